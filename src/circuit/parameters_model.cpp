@@ -1,0 +1,63 @@
+#include "circuit/parameters_model.h"
+
+#include <string>
+
+namespace {
+
+struct EditEntry {
+  const char* name;
+  EditModel ParametersControls::*member;
+};
+struct CheckEntry {
+  const char* name;
+  CheckModel ParametersControls::*member;
+};
+
+using P = ParametersControls;
+constexpr EditEntry kEdits[] = {
+    {"Etempo", &P::Etempo},         {"Epasso", &P::Epasso},
+    {"Einterno", &P::Einterno},     {"Eordem", &P::Eordem},
+    {"Etolg", &P::Etolg},           {"Etole", &P::Etole},
+    {"EG1", &P::EG1},               {"EG0", &P::EG0},
+    {"Einicio", &P::Einicio},       {"EGdiodo", &P::EGdiodo},
+    {"Efaixa", &P::Efaixa},         {"Etabela", &P::Etabela},
+    {"Ecbc0", &P::Ecbc0},           {"Ecbe0", &P::Ecbe0},
+    {"Ecdiodo", &P::Ecdiodo},       {"Egmininicial", &P::Egmininicial},
+    {"Egminfinal", &P::Egminfinal}, {"Efatorgmin", &P::Efatorgmin},
+    {"Efatorgminmin", &P::Efatorgminmin}, {"Eanalise", &P::Eanalise},
+};
+constexpr CheckEntry kChecks[] = {
+    {"CBUIC", &P::CBUIC},           {"CBBE", &P::CBBE},
+    {"CBbbe", &P::CBbbe},           {"CBgdiodo", &P::CBgdiodo},
+    {"CBcbecbc", &P::CBcbecbc},     {"CBcdiodo", &P::CBcdiodo},
+    {"CBcmos", &P::CBcmos},         {"CBsaturado", &P::CBsaturado},
+    {"CBusargmin", &P::CBusargmin}, {"CBgminpar", &P::CBgminpar},
+    {"CBfontegmin", &P::CBfontegmin}, {"CBgminnos", &P::CBgminnos},
+    {"CBtodos", &P::CBtodos},       {"CBdetalhes", &P::CBdetalhes},
+    {"CBlistarprimeira", &P::CBlistarprimeira},
+};
+
+}  // namespace
+
+bool SetParameterControl(ParametersControls& controls, std::string_view name,
+                         std::string_view value) {
+  for (const EditEntry& e : kEdits) {
+    if (name == e.name) {
+      (controls.*e.member).SetText(std::string(value));
+      return true;
+    }
+  }
+  for (const CheckEntry& e : kChecks) {
+    if (name == e.name) {
+      if (value != "0" && value != "1") return false;
+      (controls.*e.member).SetChecked(value == "1");
+      return true;
+    }
+  }
+  if (name == "RGmetodo") {
+    if (value.size() != 1 || value[0] < '0' || value[0] > '4') return false;
+    controls.RGmetodo.SetItemIndex(value[0] - '0');
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,4 @@
+#include "devices/bipolar.h"
+
+void StampBipolar(Element&, const StampContext&) {}
+

@@ -1,0 +1,4 @@
+#include "devices/logic_gates.h"
+
+void StampLogicGate(Element&, const StampContext&) {}
+

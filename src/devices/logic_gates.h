@@ -1,0 +1,8 @@
+#pragma once
+
+// Inverter and two-input logic gates.
+
+#include "circuit/circuit.h"
+#include "engine/stamp_context.h"
+
+void StampLogicGate(Element& e, const StampContext& ctx);

@@ -1,0 +1,4 @@
+#include "devices/mos.h"
+
+void StampMos(Element&, const StampContext&) {}
+

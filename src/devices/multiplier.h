@@ -1,0 +1,9 @@
+#pragma once
+
+// Voltage multiplier and divider.
+
+#include "circuit/circuit.h"
+#include "engine/stamp_context.h"
+
+void StampMultiplier(Element& e, const StampContext& ctx);
+void StampDivider(Element& e, const StampContext& ctx);

@@ -1,0 +1,52 @@
+#pragma once
+
+// The run state of the transient engine: the nodal system, the solution vectors, the
+// per-point counters, the convergence state and the run statistics. One instance is
+// allocated at start-up and reused by every run.
+
+#include <array>
+#include <ctime>
+#include <functional>
+
+#include "engine/nodal_system.h"
+#include "engine/random.h"
+
+struct RunStatistics {
+  int MaxIterations = 0;
+  double MaxIterationsTime = 0;   // s, time of the last point that ended with MaxIterations
+  int MaxRestarts = 0;
+  int Randomizations = 0;
+  double LastRandomizationTime = 0;  // s
+  int GminUses = 0;
+  double LastGminTime = 0;           // s
+  int LastGminIndex = 0;
+  long StartClock = 0;               // wall clock at the start of the run, whole seconds
+};
+
+struct Engine {
+  NodalSystem system;
+  UnknownVector Approximation{};  // current Newton-Raphson estimate; [0] is ground, always 0
+  HistoryTable SolutionHistory{}; // row 0: solution accepted at the previous point
+  double PivotThreshold = 1e-15;
+
+  double CurrentTime = 0;   // s
+  int AnalysisIndex = 0;    // 0 = initial analysis
+  bool FirstIteration = true;
+  int IterationCount = 0;   // iterations since the point started or the last restart/gmin change
+  int RestartCount = 0;
+  RunStatistics stats;
+
+  // Newton-Raphson convergence state.
+  double MaxError = 0;
+  int WorstVariable = 0;
+  std::array<bool, kMaxUnknowns + 1> NotConverged{};
+
+  // Gmin stepping state.
+  bool GminActive = false;
+  double Gmin = 0;        // S
+  double GminFactor = 0;
+
+  Random random;
+  // Wall clock in whole seconds; tests replace it to make runs repeatable.
+  std::function<long()> clock = [] { return long(std::time(nullptr)); };
+};

@@ -1,0 +1,47 @@
+#include "engine/stamp_element.h"
+
+#include "devices/bipolar.h"
+#include "devices/diode.h"
+#include "devices/logic_gates.h"
+#include "devices/mos.h"
+#include "devices/multiplier.h"
+#include "devices/resistive.h"
+#include "devices/switches.h"
+#include "engine/reactive.h"
+#include "engine/sources.h"
+
+bool StampElement(Element& e, const StampContext& ctx) {
+  switch (e.Kind()) {
+    case 'R': StampResistor(e, ctx); return true;
+    case 'G': StampVccs(e, ctx); return true;
+    case 'E': StampVcvs(e, ctx); return true;
+    case 'F': StampCccs(e, ctx); return true;
+    case 'H': StampCcvs(e, ctx); return true;
+    case 'O': StampOpAmp(e, ctx); return true;
+    case 'Y': StampGyrator(e, ctx); return true;
+    case 'I': StampCurrentSource(e, ctx); return true;
+    case 'V': StampVoltageSource(e, ctx); return true;
+    case 'C': StampCapacitor(e, ctx); return true;
+    case 'L': StampInductor(e, ctx); return true;
+    case 'X': StampNodalInductor(e, ctx); return true;
+    case 'K': StampMutualInductance(e, ctx); return true;
+    case 'k': StampTransformer(e, ctx); return true;
+    case 'B': StampControlledCapacitor(e, ctx); return true;
+    case 'D': StampDiodeElement(e, ctx); return true;
+    case 'd': StampIdealDiode(e, ctx); return true;
+    case 'Q': StampBipolar(e, ctx); return true;
+    case 'M': StampMos(e, ctx); return true;
+    case 'S': StampSwitch(e, ctx); return true;
+    case 's': StampIdealSwitch(e, ctx); return true;
+    case 'P': StampDoubleSwitch(e, ctx); return true;
+    case 'p': StampIdealDoubleSwitch(e, ctx); return true;
+    case 'N': StampPiecewiseResistor(e, ctx); return true;
+    case '&': StampMultiplier(e, ctx); return true;
+    case '/': StampDivider(e, ctx); return true;
+    case '>': case ')': case '(': case '}': case '{': case ']': case '[':
+      StampLogicGate(e, ctx);
+      return true;
+    default:
+      return false;
+  }
+}

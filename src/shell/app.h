@@ -1,0 +1,46 @@
+#pragma once
+
+// The program's whole state, allocated once at start-up and passed by reference.
+
+#include <memory>
+#include <string>
+
+#include "circuit/circuit.h"
+#include "circuit/parameters_model.h"
+#include "circuit/run_settings.h"
+#include "engine/engine_state.h"
+#include "plot/plot_state.h"
+#include "shell/controls.h"
+#include "shell/message_log.h"
+#include "spectrum/spectrum_state.h"
+#include "tools/gear_model.h"
+
+class WindowHost;
+
+// Controls of the main window TForm1 besides its memo (the MessageLog).
+struct MainControls {
+  CheckModel CBignorar{false};            // "Ignorar linha de comando"
+  FileNameModel OpenDialog1{"teste.net"}; // the current netlist name
+};
+
+struct App {
+  explicit App(WindowHost& host) : host(host) {}
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  WindowHost& host;
+  MessageLog log;
+  MainControls form1;
+  ParametersControls form2;
+  Circuit circuit;
+  Engine engine;
+  RunSettings settings;
+  PlotState plot;
+  SpectrumState spectrum;
+  GearControls gear;
+
+  bool runInProgress = false;  // set from the start to the end of AnalyzeNetlist
+};
+
+// Allocates the state (the tables are large: never on the stack).
+std::unique_ptr<App> MakeApp(WindowHost& host);

@@ -1,0 +1,45 @@
+#include "shell/command_line.h"
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  if (args.empty() || args[0] != "--batch") {
+    if (!args.empty()) cl.netlist = args[0];
+    if (args.size() >= 2) cl.terminate = args[1] == "t";
+    return cl;
+  }
+  cl.batch = true;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--set") {
+      if (i + 1 >= args.size()) {
+        cl.error = "--set precisa de CONTROLE=VALOR";
+        return cl;
+      }
+      const std::string& kv = args[++i];
+      const size_t eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        cl.error = "--set precisa de CONTROLE=VALOR: " + kv;
+        return cl;
+      }
+      cl.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (a == "--ignore-command") {
+      cl.ignoreCommand = true;
+    } else if (a == "--png") {
+      if (i + 1 >= args.size()) {
+        cl.error = "--png precisa de um nome de arquivo";
+        return cl;
+      }
+      cl.png = args[++i];
+    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      cl.error = "opção desconhecida: " + a;
+      return cl;
+    } else if (cl.netlist.empty()) {
+      cl.netlist = a;
+    } else {
+      cl.error = "mais de um netlist: " + a;
+      return cl;
+    }
+  }
+  if (cl.netlist.empty()) cl.error = "--batch precisa de um netlist";
+  return cl;
+}

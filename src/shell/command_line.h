@@ -1,0 +1,25 @@
+#pragma once
+
+// The program's command line: "vorn [netlist [t]]" opens the windows; "vorn --batch NETLIST
+// [--set CONTROL=VALUE]... [--ignore-command] [--png FILE]" runs one analysis without any.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CommandLine {
+  bool batch = false;
+  std::string netlist;        // empty: no netlist given
+  bool terminate = false;     // window mode: second argument exactly "t"
+  bool ignoreCommand = false;
+  std::vector<std::pair<std::string, std::string>> sets;  // --set CONTROL=VALUE
+  std::string png;            // --png FILE
+  std::string error;          // non-empty: bad usage, with the reason
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Exit status of a batch run or a window run started with "t".
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitRunFailed = 1;
+inline constexpr int kExitUsage = 2;

@@ -1,0 +1,29 @@
+#pragma once
+
+// What core asks of the window system. The Qt application implements it with real
+// windows; batch mode implements it without any.
+
+struct ParametersControls;
+
+enum class FormId { TForm1, TForm2, TForm3, TForm4, TForm5, TForm6, TForm7, TForm8, TForm9, TForm10 };
+
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void Show(FormId form) = 0;
+  virtual void Hide(FormId form) = 0;
+  // Repaint request for a form whose picture depends on core state.
+  virtual void Invalidate(FormId form) = 0;
+  // The run's wait for "Aplicar": returns true once controls.parametersApplied is set, or
+  // false when the program is ending and the run must give up.
+  [[nodiscard]] virtual bool WaitForParameters(ParametersControls& controls) = 0;
+};
+
+// No windows: the controls as they stand serve at once where a run would wait.
+class BatchHost : public WindowHost {
+ public:
+  void Show(FormId) override {}
+  void Hide(FormId) override {}
+  void Invalidate(FormId) override {}
+  bool WaitForParameters(ParametersControls& controls) override;
+};

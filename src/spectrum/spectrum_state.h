@@ -1,0 +1,5 @@
+#pragma once
+
+// State of the spectral windows: their control models and working buffers.
+
+struct SpectrumState {};

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+// GUI tests share one QApplication on the platform given by QT_QPA_PLATFORM (offscreen
+// under CTest, and by default, so that listing the tests needs no display).
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
