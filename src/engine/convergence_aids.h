@@ -1,0 +1,22 @@
+#pragma once
+
+// The aids that take over when a time point does not converge within 50 Newton-Raphson
+// iterations: random restarts, or gmin stepping (chosen per run by CBusargmin).
+
+#include "circuit/circuit.h"
+#include "circuit/run_settings.h"
+#include "engine/engine_state.h"
+
+class MessageLog;
+struct ParametersControls;
+
+enum class AidResult { kContinue, kGiveUp };
+
+// Called after each convergence measure. May change MaxError, IterationCount, RestartCount,
+// the Approximation and the gmin state; kGiveUp ends the run (its message already logged).
+[[nodiscard]] AidResult ApplyConvergenceAid(Engine& engine, const Circuit& circuit,
+                                            const RunSettings& settings,
+                                            const ParametersControls& controls, MessageLog& log);
+
+// The gmin conductances stamped after the element stamps while GminActive.
+void StampGminTerms(Engine& engine, const Circuit& circuit, const RunSettings& settings);
