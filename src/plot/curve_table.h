@@ -28,6 +28,8 @@ struct CurveTable {
   bool curvesLoaded = false;
   PlotScalesT PlotScales;
   double currentMultiplier = 1;
-  int spectralCurve = 0;
-  bool curveSelected = false;
+  int spectralCurve = 0;      // the curve chosen by "Calcular espectro"
+  bool curveSelected = false;  // spectralCurve is valid
+  bool spectrumReady = false;     // cleared by "Calcular espectro"
+  bool spectrogramReady = false;  // cleared by "Calcular espectro"
 };
