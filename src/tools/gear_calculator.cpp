@@ -16,7 +16,7 @@ bool IsWhole(double q) { return std::floor(q) == q; }
 void LogSystem(const GearWorkspace& work, MessageLog& log) {
   const int n = work.n;
   for (int i = 1; i <= n; ++i) {
-    char line[(kGearMaxUnknowns + 1) * 32] = "";
+    char line[(kGearCalculatorMaxUnknowns + 1) * 32] = "";
     int used = 0;
     for (int j = 1; j <= n + 1; ++j) {
       used += std::snprintf(line + used, sizeof line - used, "%+3.0f    ", work.system[i][j]);
@@ -28,7 +28,7 @@ void LogSystem(const GearWorkspace& work, MessageLog& log) {
 }  // namespace
 
 void BuildCoefficientSystem(GearWorkspace& work, int k) {
-  assert(k >= 1 && k <= kGearMaxOrder);
+  assert(k >= 1 && k <= kGearCalculatorMaxOrder);
   const int n = k + 1;
   work.n = n;
   for (int i = 1; i <= n; ++i) {     // row i: the power m = i − 1
@@ -103,7 +103,7 @@ Fraction ReduceFraction(double u, double w) {
 
 void Button1Click(GearControls& controls, MessageLog& log) {
   long kmax = controls.Eordem.Whole();
-  if (kmax > kGearMaxOrder) kmax = kGearMaxOrder;
+  if (kmax > kGearCalculatorMaxOrder) kmax = kGearCalculatorMaxOrder;
   GearWorkspace& work = controls.work;
   for (int k = 1; k <= kmax; ++k) {
     log.log_message("%s", "");

@@ -14,7 +14,7 @@ class MessageLog;
 // then for every order builds, optionally lists, solves and lists the coefficients in the log.
 void Button1Click(GearControls& controls, MessageLog& log);
 
-// Fills work.system and work.n with the system of order k (1..kGearMaxOrder).
+// Fills work.system and work.n with the system of order k (1..kGearCalculatorMaxOrder).
 void BuildCoefficientSystem(GearWorkspace& work, int k);
 
 // Gauss-Jordan elimination with partial pivoting of work.system in place: the solution
