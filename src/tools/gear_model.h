@@ -14,7 +14,8 @@ inline constexpr int kGearCalculatorMaxUnknowns = kGearCalculatorMaxOrder + 1;
 // column n + 1 (row 0 and column 0 are never used). Overwritten by every order of every
 // click; after a solution column n + 1 holds the unknowns and `determinant` the determinant.
 struct GearWorkspace {
-  std::array<std::array<double, kGearCalculatorMaxUnknowns + 2>, kGearCalculatorMaxUnknowns + 1> system{};
+  std::array<std::array<double, kGearCalculatorMaxUnknowns + 2>, kGearCalculatorMaxUnknowns + 1>
+      system{};
   int n = 0;               // unknowns of the current system
   double determinant = 0;  // determinant of the last system solved
 };
