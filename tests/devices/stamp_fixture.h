@@ -34,9 +34,21 @@ struct StampFixture {
   // Clears the system and stamps e around the current approximation.
   void Stamp(Element& e) {
     system.Clear();
+    Add(e);
+  }
+  // Adds the stamp of e to what the system holds.
+  void Add(Element& e) {
     StampContext ctx{system, approximation, history, 0.0, 1e-6, analysisIndex, firstIteration,
                      settings, controls, random};
     ASSERT_TRUE(StampElement(e, ctx)) << "no stamp for kind " << e.Kind();
+  }
+
+  // A voltage source of the given volts from node to ground, current unknown j: hand-written
+  // so that small circuits can be solved with the stamps under test alone.
+  void PinVoltage(int node, int j, double volts) {
+    system.cell[node][j] += 1;
+    system.cell[j][node] += 1;
+    system.Rhs(j) += volts;
   }
 
   double M(int row, int column) const { return system.cell[row][column]; }
