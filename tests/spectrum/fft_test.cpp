@@ -129,7 +129,9 @@ TEST_F(SegmentTest, CosineOnABinKeepsItsAmplitudeUnderEveryWindow) {
     EXPECT_FALSE(AnalyseSegment(*curve, 1, 256, c.kind, ParabolicNorm(256), buffer));
     EXPECT_NEAR(buffer[5], 2, c.tolerance) << int(c.kind);
     for (int k = 0; k < 128; ++k) {
-      if (k != 5) EXPECT_LT(buffer[size_t(k)], buffer[5]) << int(c.kind) << " bin " << k;
+      if (k != 5) {
+        EXPECT_LT(buffer[size_t(k)], buffer[5]) << int(c.kind) << " bin " << k;
+      }
     }
     if (c.neighbour >= 0) {
       EXPECT_NEAR(buffer[4], c.neighbour, 1e-12) << int(c.kind);
