@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "engine/integration_tables.h"
 #include "support/engine_fixture.h"
@@ -163,6 +168,16 @@ TEST(Capacitor, LaterIterationsReuseTheFirstIterationsCompanion) {
     EXPECT_EQ(bench.Geq(), geq);
     EXPECT_EQ(bench.Ieq(), ieq);
   }
+}
+
+// Forward Euler's source v_p + h·i_p/C would divide by a zero capacitance: it stays open.
+TEST(Capacitor, ZeroCapacitanceIsOpenUnderForwardEuler) {
+  CapacitorBench bench;
+  bench.c.value[0] = 0;
+  bench.UseMethod(kForwardEuler);
+  bench.Stamp(StampCapacitor, bench.c);
+  EXPECT_EQ(bench.Geq(), 0.0);
+  EXPECT_EQ(bench.Ieq(), 0.0);
 }
 
 // The Adams-Moulton current history: filled with i_p at the first step, then shifted.
@@ -778,6 +793,74 @@ TEST(ReactiveRun, ControlledCapacitorFormsMatchTheCapacitor) {
       EXPECT_NEAR(rows[r][b.Var("2")], reference[r][cap.Var("2")], 2e-6) << "row " << r;
     EXPECT_GT(rows.back()[b.Var("2")], 0.5);  // the pulse went through
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The example netlists, read and run with their own analysis command.
+
+// Reads examples/<name>, takes the settings of its .TRAN line and runs it.
+void RunExample(EngineFixture& f, const char* name) {
+  const std::string path = std::string(VORN_EXAMPLES_DIR) + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr) << path;
+  AnalysisCommand command;
+  const bool read = ReadNetlist(*f.circuit, f.log, f.controls, file, path, command);
+  std::fclose(file);
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(command.commandFound);
+  ASSERT_TRUE(f.Finish());
+  f.SetTiming(command.Etempo, command.Epasso, command.Einterno);
+  f.settings.RGmetodo = command.RGmetodo;
+  f.settings.Eordem = command.Eordem;
+  f.settings.CBUIC = command.CBUIC;
+  ASSERT_EQ(f.Run(), RunOutcome::kSucceeded);
+}
+
+TEST(Examples, RcLowPassChargesToTheSource) {
+  EngineFixture f;
+  RunExample(f, "rc_lowpass.net");
+  const Table rows = f.TableRows();
+  EXPECT_NEAR(rows.front()[f.Var("2")], 0.0, 1e-9);
+  EXPECT_NEAR(rows.back()[f.Var("2")], 1 - std::exp(-5.0), 1e-5);  // five time constants
+}
+
+TEST(Examples, SeriesRlcRingsAroundTheSource) {
+  EngineFixture f;
+  RunExample(f, "rlc_series.net");
+  const Table rows = f.TableRows();
+  double peak = 0;
+  for (const auto& row : rows) peak = std::max(peak, row[f.Var("3")]);
+  // Overshoot 1 + e^(−απ/ω) with α = 1000 /s, ω ≈ 9950 rad/s.
+  EXPECT_NEAR(peak, 1 + std::exp(-1000 * std::numbers::pi / std::sqrt(1e8 - 1e6)), 2e-3);
+  EXPECT_NEAR(rows.back()[f.Var("3")], 1.0, 0.02);
+}
+
+TEST(Examples, LcTankOscillatesWithoutLoss) {
+  EngineFixture f;
+  RunExample(f, "lc_tank.net");
+  for (const auto& row : f.TableRows())
+    ASSERT_NEAR(std::hypot(row[f.Var("1")], std::sqrt(1e3) * row[f.Var("jL1")]), 1.0, 1e-4);
+}
+
+TEST(Examples, TransformerDoublesThePrimaryVoltage) {
+  EngineFixture f;
+  RunExample(f, "transformer.net");
+  double peak = 0;
+  for (const auto& row : f.TableRows()) {
+    EXPECT_NEAR(row[f.Var("3")], 2 * row[f.Var("2")], 1e-5);
+    peak = std::max(peak, row[f.Var("3")]);
+  }
+  // 100 Ω seen through the ratio 2 is 25 Ω in series with 10 Ω: 2·25/35 of the 1 V peak.
+  EXPECT_NEAR(peak, 2 * 25.0 / 35, 1e-3);
+}
+
+TEST(Examples, CoupledInductorsTransferToTheSecondary) {
+  EngineFixture f;
+  RunExample(f, "coupled_inductors.net");
+  double peak = 0;
+  for (const auto& row : f.TableRows()) peak = std::max(peak, std::fabs(row[f.Var("3")]));
+  EXPECT_GT(peak, 0.5);
+  EXPECT_LT(peak, 2.0);  // at most the turns ratio √(L2/L1) = 2 times the 1 V source
 }
 
 }  // namespace
