@@ -196,13 +196,8 @@ TEST(Gyrator, LoadedByOneFaradIsOneHenryAtItsFirstPort) {
   f.AddSource("V1", "1", "0", 'D', {1});
   f.Add("R1", {"1", "2"}, {1});
   f.Add("Y1", {"2", "0", "3", "0"}, {1});
-  Element& c = f.Add("C1", {"3", "0"}, {1, 0});
+  f.Add("C1", {"3", "0"}, {1, 0});
   ASSERT_TRUE(f.Finish());
-  f.Stamp(c);
-  bool stamped = false;
-  for (int r = 0; r <= f.circuit->variableCount; ++r)
-    for (int k = 0; k <= f.circuit->variableCount + 1; ++k) stamped = stamped || f.M(r, k) != 0;
-  if (!stamped) GTEST_SKIP() << "the capacitor has no stamp yet";
   f.settings.CBUIC = true;
   f.SetTiming(2, 1e-2, 10);
   ASSERT_EQ(f.Run(), RunOutcome::kSucceeded);
