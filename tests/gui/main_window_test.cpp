@@ -7,6 +7,10 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,6 +144,60 @@ TEST_F(MainWindowFixture, WaitForParametersEndsOnAplicarOrWhenTheProgramEnds) {
   EXPECT_FALSE(host.WaitForParameters(controls));
   EXPECT_TRUE(host.EndRequested());
   EXPECT_FALSE(controls.parametersApplied);
+}
+
+// A netlist without ".TRAN": the run shows "Análise" and waits for "Aplicar".
+struct WaitingRunFixture : MainWindowFixture {
+  std::filesystem::path folder;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/vorn_gui_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    std::ofstream(folder / "rc.net") << "RC sem comando\nR1 1 0 1000\nI1 0 1 DC 1e-3\n";
+    app->form1.OpenDialog1.SetFileName((folder / "rc.net").string());
+    app->form2.Etempo.SetText("1e-6");
+    app->form2.Etabela.SetText((folder / "rc.tab").string());
+    form1->show();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  bool Logged(const std::string& line) const {
+    return std::find(app->log.Lines().begin(), app->log.Lines().end(), line) !=
+           app->log.Lines().end();
+  }
+};
+
+TEST_F(WaitingRunFixture, MenuStartsNothingWhileTheRunWaitsThenAplicarResumesIt) {
+  bool refused = false;
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(host.Form(FormId::TForm2)->isVisible());
+    const size_t before = app->log.Lines().size();
+    Item("Reanalisar1")->trigger();  // a second run from the menu during the wait
+    refused = app->log.Lines().size() == before + 1 &&
+              app->log.Lines().back().find("esperando pelo botão") != std::string::npos;
+    app->form2.Button1Click();
+  });
+  Item("Reanalisar2")->trigger();
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(Logged("Parâmetros de análise dados."));
+  const std::string success = "Resultados salvos em " + (folder / "rc.tab").string() + ".";
+  EXPECT_TRUE(std::any_of(app->log.Lines().begin(), app->log.Lines().end(),
+                          [&](const std::string& l) {
+                            return l.starts_with("Terminado com sucesso em ") &&
+                                   l.ends_with(success);
+                          }));
+  EXPECT_FALSE(app->runInProgress);
+  EXPECT_EQ(app->plot.OpenDialog1.FileName(), (folder / "rc.tab").string());
+}
+
+TEST_F(WaitingRunFixture, ClosingTheMainWindowEndsAWaitingRun) {
+  QTimer::singleShot(0, [&] { form1->close(); });
+  Item("Reanalisar2")->trigger();
+  EXPECT_TRUE(host.EndRequested());
+  EXPECT_FALSE(Logged("Parâmetros de análise dados."));
+  EXPECT_FALSE(Logged("Calculando..."));
+  EXPECT_FALSE(app->runInProgress);
 }
 
 TEST(InstructionsWindow, ShowsTheManualReadOnlyInAFixedFont) {
