@@ -26,9 +26,9 @@ void PrintLine(const std::string& line) {
 // platform unless another one is asked for.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
   if (cl.png.empty()) return RunBatch(cl);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication gui(argc, argv);
-  return RunBatch(cl, [&cl](App& app, const std::string& table) {
+  return RunBatch(cl, [&](App& app, const std::string& table) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication gui(argc, argv);
     return SaveGraphPng(app, table, cl.png);
   });
 }

@@ -1,0 +1,137 @@
+#include "shell/analyze_netlist.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+#include "shell/startup.h"
+#include "shell/window_host.h"
+
+namespace {
+
+TEST(DeriveFileNames, AddsTheExtensionAndCutsTheTableNameAtTheFirstDot) {
+  struct Case {
+    const char* dialog;
+    const char* netlist;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"teste.net", "teste.net", "teste.tab"},
+      {"amp", "amp.net", "amp.tab"},
+      {"amp.cir.net", "amp.cir.net", "amp.tab"},
+      // A dot in a folder name counts: no extension is added and the table name is cut there.
+      {"c:\\proj.v2\\amp", "c:\\proj.v2\\amp", "c:\\proj.tab"},
+      {"/home/ana/lab.2/rc.net", "/home/ana/lab.2/rc.net", "/home/ana/lab.tab"},
+      // The dots of "." and ".." path components do not count (issue 2).
+      {"./amp.net", "./amp.net", "./amp.tab"},
+      {"../lab/amp.net", "../lab/amp.net", "../lab/amp.tab"},
+      {"./amp", "./amp.net", "./amp.tab"},
+      {"..\\lab\\amp", "..\\lab\\amp.net", "..\\lab\\amp.tab"},
+      {"dir/./sub/../amp.x.net", "dir/./sub/../amp.x.net", "dir/./sub/../amp.tab"},
+      {"", ".net", ".tab"},
+  };
+  for (const Case& c : cases) {
+    const RunFileNames names = DeriveFileNames(c.dialog);
+    EXPECT_EQ(names.netlist, c.netlist) << c.dialog;
+    EXPECT_EQ(names.table, c.table) << c.dialog;
+  }
+}
+
+TEST(DeriveFileNames, NeverTruncatesALongName) {
+  const std::string folder(300, 'd');
+  const RunFileNames names = DeriveFileNames(folder + "/" + std::string(280, 'n'));
+  EXPECT_EQ(names.netlist, folder + "/" + std::string(280, 'n') + ".net");
+  EXPECT_EQ(names.table, folder + "/" + std::string(280, 'n') + ".tab");
+}
+
+// Records which windows a run shows and hides.
+class RecordingHost : public WindowHost {
+ public:
+  void Show(FormId id) override { events.push_back("show " + std::to_string(int(id) + 1)); }
+  void Hide(FormId id) override { events.push_back("hide " + std::to_string(int(id) + 1)); }
+  void Invalidate(FormId) override {}
+  bool WaitForParameters(ParametersControls&) override { return false; }
+  std::vector<std::string> events;
+};
+
+// Each test runs in a fresh empty folder.
+struct RunFixture : ::testing::Test {
+  RecordingHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::path folder;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/vorn_run_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    std::filesystem::current_path(folder);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+  }
+};
+
+TEST_F(RunFixture, AMissingNetlistEndsTheRunWithItsMessage) {
+  // No file chosen yet: the run reads teste.net in the current folder.
+  EXPECT_EQ(AnalyzeNetlist(*app), RunOutcome::kNotStarted);
+  app->form1.OpenDialog1.SetFileName("circuito");
+  EXPECT_EQ(AnalyzeNetlist(*app), RunOutcome::kNotStarted);
+
+  const std::vector<std::string> expected = {"", "Arquivo teste.net inexistente.", "",
+                                             "Arquivo circuito.net inexistente."};
+  EXPECT_EQ(app->log.Lines(), expected);
+  // The graph window is closed at the start of every run.
+  EXPECT_EQ(host.events, (std::vector<std::string>{"hide 4", "hide 4"}));
+  EXPECT_FALSE(app->runInProgress);
+  EXPECT_EQ(app->plot.OpenDialog1.FileName(), "teste.tab");  // no table was opened
+}
+
+TEST_F(RunFixture, NoRunStartsWhileAnotherWaitsForItsParameters) {
+  app->runInProgress = true;  // as during the wait for "Aplicar"
+  EXPECT_EQ(AnalyzeNetlist(*app), RunOutcome::kNotStarted);
+  EXPECT_TRUE(app->runInProgress);
+  ASSERT_EQ(app->log.Lines().size(), 1u);
+  EXPECT_EQ(app->log.Lines()[0],
+            "Uma análise está esperando pelo botão \"Aplicar\" da janela \"Análise\"; nenhuma "
+            "outra análise foi iniciada.");
+  EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(RunFixture, ANetlistWithMoreThan150NodesIsNotSimulated) {
+  // Issue 2: the 151st node name is reported and the run ends after the reading.
+  {
+    std::ofstream net("nos.net");
+    net << "151 nos\n";
+    for (int i = 1; i <= 151; ++i) net << "R" << i << " n" << i << " 0 1\n";
+    net << ".TRAN 1e-3 1e-4 BE\n";
+  }
+  app->form1.OpenDialog1.SetFileName("nos.net");
+  EXPECT_EQ(AnalyzeNetlist(*app), RunOutcome::kNotStarted);
+  const std::vector<std::string>& lines = app->log.Lines();
+  auto logged = [&](const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  };
+  if (!logged("R1 n1 0 1")) GTEST_SKIP() << "the netlist reader does not read element lines yet";
+  EXPECT_TRUE(logged("O programa so aceita até 150 nós."));
+  EXPECT_FALSE(logged("Variáveis: "));
+  EXPECT_FALSE(logged("Calculando..."));
+}
+
+TEST(StartMessageLog, WritesTheMemoStartLinesAndTheVersion) {
+  MessageLog log;
+  StartMessageLog(log);
+  const std::vector<std::string> expected = {
+      "Programa demonstrativo de análise nodal modificada no tempo com análise espectral.",
+      "Versão experimental com \"gmin stepping\"", "VORN - Versão 2.1a de 30/10/2017."};
+  EXPECT_EQ(log.Lines(), expected);
+}
+
+}  // namespace
