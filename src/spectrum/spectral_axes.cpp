@@ -1,0 +1,113 @@
+#include "spectrum/spectral_axes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "plot/canvas.h"
+#include "shell/message_log.h"
+#include "spectrum/fft.h"
+
+namespace {
+
+constexpr Color kBlack = 0x000000, kWhite = 0xFFFFFF, kGrey = 0x808080, kYellow = 0xFFFF00;
+
+double G(int yKind, double v) {
+  switch (yKind) {
+    case kSquareRootAxis:
+      return std::sqrt(v);
+    case kLogAxis:
+      return std::log(v);
+    default:
+      return v;
+  }
+}
+
+std::string Label(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%8g", v);
+  return text;
+}
+
+// Text on an opaque black background, top-left corner at `at`.
+void LabelAt(Canvas& canvas, Point at, const std::string& text) {
+  canvas.SetBrush(kBlack);
+  canvas.FillRect(at, {at.x + canvas.TextWidth(text), at.y + canvas.TextHeight()});
+  canvas.Text(at, text);
+}
+
+}  // namespace
+
+void LoadPalette(Palette& palette, const SpectralControls& controls, MessageLog& log,
+                 const char* fileName) {
+  if (controls.RGpalette.ItemIndex() == 1) {
+    if (std::FILE* file = std::fopen(fileName, "rb")) {
+      unsigned char bytes[768];
+      const size_t n = std::fread(bytes, 1, sizeof bytes, file);
+      std::fclose(file);
+      for (size_t i = 0; i < n; ++i) {
+        PaletteEntry& e = palette[i % 256];
+        (i < 256 ? e.red : i < 512 ? e.green : e.blue) = bytes[i];
+      }
+      return;
+    }
+    log.log_message("Arquivo %s não encontrado. Paleta de tons de cinza inicializada.", fileName);
+  }
+  for (int i = 0; i < 256; ++i) palette[size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+}
+
+int RoundPixel(double v) { return SafeTrunc(std::floor(v + 0.5)); }
+
+AxisMaps DrawSpectralAxes(Canvas& canvas, double xMin, double xMax, double yMin, double yMax,
+                          int L, int R, int T, int B, bool withGrid, int yKind) {
+  AxisMaps m;
+  m.ay = yKind == kLogAxis ? (B - T) / std::log(yMin / yMax)
+                           : (B - T) / (G(yKind, yMin) - G(yKind, yMax));
+  m.by = B - G(yKind, yMin) * m.ay;
+  m.ax = (R - L) / (xMax - xMin);
+  m.bx = L - xMin * m.ax;
+  canvas.SetBrush(kBlack);
+
+  if (withGrid && xMax > xMin && yMax > yMin) {
+    canvas.SetPen(kGrey, PenStyle::kDotted, 1);
+    // Horizontal lines; on a log axis every decade is yellow and the steps grow tenfold.
+    const double p = yKind == kLogAxis && yMax - yMin > yMin ? yMin : yMax - yMin;
+    double s = std::pow(10, std::floor(std::log10(p) + 0.000001));
+    double v = (std::floor(yMin / s) + 1) * s;
+    while (v < yMax) {
+      const bool decade = yKind == kLogAxis && std::floor(v / s + 0.5) == 10;
+      if (decade) {
+        s *= 10;
+        canvas.SetPen(kYellow, PenStyle::kDotted, 1);
+      }
+      const int row = RoundPixel(G(yKind, v) * m.ay + m.by);
+      canvas.Line({L, row}, {R, row});
+      if (decade) canvas.SetPen(kGrey, PenStyle::kDotted, 1);
+      if (v + s == v) break;
+      v += s;
+    }
+    // Vertical lines.
+    s = std::pow(10, std::floor(std::log10(xMax - xMin)));
+    v = (std::floor(xMin / s) + 1) * s;
+    while (v < xMax) {
+      const int col = RoundPixel(m.ax * v + m.bx);
+      canvas.Line({col, T}, {col, B});
+      if (v + s == v) break;
+      v += s;
+    }
+  }
+
+  canvas.SetPen(kYellow, PenStyle::kSolid, 1);
+  canvas.Line({0, B}, {R, B});
+  canvas.Line({L, T}, {L, B + 20});
+
+  canvas.SetFontColor(kWhite);
+  const std::string top = Label(yMax), bottom = Label(yMin), right = Label(xMax);
+  std::string left = Label(xMin);
+  left.erase(0, left.find_first_not_of(' '));
+  LabelAt(canvas, {L - 2 - canvas.TextWidth(top), T}, top);
+  LabelAt(canvas, {L - 2 - canvas.TextWidth(bottom), B - 14}, bottom);
+  LabelAt(canvas, {L + 2, B + 2}, left);
+  LabelAt(canvas, {R - canvas.TextWidth(right), B + 2}, right);
+  return m;
+}
