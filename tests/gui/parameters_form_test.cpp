@@ -20,30 +20,9 @@
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/window_host.h"
+#include "shell/window_host_qt.h"
 
 namespace {
-
-// Shows the parameters window and pumps events while a run waits for "Aplicar". A guard
-// timer gives the wait up, so that a broken button fails the test instead of hanging it.
-class FormHost : public WindowHost {
- public:
-  void Show(FormId form) override {
-    if (form == FormId::TForm2 && parameters != nullptr) parameters->show();
-  }
-  void Hide(FormId) override {}
-  void Invalidate(FormId) override {}
-  bool WaitForParameters(ParametersControls& controls) override {
-    bool givenUp = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&givenUp] { givenUp = true; });
-    guard.start(20000);
-    while (!controls.parametersApplied && !givenUp)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return controls.parametersApplied;
-  }
-  TForm2* parameters = nullptr;
-};
 
 // Types `text` into an edit box as the user would, replacing what it holds.
 void Type(QLineEdit* edit, const QString& text) {
@@ -165,21 +144,28 @@ TEST(ParametersWindow, WidgetsAndModelsFollowEachOther) {
 
 TEST(ParametersWindow, RunWithoutCommandWaitsForAplicar) {
   QTemporaryDir dir;
-  FormHost host;
+  QtWindowHost host;
   auto app = MakeApp(host);
   TForm2 form(*app);
-  host.parameters = &form;
+  host.Register(FormId::TForm2, &form);
   app->form1.OpenDialog1.SetFileName(WriteNetlist(dir, "R1 1 0 1000\n"));
+  const std::string table = dir.filePath("janela.tab").toStdString();
 
   bool shownWhileWaiting = false;
   bool waitingBeforeAplicar = false;
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &form, [&] {
     shownWhileWaiting = form.isVisible();
     waitingBeforeAplicar = Logged(*app, "Linha de comando não encontrada.") &&
                            !Logged(*app, "Parâmetros de análise dados.");
     Type(form.findChild<QLineEdit*>("Etempo"), "2e-4");
+    Type(form.findChild<QLineEdit*>("Etabela"), QString::fromStdString(table));
     form.findChild<QPushButton*>("Button1")->click();
   });
+  // Should "Aplicar" not end the wait, the run gives up instead of hanging the test.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&host] { host.RequestEnd(); });
+  guard.start(20000);
   AnalyzeNetlist(*app);
 
   EXPECT_TRUE(shownWhileWaiting);
@@ -189,7 +175,7 @@ TEST(ParametersWindow, RunWithoutCommandWaitsForAplicar) {
   EXPECT_TRUE(Logged(*app,
                      "Tempo=0.0002 s, passo=1e-07 s, passos internos=1, método=1, ordem=2, uic=1."));
   EXPECT_TRUE(Logged(*app, "Calculando..."));
-  EXPECT_EQ(app->settings.Etabela, "teste.tab");
+  EXPECT_EQ(app->settings.Etabela, table);
 }
 
 TEST(ParametersWindow, RunFromCommandWritesItsValuesIntoTheWindow) {
