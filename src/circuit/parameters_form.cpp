@@ -143,8 +143,7 @@ TForm2::TForm2(App& app, QWidget* parent)
   QFormLayout* numeric = Form();
   AddEditRow(numeric, "Mínimo pivot inicial:", "Etolg", c.Etolg);
   AddEditRow(numeric, "Tolerância:", "Etole", c.Etole);
-  AddEditRow(numeric, "Fator multiplicando dt na análise com cond. iniciais (UIC):", "EG1",
-             c.EG1);
+  AddEditRow(numeric, "Fator multiplicando dt na análise com cond. iniciais (UIC):", "EG1", c.EG1);
   AddEditRow(numeric, "Gcapacitor e Rindutor no cálculo  do ponto de operação:", "EG0", c.EG0);
   AddEditRow(numeric, "Aproximação inicial para Newton-Raphson:", "Einicio", c.Einicio);
   left->addLayout(numeric);
@@ -203,9 +202,9 @@ TForm2::TForm2(App& app, QWidget* parent)
   gminLayout->addWidget(MakeCheck("Listar operações", "CBdetalhes", c.CBdetalhes));
   right->addWidget(gmin);
 
-  right->addLayout(Pair(MakeCheck("Listar soluções da análise #", "CBlistarprimeira",
-                                  c.CBlistarprimeira),
-                        MakeEdit("Eanalise", c.Eanalise)));
+  right->addLayout(
+      Pair(MakeCheck("Listar soluções da análise #", "CBlistarprimeira", c.CBlistarprimeira),
+           MakeEdit("Eanalise", c.Eanalise)));
   right->addStretch();
   auto* apply = new QPushButton(Text("Aplicar"));
   apply->setObjectName("Button1");

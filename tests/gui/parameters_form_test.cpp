@@ -56,12 +56,12 @@ TEST(ParametersWindow, HoldsEveryControlWithItsDefault) {
   EXPECT_EQ(form.size(), QSize(632, 609));
 
   const std::pair<const char*, const char*> edits[] = {
-      {"Etempo", "100e-6"},     {"Epasso", "1e-7"},        {"Einterno", "1"},
-      {"Eordem", "2"},          {"Etolg", "1e-15"},        {"Etole", "1e-6"},
-      {"EG1", "1e-9"},          {"EG0", "1e-9"},           {"Einicio", "0.1"},
-      {"EGdiodo", "1e-9"},      {"Efaixa", "100"},         {"Etabela", "teste.tab"},
-      {"Ecbc0", "1e-12"},       {"Ecbe0", "5e-12"},        {"Ecdiodo", "5e-12"},
-      {"Egmininicial", "1.1"},  {"Egminfinal", "1e-12"},   {"Efatorgmin", "10"},
+      {"Etempo", "100e-6"},     {"Epasso", "1e-7"},      {"Einterno", "1"},
+      {"Eordem", "2"},          {"Etolg", "1e-15"},      {"Etole", "1e-6"},
+      {"EG1", "1e-9"},          {"EG0", "1e-9"},         {"Einicio", "0.1"},
+      {"EGdiodo", "1e-9"},      {"Efaixa", "100"},       {"Etabela", "teste.tab"},
+      {"Ecbc0", "1e-12"},       {"Ecbe0", "5e-12"},      {"Ecdiodo", "5e-12"},
+      {"Egmininicial", "1.1"},  {"Egminfinal", "1e-12"}, {"Efatorgmin", "10"},
       {"Efatorgminmin", "1.1"}, {"Eanalise", "0"},
   };
   for (const auto& [name, text] : edits) {
@@ -139,7 +139,8 @@ TEST(ParametersWindow, WidgetsAndModelsFollowEachOther) {
   app->form2.RGmetodo.SetItemIndex(4);
   EXPECT_EQ(form.findChild<QLineEdit*>("Efaixa")->text(), "50");
   EXPECT_TRUE(form.findChild<QCheckBox*>("CBtodos")->isChecked());
-  EXPECT_TRUE(form.findChild<QGroupBox*>("RGmetodo")->findChildren<QRadioButton*>()[4]->isChecked());
+  EXPECT_TRUE(
+      form.findChild<QGroupBox*>("RGmetodo")->findChildren<QRadioButton*>()[4]->isChecked());
 }
 
 TEST(ParametersWindow, RunWithoutCommandWaitsForAplicar) {
@@ -172,8 +173,8 @@ TEST(ParametersWindow, RunWithoutCommandWaitsForAplicar) {
   EXPECT_TRUE(waitingBeforeAplicar);
   EXPECT_FALSE(form.isVisible());  // "Aplicar" closes the window
   EXPECT_TRUE(Logged(*app, "Parâmetros de análise dados."));
-  EXPECT_TRUE(Logged(*app,
-                     "Tempo=0.0002 s, passo=1e-07 s, passos internos=1, método=1, ordem=2, uic=1."));
+  EXPECT_TRUE(
+      Logged(*app, "Tempo=0.0002 s, passo=1e-07 s, passos internos=1, método=1, ordem=2, uic=1."));
   EXPECT_TRUE(Logged(*app, "Calculando..."));
   EXPECT_EQ(app->settings.Etabela, table);
 }
@@ -193,7 +194,8 @@ TEST(ParametersWindow, RunFromCommandWritesItsValuesIntoTheWindow) {
   EXPECT_EQ(form.findChild<QLineEdit*>("Epasso")->text(), "1e-06");
   EXPECT_EQ(form.findChild<QLineEdit*>("Einterno")->text(), "10");
   EXPECT_EQ(form.findChild<QLineEdit*>("Eordem")->text(), "2");
-  EXPECT_TRUE(form.findChild<QGroupBox*>("RGmetodo")->findChildren<QRadioButton*>()[3]->isChecked());
+  EXPECT_TRUE(
+      form.findChild<QGroupBox*>("RGmetodo")->findChildren<QRadioButton*>()[3]->isChecked());
   EXPECT_TRUE(form.findChild<QCheckBox*>("CBUIC")->isChecked());
   EXPECT_EQ(form.findChild<QLineEdit*>("Etabela")->text().toStdString(),
             DeriveFileNames(netlist).table);
