@@ -20,7 +20,7 @@
 
 namespace {
 
-using Name = char[11];       // a node or element name: 10 characters and the terminator
+using Name = char[11];  // a node or element name: 10 characters and the terminator
 using Line = char[kNetlistLineLimit + 1];
 using BracketText = char[kNetlistLineLimit + 1];
 
@@ -146,35 +146,50 @@ bool Reader::Statement(const char* asRead) {
   e = Element{};
   e.name.Set(name);
   switch (line[0]) {
-    case 'R': return Resistor(e, rest);
-    case 'N': return PiecewiseResistor(e, rest);
-    case 'B': return ControlledCapacitor(e, rest);
+    case 'R':
+      return Resistor(e, rest);
+    case 'N':
+      return PiecewiseResistor(e, rest);
+    case 'B':
+      return ControlledCapacitor(e, rest);
     case 'C':
     case 'L':
-    case 'X': return Reactive(e, rest);
+    case 'X':
+      return Reactive(e, rest);
     case 'I':
-    case 'V': return Source(e, line, rest, asRead);
+    case 'V':
+      return Source(e, line, rest, asRead);
     case 'G':
     case 'E':
     case 'F':
-    case 'H': return ControlledSource(e, rest);
-    case 'O': return OpAmp(e, rest);
-    case 'K': return Coupling(e, rest);
-    case 'D': return Diode(e, rest);
-    case 'M': return Mos(e, rest);
-    case 'Q': return Bipolar(e, rest);
+    case 'H':
+      return ControlledSource(e, rest);
+    case 'O':
+      return OpAmp(e, rest);
+    case 'K':
+      return Coupling(e, rest);
+    case 'D':
+      return Diode(e, rest);
+    case 'M':
+      return Mos(e, rest);
+    case 'Q':
+      return Bipolar(e, rest);
     case 'S':
-    case 'P': return Switch(e, rest);
+    case 'P':
+      return Switch(e, rest);
     case '&':
     case '/':
-    case 'Y': return FourNodeGain(e, rest);
-    case '>': return Inverter(e, rest);
+    case 'Y':
+      return FourNodeGain(e, rest);
+    case '>':
+      return Inverter(e, rest);
     case ')':
     case '(':
     case '}':
     case '{':
     case ']':
-    case '[': return Gate(e, rest);
+    case '[':
+      return Gate(e, rest);
     default:
       log_.log_message("Elemento desconhecido: %s", asRead);
       return false;
@@ -186,19 +201,17 @@ bool Reader::Resistor(Element& e, const char* rest) {
   Name n1 = "", n2 = "";
   double* v = e.value.data();
   e.value = {1, 0, 0, 0, 0, 0, 0, 0};
-  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2,
-                                          &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                                          &v[7]));
+  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, &v[0],
+                                          &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
   if (count < 3) return TooFew(count, e);
   e.degree = count - 3;
   if (count != 3)
-    log_.log_message("Resistor %s: Lidos %d parâmetros. Grau=%d.", e.name.c_str(), count,
-                     e.degree);
+    log_.log_message("Resistor %s: Lidos %d parâmetros. Grau=%d.", e.name.c_str(), count, e.degree);
   if (e.degree == 0)
     log_.log_message("%s %s %s %g", e.name.c_str(), n1, n2, v[0]);
   else
-    log_.log_message("%s %s %s %g %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, v[0], v[1],
-                     v[2], v[3], v[4], v[5], v[6], v[7]);
+    log_.log_message("%s %s %s %g %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, v[0], v[1], v[2],
+                     v[3], v[4], v[5], v[6], v[7]);
   if (e.degree == 0 && v[0] == 0) return Refuse(e, "resistência", "não pode ser 0");
   e.a = Node(n1);
   e.b = Node(n2);
@@ -210,9 +223,8 @@ bool Reader::Resistor(Element& e, const char* rest) {
 bool Reader::PiecewiseResistor(Element& e, const char* rest) {
   Name n1 = "", n2 = "";
   double* v = e.value.data();
-  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2,
-                                          &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                                          &v[7]));
+  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, &v[0],
+                                          &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
   if (count != 10) {
     log_.log_message("Número errado de parâmetros no resistor %s. Lidos %d e deviam ser 8.",
                      e.name.c_str(), count < 2 ? 0 : count - 2);
@@ -271,9 +283,9 @@ bool Reader::Source(Element& e, char* line, const char* rest, const char* asRead
   if (char* paren = std::strchr(line, '(')) *paren = ' ';
   Name n1 = "", n2 = "", type = "";
   double* v = e.value.data();
-  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2,
-                                          type, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                                          &v[7]));
+  const int count =
+      Converted(std::sscanf(rest, "%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, type, &v[0],
+                            &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
   type[0] = Upper(type[0]);
   const int values = count < 3 ? 0 : count - 3;
   switch (type[0]) {
@@ -317,18 +329,17 @@ bool Reader::ControlledSource(Element& e, const char* rest) {
   double* v = e.value.data();
   e.value = {1, 0, 0, 0, 0, 0, 0, 0};
   const int count =
-      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4,
-                            &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4, &v[0],
+                            &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
   if (count < 5) return TooFew(count, e);
   e.degree = count - 5;
   if (count != 5)
-    log_.log_message("Fonte %s: Lidos %d parâmetros. Grau=%d.", e.name.c_str(), count,
-                     e.degree);
+    log_.log_message("Fonte %s: Lidos %d parâmetros. Grau=%d.", e.name.c_str(), count, e.degree);
   if (e.degree == 0)
     log_.log_message("%s %s %s %s %s %g", e.name.c_str(), n1, n2, n3, n4, v[0]);
   else
-    log_.log_message("%s %s %s %s %s %g %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, n3, n4,
-                     v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    log_.log_message("%s %s %s %s %s %g %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, n3, n4, v[0],
+                     v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   e.a = Node(n1);
   e.b = Node(n2);
   e.c = Node(n3);
@@ -382,7 +393,8 @@ bool Reader::Coupling(Element& e, const char* rest) {
       return false;
     }
     log_.log_message("(%s está na linha %d, %s está na linha %d.)", w1, e.a, w2, e.b);
-    const double product = circuit_.ElementTable[e.a].value[0] * circuit_.ElementTable[e.b].value[0];
+    const double product =
+        circuit_.ElementTable[e.a].value[0] * circuit_.ElementTable[e.b].value[0];
     if (product < 0) return Refuse(e, "indutâncias", "de sinais opostos");
     v[1] = v[0] * std::sqrt(product);
     return true;
@@ -429,12 +441,11 @@ bool Reader::Mos(Element& e, const char* rest) {
   double* v = e.value.data();
   e.value = {1e-6, 1e-6, 1e-4, 1, 0.01, 0.3, 0.6, 1e-7};
   const int count = Converted(std::sscanf(
-      rest, "%10s%10s%10s%10s%10s%199[L= ]%lg%199[W= ]%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4,
-      type, lText, &v[0], wText, &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+      rest, "%10s%10s%10s%10s%10s%199[L= ]%lg%199[W= ]%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4, type,
+      lText, &v[0], wText, &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
   if (count < 5) return TooFew(count, e);
-  log_.log_message("%s %s %s %s %s %s (%s) %g (%s) %g %g %g %g %g %g %g", e.name.c_str(), n1,
-                   n2, n3, n4, type, lText, v[0], wText, v[1], v[2], v[3], v[4], v[5], v[6],
-                   v[7]);
+  log_.log_message("%s %s %s %s %s %s (%s) %g (%s) %g %g %g %g %g %g %g", e.name.c_str(), n1, n2,
+                   n3, n4, type, lText, v[0], wText, v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   // beta = K·W/L; the body effect takes sqrt(Fi − vbs) and divides by it at vbs >= 0.
   if (v[0] == 0) return Refuse(e, "L", "não pode ser 0");
   if (!(v[6] > 0)) return Refuse(e, "Fi", "deve ser maior que 0");
@@ -471,9 +482,8 @@ bool Reader::Bipolar(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "", type = "";
   double* v = e.value.data();
   e.value = {0.99, 0.5, 3.7751345e-14, 0.025, 3.7751345e-14, 0.025, 100, 0};
-  const int count =
-      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, type,
-                            &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]));
+  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3,
+                                          type, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]));
   if (count < 4) return TooFew(count, e);
   log_.log_message("%s %s %s %s %s %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, n3, type, v[0],
                    v[1], v[2], v[3], v[4], v[5], v[6]);
@@ -510,8 +520,8 @@ bool Reader::Switch(Element& e, const char* rest) {
                                           &v[0], &v[1], &v[2], &v[3]));
   if (count < 4) return TooFew(count, e);
   if (count > 5) {
-    log_.log_message("%s %s %s %s %s %g %g %g %g", e.name.c_str(), n1, n2, n3, n4, v[0], v[1],
-                     v[2], v[3]);
+    log_.log_message("%s %s %s %s %s %g %g %g %g", e.name.c_str(), n1, n2, n3, n4, v[0], v[1], v[2],
+                     v[3]);
   } else {
     e.name.chars[0] = e.Kind() == 'S' ? 's' : 'p';
     log_.log_message("%s %s %s %s %s %g (ideal)", e.name.c_str(), n1, n2, n3, n4, v[0]);
@@ -529,8 +539,7 @@ bool Reader::FourNodeGain(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "", n4 = "";
   double* v = e.value.data();
   v[0] = 1;
-  const int count =
-      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg", n1, n2, n3, n4, &v[0]));
+  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg", n1, n2, n3, n4, &v[0]));
   if (count < 4) return TooFew(count, e);
   log_.log_message("%s %s %s %s %s %g", e.name.c_str(), n1, n2, n3, n4, v[0]);
   // The gyrator's conductances are ±1/r.

@@ -34,5 +34,5 @@ inline constexpr int kNetlistLineLimit = 199;
 
 // Appends the capacitor `name` (kind C, initial voltage 0) from node a to node b right after
 // the element being read, and logs it. False, after its message, when the table is full.
-[[nodiscard]] bool AddCompanionCapacitor(Circuit& circuit, MessageLog& log, const char* name,
-                                         int a, int b, double capacitance);
+[[nodiscard]] bool AddCompanionCapacitor(Circuit& circuit, MessageLog& log, const char* name, int a,
+                                         int b, double capacitance);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "circuit/parameters_model.h"
 #include "shell/app.h"
@@ -18,6 +19,19 @@
 namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A caption longer than `longest` characters breaks at the blank nearest its middle, so that
+// the two columns fit the window's width.
+QString Wrapped(const char* utf8, int longest) {
+  QString caption = Text(utf8);
+  if (caption.size() <= longest) return caption;
+  const int middle = int(caption.size()) / 2;
+  int at = -1;
+  for (int i = 0; i < caption.size(); ++i)
+    if (caption[i] == ' ' && (at < 0 || std::abs(i - middle) < std::abs(at - middle))) at = i;
+  if (at > 0) caption[at] = '\n';
+  return caption;
+}
 
 QFrame* Bevel() {
   auto* frame = new QFrame;
@@ -28,7 +42,7 @@ QFrame* Bevel() {
 
 QFormLayout* Form() {
   auto* form = new QFormLayout;
-  form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
   form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   form->setContentsMargins(4, 2, 4, 2);
   form->setVerticalSpacing(2);
@@ -49,7 +63,7 @@ QHBoxLayout* Pair(QWidget* first, QWidget* second) {
 QLineEdit* TForm2::MakeEdit(const char* name, EditModel& model) {
   auto* edit = new QLineEdit(QString::fromStdString(model.Text()));
   edit->setObjectName(name);
-  edit->setFixedWidth(90);
+  edit->setFixedWidth(72);
   connect(edit, &QLineEdit::textEdited, this,
           [&model](const QString& text) { model.SetText(text.toStdString()); });
   model.SetListener([edit, &model] {
@@ -63,15 +77,15 @@ QLineEdit* TForm2::MakeEdit(const char* name, EditModel& model) {
 QLineEdit* TForm2::AddEditRow(QFormLayout* form, const char* label, const char* name,
                               EditModel& model) {
   QLineEdit* edit = MakeEdit(name, model);
-  auto* caption = new QLabel(Text(label));
-  caption->setWordWrap(true);
+  auto* caption = new QLabel(Wrapped(label, 34));
   caption->setBuddy(edit);
   form->addRow(caption, edit);
   return edit;
 }
 
-QCheckBox* TForm2::MakeCheck(const char* caption, const char* name, CheckModel& model) {
-  auto* check = new QCheckBox(Text(caption));
+QCheckBox* TForm2::MakeCheck(const char* caption, const char* name, CheckModel& model,
+                             bool besideEdit) {
+  auto* check = new QCheckBox(Wrapped(caption, besideEdit ? 20 : 40));
   check->setObjectName(name);
   check->setChecked(model.Checked());
   connect(check, &QCheckBox::toggled, this, [&model](bool on) { model.SetChecked(on); });
@@ -129,16 +143,15 @@ TForm2::TForm2(App& app, QWidget* parent)
   QFormLayout* numeric = Form();
   AddEditRow(numeric, "Mínimo pivot inicial:", "Etolg", c.Etolg);
   AddEditRow(numeric, "Tolerância:", "Etole", c.Etole);
-  AddEditRow(numeric, "Fator multiplicando dt na análise com cond. iniciais (UIC):", "EG1",
-             c.EG1);
+  AddEditRow(numeric, "Fator multiplicando dt na análise com cond. iniciais (UIC):", "EG1", c.EG1);
   AddEditRow(numeric, "Gcapacitor e Rindutor no cálculo  do ponto de operação:", "EG0", c.EG0);
   AddEditRow(numeric, "Aproximação inicial para Newton-Raphson:", "Einicio", c.Einicio);
   left->addLayout(numeric);
-  left->addLayout(Pair(MakeCheck("Montar condutor em // com diodos:", "CBgdiodo", c.CBgdiodo),
+  left->addLayout(Pair(MakeCheck("Montar condutor em // com diodos:", "CBgdiodo", c.CBgdiodo, true),
                        MakeEdit("EGdiodo", c.EGdiodo)));
   QFormLayout* files = Form();
   AddEditRow(files, "Faixa de valores a usar em randomizações:", "Efaixa", c.Efaixa);
-  AddEditRow(files, "Salvar tabela no arquivo:", "Etabela", c.Etabela)->setFixedWidth(160);
+  AddEditRow(files, "Salvar tabela no arquivo:", "Etabela", c.Etabela)->setFixedWidth(140);
   left->addLayout(files);
   left->addStretch();
 
@@ -159,7 +172,7 @@ TForm2::TForm2(App& app, QWidget* parent)
   junctions->addStretch();
   nextRunLayout->addLayout(junctions);
   nextRunLayout->addLayout(
-      Pair(MakeCheck("Montar capacitor em // com diodos:", "CBcdiodo", c.CBcdiodo),
+      Pair(MakeCheck("Montar capacitor em // com diodos:", "CBcdiodo", c.CBcdiodo, true),
            MakeEdit("Ecdiodo", c.Ecdiodo)));
   nextRunLayout->addWidget(MakeCheck("Montar Cgs e Cgd em transistores MOS", "CBcmos", c.CBcmos));
   QCheckBox* saturated = MakeCheck("Considerar transistores MOS na saturação para capacitâncias",
@@ -189,9 +202,9 @@ TForm2::TForm2(App& app, QWidget* parent)
   gminLayout->addWidget(MakeCheck("Listar operações", "CBdetalhes", c.CBdetalhes));
   right->addWidget(gmin);
 
-  right->addLayout(Pair(MakeCheck("Listar soluções da análise #", "CBlistarprimeira",
-                                  c.CBlistarprimeira),
-                        MakeEdit("Eanalise", c.Eanalise)));
+  right->addLayout(
+      Pair(MakeCheck("Listar soluções da análise #", "CBlistarprimeira", c.CBlistarprimeira),
+           MakeEdit("Eanalise", c.Eanalise)));
   right->addStretch();
   auto* apply = new QPushButton(Text("Aplicar"));
   apply->setObjectName("Button1");

@@ -25,7 +25,8 @@ class TForm2 : public QWidget {
  private:
   QLineEdit* AddEditRow(QFormLayout* form, const char* label, const char* name, EditModel& model);
   QLineEdit* MakeEdit(const char* name, EditModel& model);
-  QCheckBox* MakeCheck(const char* caption, const char* name, CheckModel& model);
+  QCheckBox* MakeCheck(const char* caption, const char* name, CheckModel& model,
+                       bool besideEdit = false);
 
   App& app_;
   ParametersControls& controls_;

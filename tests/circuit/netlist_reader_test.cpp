@@ -24,9 +24,13 @@ struct EchoCase {
 const EchoCase kEchoCases[] = {
     {"l1 1 2 1e-3", {"L1 1 2 0.001 () 0"}, "L1", false},
     {"W1 d g s b NMOS",
-     {"M1 d g s b NMOS () 1e-06 () 1e-06 0.0001 1 0.01 0.3 0.6 1e-07"}, "M1", true},
+     {"M1 d g s b NMOS () 1e-06 () 1e-06 0.0001 1 0.01 0.3 0.6 1e-07"},
+     "M1",
+     true},
     {"M1 d g s b pmos L=2e-6 W=10e-6 2e-5",
-     {"M1 d g s b pmos ( L=) 2e-06 ( W=) 1e-05 2e-05 1 0.01 0.3 0.6 1e-07"}, "M1", true},
+     {"M1 d g s b pmos ( L=) 2e-06 ( W=) 1e-05 2e-05 1 0.01 0.3 0.6 1e-07"},
+     "M1",
+     true},
     {"$1 1 2 3 0 1 0.001 2.5 0", {"S1 1 2 3 0 1 0.001 2.5 0"}, "S1", true},
     {"S1 1 2 3 0 2.5", {"s1 1 2 3 0 2.5 (ideal)"}, "s1", true},
     {"S1 1 2 3 0", {"s1 1 2 3 0 1 (ideal)"}, "s1", true},
@@ -37,20 +41,27 @@ const EchoCase kEchoCases[] = {
     {"D1 1 0 0.7", {"d1 1 0 0.7 (ideal)"}, "d1", true},
     {"D1 1 0 1e-14 0.025", {"D1 1 0 1e-14 0.025"}, "D1", true},
     {"R1 1 2 1000", {"R1 1 2 1000"}, "R1", false},
-    {"R1 1 2 1 0.1", {"Resistor R1: Lidos 4 parâmetros. Grau=1.", "R1 1 2 1 0.1 0 0 0 0 0 0"},
-     "R1", true},
+    {"R1 1 2 1 0.1",
+     {"Resistor R1: Lidos 4 parâmetros. Grau=1.", "R1 1 2 1 0.1 0 0 0 0 0 0"},
+     "R1",
+     true},
     // No unit suffixes: 1k reads as 1.
     {"R1 1 2 1k", {"R1 1 2 1"}, "R1", false},
     // A name is cut after 10 characters and its remainder is the next field.
     {"R123456789012 1 2 5",
      {"Resistor R123456789: Lidos 4 parâmetros. Grau=1.", "R123456789 012 1 2 5 0 0 0 0 0 0"},
-     "R123456789", true},
+     "R123456789",
+     true},
     {"G1 1 0 2 0 0 0.5 0.1",
-     {"Fonte G1: Lidos 7 parâmetros. Grau=2.", "G1 1 0 2 0 0 0.5 0.1 0 0 0 0 0"}, "G1", true},
+     {"Fonte G1: Lidos 7 parâmetros. Grau=2.", "G1 1 0 2 0 0 0.5 0.1 0 0 0 0 0"},
+     "G1",
+     true},
     {"E1 1 0 2 0 10", {"E1 1 0 2 0 10"}, "E1", false},
     {"H1 1 0 2 0 100", {"H1 1 0 2 0 100"}, "H1", false},
     {"V1 1 0 sin(0 1 1000 0 0 0 10)", {"V1 1 0 Sin (0 1 1000 0 0 0 10 0)"}, "V1", false},
-    {"V1 1 0 PULSE(0 5 0 0 0 1e-3 2e-3 3)", {"V1 1 0 PULSE (0 5 0 0 0 0.001 0.002 3)"}, "V1",
+    {"V1 1 0 PULSE(0 5 0 0 0 1e-3 2e-3 3)",
+     {"V1 1 0 PULSE (0 5 0 0 0 0.001 0.002 3)"},
+     "V1",
      false},
     {"I1 1 0 dc 2", {"I1 1 0 Dc (2 0 0 0 0 0 0 0)"}, "I1", false},
     {"V1 1 0 NOISE 0.1", {"V1 1 0 NOISE (0.1 0 0 0 0 0 0 0)"}, "V1", false},
@@ -65,14 +76,15 @@ const EchoCase kEchoCases[] = {
     {"O1 1 2 3", {"O1 1 2 3 (Formato antigo)"}, "O1", false},
     {"O1 1 2 3 4", {"O1 1 2 3 4"}, "O1", false},
     {"K1 1 0 2 0 10", {"k1 1 0 2 0 10 (ideal)"}, "k1", false},
-    {"Q1 c b e NPN", {"Q1 c b e NPN 0.99 0.5 3.77513e-14 0.025 3.77513e-14 0.025 100"}, "Q1",
-     true},
+    {"Q1 c b e NPN", {"Q1 c b e NPN 0.99 0.5 3.77513e-14 0.025 3.77513e-14 0.025 100"}, "Q1", true},
     {"&1 3 0 1 2", {"&1 3 0 1 2 1"}, "&1", true},
     {"/1 3 0 1 2 0.5", {"/1 3 0 1 2 0.5"}, "/1", true},
     {"Y1 1 0 2 0 50", {"Y1 1 0 2 0 50"}, "Y1", false},
     {">1 1 2 5 100 1e-12 10", {">1 1 2 5 100 1e-12 10", "Cin 1 0 = 1e-12"}, ">1", true},
     {"]1 1 2 3 5 100 2e-12 10",
-     {"]1 1 2 3 5 100 2e-12 10", "Cin1 1 0 = 2e-12", "Cin2 2 0 = 2e-12"}, "]1", true},
+     {"]1 1 2 3 5 100 2e-12 10", "Cin1 1 0 = 2e-12", "Cin2 2 0 = 2e-12"},
+     "]1",
+     true},
 };
 
 TEST(ReadNetlist, EchoesAndStoresEveryKind) {
@@ -91,14 +103,14 @@ TEST(ReadNetlist, EchoesAndStoresEveryKind) {
 TEST(ReadNetlist, StoresTheFieldsTheEngineReads) {
   NetlistRead r;
   r.controls.CBcmos.SetChecked(false);
-  ASSERT_TRUE(r.Read(
-      "O1 a b c\n"                           // 1: old form, output looked up first
-      "C1 c 0 1e-6 IC=2\n"                   // 2
-      "S2 a b c 0 2.5\n"                     // 3: ideal switch, vref 2.5
-      "D1 a 0 0.7\n"                         // 4: ideal diode, off
-      "V1 a 0 sin(0 1 1000 0 0 0 10)\n"      // 5
-      "M1 d g s b PMOS L=2e-6 W=10e-6\n"     // 6
-      "R1 a b 0 0.001 2\n"));                // 7: polynomial of degree 2
+  ASSERT_TRUE(
+      r.Read("O1 a b c\n"                        // 1: old form, output looked up first
+             "C1 c 0 1e-6 IC=2\n"                // 2
+             "S2 a b c 0 2.5\n"                  // 3: ideal switch, vref 2.5
+             "D1 a 0 0.7\n"                      // 4: ideal diode, off
+             "V1 a 0 sin(0 1 1000 0 0 0 10)\n"   // 5
+             "M1 d g s b PMOS L=2e-6 W=10e-6\n"  // 6
+             "R1 a b 0 0.001 2\n"));             // 7: polynomial of degree 2
   const Circuit& circuit = *r.circuit;
   ASSERT_EQ(circuit.elementCount, 7);
   EXPECT_EQ(r.NodeName(1), "c");
@@ -150,12 +162,11 @@ TEST(ReadNetlist, AddsDeviceCapacitorsWhenAsked) {
   ASSERT_TRUE(linear.Read("M1 d g s b NMOS\n"));
 
   // Cox = 2K/u = 2·1e-4/0.05; saturated: Cgs = Cox·W·(0.75L + Ld), Cgd = Cox·W·Ld.
-  EXPECT_EQ(r.Lines(),
-            (Lines{"d1 1 0 0 (ideal)", "Cd 1 0 = 5e-12",
-                   "Q1 c b e pnp 0.99 0.5 3.77513e-14 0.025 3.77513e-14 0.025 100",
-                   "Cbc b c = 2e-12", "Cbe b e = 5e-12",
-                   "M1 d g s b NMOS () 1e-06 () 1e-06 0.0001 1 0.01 0.3 0.6 1e-07",
-                   "Cgd g d = 4e-16", "Cgs g s = 3.4e-15"}));
+  EXPECT_EQ(r.Lines(), (Lines{"d1 1 0 0 (ideal)", "Cd 1 0 = 5e-12",
+                              "Q1 c b e pnp 0.99 0.5 3.77513e-14 0.025 3.77513e-14 0.025 100",
+                              "Cbc b c = 2e-12", "Cbe b e = 5e-12",
+                              "M1 d g s b NMOS () 1e-06 () 1e-06 0.0001 1 0.01 0.3 0.6 1e-07",
+                              "Cgd g d = 4e-16", "Cgs g s = 3.4e-15"}));
   ASSERT_EQ(r.circuit->elementCount, 8);
   const Element& cd = r.At(2);
   EXPECT_EQ(cd.Kind(), 'C');
@@ -233,8 +244,7 @@ const RefusedValueCase kRefusedValues[] = {
     {"D1 1 0 1e-14 0\n", "D1 1 0 1e-14 0", "Elemento D1: parâmetro VT inválido (não pode ser 0)."},
     {"Q1 c b e NPN 0.99 0.5 1e-14 0\n", "Q1 c b e NPN 0.99 0.5 1e-14 0 3.77513e-14 0.025 100",
      "Elemento Q1: parâmetro VTbe inválido (não pode ser 0)."},
-    {"Q1 c b e NPN 0.99 0.5 1e-14 0.025 1e-14 0\n",
-     "Q1 c b e NPN 0.99 0.5 1e-14 0.025 1e-14 0 100",
+    {"Q1 c b e NPN 0.99 0.5 1e-14 0.025 1e-14 0\n", "Q1 c b e NPN 0.99 0.5 1e-14 0.025 1e-14 0 100",
      "Elemento Q1: parâmetro VTbc inválido (não pode ser 0)."},
     {"Q1 c b e NPN 0.99 0.5 1e-14 0.025 1e-14 0.025 0\n",
      "Q1 c b e NPN 0.99 0.5 1e-14 0.025 1e-14 0.025 0",
@@ -277,8 +287,9 @@ TEST(ReadNetlist, RefusesValuesThatMakeTheEquationsUndefined) {
 
 TEST(ReadNetlist, KeepsValuesWithAPhysicalMeaning) {
   NetlistRead r;
-  EXPECT_TRUE(r.Read("C1 1 0 0\nL1 1 0 0\nR2 1 0 0 0.001\nD1 1 0 1e-14 -0.025\nY1 1 0 2 0 -5\n"
-                     "K2 1 0 2 0 0\n"));
+  EXPECT_TRUE(
+      r.Read("C1 1 0 0\nL1 1 0 0\nR2 1 0 0 0.001\nD1 1 0 1e-14 -0.025\nY1 1 0 2 0 -5\n"
+             "K2 1 0 2 0 0\n"));
 }
 
 TEST(ReadNetlist, TitleOnlyReadsNothing) {
