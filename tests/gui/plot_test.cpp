@@ -13,6 +13,7 @@
 
 #include "plot/graph_form.h"
 #include "plot/graph_painter.h"
+#include "plot/graph_png_qt.h"
 #include "plot/table_selection_form.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
@@ -123,6 +124,30 @@ TEST_F(PlotWindows, ControlsFollowTheirModels) {
   EXPECT_EQ(form3->Exmax->text(), "0.25");
   EXPECT_TRUE(form3->CBescalas->isChecked());
   EXPECT_EQ(form4->size(), QSize(696, 480));
+}
+
+TEST_F(PlotWindows, BatchPictureDrawsTheNodeVoltagesAgainstTime) {
+  const std::string table = (dir / "tab.tab").string();
+  std::ofstream(table) << "t 1 2 jV1 jL1 \n0 0 1 5 5\n1 1 0 5 5\n";
+  const std::string png = (dir / "g.png").string();
+  ASSERT_TRUE(SaveGraphPng(*app, table, png));
+  const QImage picture(QString::fromStdString(png));
+  ASSERT_EQ(picture.size(), QSize(696, 480));
+  const CurveTable& curves = *app->plot.table;
+  ASSERT_EQ(curves.curveCount, 2);  // the currents are left out
+  EXPECT_EQ(curves.curves[2].yName.View(), "2");
+  EXPECT_EQ(curves.curves[2].yColumn, 3);
+  // Curve 2 (yellow) falls from the top left corner of the plot area to its bottom right.
+  const PlotEdges e = EdgesOf(696, 480);
+  const int midX = (e.L + e.R) / 2, midY = (e.T + e.B) / 2;
+  bool yellowNearMiddle = false;
+  for (int dy = -3; dy <= 3; ++dy)
+    yellowNearMiddle |= (picture.pixel(midX, midY + dy) & 0xFFFFFF) == 0xFFFF00;
+  EXPECT_TRUE(yellowNearMiddle);
+
+  std::ofstream(table) << "t jV1\n0 1\n";
+  EXPECT_FALSE(SaveGraphPng(*app, table, png));
+  EXPECT_EQ(app->log.Lines().back(), "Nenhuma tensão nodal na tabela " + table + ".");
 }
 
 }  // namespace
