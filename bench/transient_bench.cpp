@@ -12,6 +12,7 @@
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "engine/newton.h"
 #include "engine/transient.h"
 #include "shell/message_log.h"
 
@@ -70,5 +71,23 @@ void BM_LadderRun(benchmark::State& state) {
   std::remove(settings.Etabela.c_str());
 }
 BENCHMARK(BM_LadderRun)->ArgName("m")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The share of one iteration that is not the solver: clearing the system and stamping.
+void BM_LadderClearAndStamp(benchmark::State& state) {
+  auto circuit = std::make_unique<Circuit>();
+  auto engine = std::make_unique<Engine>();
+  auto controls = std::make_unique<ParametersControls>();
+  MessageLog log;
+  log.SetKeepLines(false);
+  BuildLadder(*circuit, log);
+  RunSettings settings;
+  settings.internalStep = 1e-6;
+  for (auto _ : state) {
+    StampCircuit(*circuit, *engine, settings, *controls);
+    benchmark::DoNotOptimize(engine->system.cell[1][1]);
+    engine->CurrentTime += settings.internalStep;
+  }
+}
+BENCHMARK(BM_LadderClearAndStamp);
 
 }  // namespace

@@ -99,6 +99,8 @@ Companion CapacitorCompanion(Element& e, const StampContext& ctx) {
     case kForwardEuler:
       if (!ctx.controls.CBBE.Checked()) {
         if (!ctx.firstIteration) return KeptCapacitorCompanion(e);
+        // A capacitance of zero is an open circuit; the source below would divide by it.
+        if (C == 0) return KeepCapacitorCompanion(e, 0.0, 0.0);
         const double g = C / (h * kForwardEulerResistance);
         return KeepCapacitorCompanion(e, g, g * (vp + h * ip / C));
       }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/engine_fixture.h"
 
 namespace {
@@ -181,6 +183,28 @@ TEST(Gyrator, StampsTheTwoCrossedTransconductances) {
   f.StampAll();
   ExpectMatrix(f, {{"1", "3", 0.5}, {"1", "4", -0.5}, {"2", "3", -0.5}, {"2", "4", 0.5},
                    {"3", "1", -0.5}, {"3", "2", 0.5}, {"4", "1", 0.5}, {"4", "2", -0.5}});
+}
+
+}  // namespace
+
+namespace {
+
+// A gyrator of 1 Ω whose second port holds 1 F is a 1 H inductor at its first port: from
+// rest, 1 V through 1 Ω gives the current 1 − e^(−t), carried at port 2 as v = r·i.
+TEST(Gyrator, LoadedByOneFaradIsOneHenryAtItsFirstPort) {
+  EngineFixture f;
+  f.AddSource("V1", "1", "0", 'D', {1});
+  f.Add("R1", {"1", "2"}, {1});
+  f.Add("Y1", {"2", "0", "3", "0"}, {1});
+  f.Add("C1", {"3", "0"}, {1, 0});
+  ASSERT_TRUE(f.Finish());
+  f.settings.CBUIC = true;
+  f.SetTiming(2, 1e-2, 10);
+  ASSERT_EQ(f.Run(), RunOutcome::kSucceeded);
+  const auto rows = f.TableRows();
+  ASSERT_EQ(rows.size(), 201u);
+  for (const auto& row : rows)
+    EXPECT_NEAR(row[f.Var("3")], 1 - std::exp(-row[0]), 2e-3) << "t=" << row[0];
 }
 
 }  // namespace

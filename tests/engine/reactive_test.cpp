@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "engine/integration_tables.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -162,6 +168,16 @@ TEST(Capacitor, LaterIterationsReuseTheFirstIterationsCompanion) {
     EXPECT_EQ(bench.Geq(), geq);
     EXPECT_EQ(bench.Ieq(), ieq);
   }
+}
+
+// Forward Euler's source v_p + h·i_p/C would divide by a zero capacitance: it stays open.
+TEST(Capacitor, ZeroCapacitanceIsOpenUnderForwardEuler) {
+  CapacitorBench bench;
+  bench.c.value[0] = 0;
+  bench.UseMethod(kForwardEuler);
+  bench.Stamp(StampCapacitor, bench.c);
+  EXPECT_EQ(bench.Geq(), 0.0);
+  EXPECT_EQ(bench.Ieq(), 0.0);
 }
 
 // The Adams-Moulton current history: filled with i_p at the first step, then shifted.
@@ -520,6 +536,331 @@ TEST(ControlledCapacitor, OperatingPointIsTheConductanceEG0) {
     EXPECT_EQ(bench.Cell(1, 3), 0.0);
     EXPECT_EQ(bench.Rhs(1), 0.0);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole runs
+
+using Table = std::vector<std::vector<double>>;
+
+// Two tables of the same circuit agree row by row and column by column within the rounding of
+// their six-digit numbers.
+void ExpectSameTable(const Table& a, const Table& b, double abs = 1e-12) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t r = 0; r < a.size(); ++r) {
+    ASSERT_EQ(a[r].size(), b[r].size());
+    for (size_t c = 0; c < a[r].size(); ++c) {
+      SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+      ExpectNear(a[r][c], b[r][c], 6e-6, abs);
+    }
+  }
+}
+
+// V1 = 1 V through R1 = 1 kΩ into C1 = 1 µF (IC=0): RC = 1 ms. Nodes 1, 2; jV1.
+void BuildRc(EngineFixture& f) {
+  f.AddSource("V1", "1", "0", 'D', {1});
+  f.Add("R1", {"1", "2"}, {1000});
+  f.Add("C1", {"2", "0"}, {1e-6, 0});
+  ASSERT_TRUE(f.Finish());
+}
+
+// The same source into R1 = 20 Ω, L1 = 10 mH and C1 = 1 µF in series (nodes 1, 2, 3).
+void BuildSeriesRlc(EngineFixture& f, const char* inductor = "L1") {
+  f.AddSource("V1", "1", "0", 'D', {1});
+  f.Add("R1", {"1", "2"}, {20});
+  f.Add(inductor, {"2", "3"}, {10e-3, 0});
+  f.Add("C1", {"3", "0"}, {1e-6, 0});
+  ASSERT_TRUE(f.Finish());
+}
+
+Table RunTable(EngineFixture& f, int method, int order, bool uic = true) {
+  f.settings.RGmetodo = method;
+  f.settings.Eordem = order;
+  f.settings.CBUIC = uic;
+  EXPECT_EQ(f.Run(), RunOutcome::kSucceeded);
+  return f.TableRows();
+}
+
+TEST(ReactiveRun, RcAtTimeZeroWithAndWithoutInitialConditions) {
+  EngineFixture f;
+  BuildRc(f);
+  const int v = f.Var("2");
+  // With UIC the capacitor holds its 0 V; without, it is 1 GΩ and takes nearly all the 1 V.
+  EXPECT_NEAR(RunTable(f, kBackwardEuler, 1, true)[0][v], 0.0, 1e-9);
+  EXPECT_NEAR(RunTable(f, kBackwardEuler, 1, false)[0][v], 1.0, 2e-6);
+}
+
+TEST(ReactiveRun, BackwardEulerFollowsItsRecurrenceStepByStep) {
+  EngineFixture f;
+  BuildRc(f);
+  f.SetTiming(1e-3, 1e-4, 1);
+  const Table rows = RunTable(f, kBackwardEuler, 1);
+  ASSERT_EQ(rows.size(), 11u);
+  const double r = 1e-4 / 1e-3;  // h/RC
+  double v = rows[0][f.Var("2")];
+  for (size_t k = 1; k < rows.size(); ++k) {
+    v = (v + r * 1) / (1 + r);
+    EXPECT_NEAR(rows[k][f.Var("2")], v, 5e-6) << "step " << k;
+  }
+  EXPECT_NEAR(v, 1 - std::pow(1 + r, -10.0), 1e-9);
+}
+
+// Gear 1 and Adams-Moulton 1 are backward Euler, Adams-Moulton 2 is the trapezoidal method,
+// for capacitors and inductors alike.
+TEST(ReactiveRun, LowOrderMultistepMethodsReproduceEulerAndTrapezoidal) {
+  struct Case {
+    int method, order, sameAs;
+  };
+  const Case cases[] = {{kGear, 1, kBackwardEuler},
+                        {kAdamsMoulton, 1, kBackwardEuler},
+                        {kAdamsMoulton, 2, kTrapezoidal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "method " << c.method << " order " << c.order);
+    EngineFixture f;
+    BuildSeriesRlc(f);
+    f.SetTiming(1e-3, 1e-5, 1);
+    const Table reference = RunTable(f, c.sameAs, 1);
+    const UnknownVector last = f.engine->SolutionHistory[0];
+    ExpectSameTable(RunTable(f, c.method, c.order), reference);
+    for (int k = 1; k <= f.circuit->variableCount; ++k)
+      ExpectNear(f.engine->SolutionHistory[0][k], last[k], 1e-12, 1e-15);
+  }
+}
+
+TEST(ReactiveRun, InductorWithInitialCurrentStartsFromIt) {
+  EngineFixture f;
+  f.Add("L1", {"1", "0"}, {1e-3, 1e-3});  // IC=1m
+  f.Add("R1", {"1", "0"}, {1000});
+  ASSERT_TRUE(f.Finish());
+  const Table rows = RunTable(f, kTrapezoidal, 1, true);
+  EXPECT_NEAR(rows[0][f.Var("jL1")], 1e-3, 1e-9);
+  EXPECT_NEAR(rows[0][f.Var("1")], -1.0, 1e-6);  // the current returns through R1
+}
+
+// One source feeds an RC and an RL branch: V1 = 1 V, R1 = 1 kΩ, C1 = 1 µF (node 2);
+// R2 = 10 Ω, L1 = 10 mH (node 3). h/RC = h·R/L = 0.01.
+TEST(ReactiveRun, ForwardEulerWithAndWithoutTheCapacitorOption) {
+  for (bool cbbe : {false, true}) {
+    SCOPED_TRACE(cbbe);
+    EngineFixture f;
+    f.AddSource("V1", "1", "0", 'D', {1});
+    f.Add("R1", {"1", "2"}, {1000});
+    f.Add("C1", {"2", "0"}, {1e-6, 0});
+    f.Add("R2", {"1", "3"}, {10});
+    f.Add("L1", {"3", "0"}, {10e-3, 0});
+    ASSERT_TRUE(f.Finish());
+    f.SetTiming(1e-3, 1e-5, 1);
+    f.controls.CBBE.SetChecked(cbbe);
+    const Table rows = RunTable(f, kForwardEuler, 1);
+    const double r = 0.01;
+    // Forward Euler makes C1 a source of v_p + (h/C)·i_p behind h·0.0001/C = 0.001 Ω.
+    const double rs = 1e-5 * 0.0001 / 1e-6;
+    double v = rows[0][f.Var("2")], i = rows[0][f.Var("jL1")], ic = (1 - v) / 1000;
+    for (size_t k = 1; k < rows.size(); ++k) {
+      SCOPED_TRACE(k);
+      // The inductor is always integrated forward: i += (h/L)·(1 − R2·i).
+      i += r / 10 * (1 - 10 * i);
+      // The capacitor backward with the option, forward without it.
+      if (cbbe) {
+        v = (v + r) / (1 + r);
+      } else {
+        const double source = v + 1e-5 / 1e-6 * ic;
+        ic = (1 - source) / (1000 + rs);
+        v = source + rs * ic;
+      }
+      EXPECT_NEAR(rows[k][f.Var("jL1")], i, 6e-6 * i + 1e-12);
+      EXPECT_NEAR(rows[k][f.Var("2")], v, 6e-6 * v + 1e-12);
+    }
+  }
+}
+
+// L1 = L2 = 1 mH with K coefficient 1 (M = 1 mH): primary from V1 = 1 V through 100 Ω,
+// secondary loaded with 100 Ω; h = 1 µs, UIC with no initial current.
+TEST(ReactiveRun, UnitCouplingActsFromTheFirstStep) {
+  EngineFixture f;
+  f.AddSource("V1", "1", "0", 'D', {1});
+  f.Add("R1", {"1", "2"}, {100});
+  f.Add("L1", {"2", "0"}, {1e-3, 0});
+  f.Add("L2", {"3", "0"}, {1e-3, 0});
+  f.Add("R2", {"3", "0"}, {100});
+  Element& k = f.Add("K1", {}, {1.0, 1e-3});
+  k.a = 3;
+  k.b = 4;
+  ASSERT_TRUE(f.Finish());
+  f.SetTiming(1e-5, 1e-6, 1);
+  const Table rows = RunTable(f, kBackwardEuler, 1, true);
+  const int v2 = f.Var("2"), v3 = f.Var("3");
+  // t = 0: the inductors hold their zero currents and the secondary sees nothing.
+  EXPECT_NEAR(rows[0][v2], 1.0, 1e-6);
+  EXPECT_NEAR(rows[0][v3], 0.0, 1e-9);
+  // First step: (L/h)·(i1 + i2) = v2 = v3, i1 = (1 − v2)/100, i2 = −v3/100, L/h = 1000 Ω,
+  // so v2 = v3 = 10/21.
+  EXPECT_NEAR(rows[1][v2], 10.0 / 21, 1e-6);
+  EXPECT_NEAR(rows[1][v3], 10.0 / 21, 1e-6);
+  for (size_t r = 1; r < rows.size(); ++r) EXPECT_NEAR(rows[r][v3], rows[r][v2], 1e-6);
+}
+
+TEST(ReactiveRun, TransformerOfRatioTwoGivesTwoVoltsAtTimeZero) {
+  EngineFixture f;
+  f.AddSource("V1", "1", "0", 'D', {1});
+  f.Add("k1", {"1", "0", "2", "0"}, {2});
+  f.Add("R1", {"2", "0"}, {1000});
+  ASSERT_TRUE(f.Finish());
+  const Table rows = RunTable(f, kTrapezoidal, 1, false);
+  EXPECT_NEAR(rows[0][f.Var("2")], 2.0, 1e-12);
+  // 2 mA in the 1 kΩ load, 4 mA drawn from the source: no power stored or lost.
+  EXPECT_NEAR(rows[0][f.Var("jV1")], -4e-3, 1e-12);
+}
+
+TEST(ReactiveRun, NodalAndBranchInductorsAgreeUnderTrapezoidal) {
+  EngineFixture withL, withX;
+  BuildSeriesRlc(withL, "L1");
+  BuildSeriesRlc(withX, "X1");
+  for (EngineFixture* f : {&withL, &withX}) f->SetTiming(2e-3, 1e-5, 1);
+  const Table l = RunTable(withL, kTrapezoidal, 1);
+  const Table x = RunTable(withX, kTrapezoidal, 1);
+  ASSERT_EQ(l.size(), x.size());
+  for (size_t r = 0; r < l.size(); ++r)
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(x[r][k], l[r][k], 2e-6) << r << ", " << k;
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_NEAR(withX.engine->SolutionHistory[0][k], withL.engine->SolutionHistory[0][k], 1e-9);
+}
+
+// With X as the only reactive element the order setting plays no part under Gear.
+TEST(ReactiveRun, NodalInductorIgnoresTheGearOrder) {
+  EngineFixture f;
+  f.AddSource("V1", "1", "0", 'D', {1});
+  f.Add("R1", {"1", "2"}, {20});
+  f.Add("X1", {"2", "0"}, {10e-3, 0});
+  f.Add("R2", {"2", "0"}, {50});
+  ASSERT_TRUE(f.Finish());
+  f.SetTiming(2e-3, 1e-5, 1);
+  const Table second = RunTable(f, kGear, 2);
+  EXPECT_EQ(RunTable(f, kGear, 4), second);
+}
+
+TEST(ReactiveRun, NodalInductorUnderForwardEulerLeavesANodeWithoutPivot) {
+  EngineFixture f;
+  f.AddSource("I1", "0", "1", 'D', {1e-3});
+  f.Add("X1", {"1", "0"}, {1e-3, 0});
+  ASSERT_TRUE(f.Finish());
+  f.settings.RGmetodo = kForwardEuler;
+  EXPECT_EQ(f.Run(), RunOutcome::kFailed);
+  EXPECT_TRUE(f.Logged("Possível sistema singular. Pivot=0 na análise # 1"));
+  EXPECT_TRUE(f.Logged("Análise interrompida. Verifique se o circuito está correto."));
+  EXPECT_EQ(f.TableRows().size(), 1u);  // the initial analysis only
+}
+
+// B1 with K = 0.5 µF/V controlled by a constant 2 V is a 1 µF capacitor: in each of its forms
+// it gives the table of C1 = 1 µF under the method of that form. Pulse of 1 V after 10 µs.
+TEST(ReactiveRun, ControlledCapacitorFormsMatchTheCapacitor) {
+  auto build = [](EngineFixture& f, bool controlled) {
+    f.AddSource("V1", "1", "0", 'P', {0, 1, 1e-5, 1e-5, 1e-5, 1, 2, 1});
+    f.Add("R1", {"1", "2"}, {1000});
+    if (controlled) {
+      f.Add("B1", {"2", "0", "3", "0"}, {0.5e-6});
+      f.AddSource("V2", "3", "0", 'D', {2});
+    } else {
+      f.Add("C1", {"2", "0"}, {1e-6});
+      f.AddSource("V2", "3", "0", 'D', {2});
+    }
+    ASSERT_TRUE(f.Finish());
+    f.SetTiming(2e-3, 2e-5, 1);
+  };
+  struct Case {
+    const char* label;
+    int method, order;
+    bool cbbe;
+    int capacitorMethod, capacitorOrder;
+  };
+  const Case cases[] = {
+      {"backward Euler by CBbbe", kTrapezoidal, 1, true, kBackwardEuler, 1},
+      {"backward Euler by method", kForwardEuler, 1, false, kBackwardEuler, 1},
+      {"trapezoidal", kTrapezoidal, 1, false, kTrapezoidal, 1},
+      {"Gear 3", kGear, 3, false, kGear, 3},
+      {"Gear row 3 under Adams-Moulton 3", kAdamsMoulton, 3, false, kGear, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EngineFixture b, cap;
+    build(b, true);
+    build(cap, false);
+    b.settings.CBbbe = c.cbbe;
+    const Table reference = RunTable(cap, c.capacitorMethod, c.capacitorOrder, false);
+    const Table rows = RunTable(b, c.method, c.order, false);
+    ASSERT_EQ(rows.size(), reference.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+      EXPECT_NEAR(rows[r][b.Var("2")], reference[r][cap.Var("2")], 2e-6) << "row " << r;
+    EXPECT_GT(rows.back()[b.Var("2")], 0.5);  // the pulse went through
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The example netlists, read and run with their own analysis command.
+
+// Reads examples/<name>, takes the settings of its .TRAN line and runs it.
+void RunExample(EngineFixture& f, const char* name) {
+  const std::string path = std::string(VORN_EXAMPLES_DIR) + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr) << path;
+  AnalysisCommand command;
+  const bool read = ReadNetlist(*f.circuit, f.log, f.controls, file, path, command);
+  std::fclose(file);
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(command.commandFound);
+  ASSERT_TRUE(f.Finish());
+  f.SetTiming(command.Etempo, command.Epasso, command.Einterno);
+  f.settings.RGmetodo = command.RGmetodo;
+  f.settings.Eordem = command.Eordem;
+  f.settings.CBUIC = command.CBUIC;
+  ASSERT_EQ(f.Run(), RunOutcome::kSucceeded);
+}
+
+TEST(Examples, RcLowPassChargesToTheSource) {
+  EngineFixture f;
+  RunExample(f, "rc_lowpass.net");
+  const Table rows = f.TableRows();
+  EXPECT_NEAR(rows.front()[f.Var("2")], 0.0, 1e-9);
+  EXPECT_NEAR(rows.back()[f.Var("2")], 1 - std::exp(-5.0), 1e-5);  // five time constants
+}
+
+TEST(Examples, SeriesRlcRingsAroundTheSource) {
+  EngineFixture f;
+  RunExample(f, "rlc_series.net");
+  const Table rows = f.TableRows();
+  double peak = 0;
+  for (const auto& row : rows) peak = std::max(peak, row[f.Var("3")]);
+  // Overshoot 1 + e^(−απ/ω) with α = 1000 /s, ω ≈ 9950 rad/s.
+  EXPECT_NEAR(peak, 1 + std::exp(-1000 * std::numbers::pi / std::sqrt(1e8 - 1e6)), 2e-3);
+  EXPECT_NEAR(rows.back()[f.Var("3")], 1.0, 0.02);
+}
+
+TEST(Examples, LcTankOscillatesWithoutLoss) {
+  EngineFixture f;
+  RunExample(f, "lc_tank.net");
+  for (const auto& row : f.TableRows())
+    ASSERT_NEAR(std::hypot(row[f.Var("1")], std::sqrt(1e3) * row[f.Var("jL1")]), 1.0, 1e-4);
+}
+
+TEST(Examples, TransformerDoublesThePrimaryVoltage) {
+  EngineFixture f;
+  RunExample(f, "transformer.net");
+  double peak = 0;
+  for (const auto& row : f.TableRows()) {
+    EXPECT_NEAR(row[f.Var("3")], 2 * row[f.Var("2")], 1e-5);
+    peak = std::max(peak, row[f.Var("3")]);
+  }
+  // 100 Ω seen through the ratio 2 is 25 Ω in series with 10 Ω: 2·25/35 of the 1 V peak.
+  EXPECT_NEAR(peak, 2 * 25.0 / 35, 1e-3);
+}
+
+TEST(Examples, CoupledInductorsTransferToTheSecondary) {
+  EngineFixture f;
+  RunExample(f, "coupled_inductors.net");
+  double peak = 0;
+  for (const auto& row : f.TableRows()) peak = std::max(peak, std::fabs(row[f.Var("3")]));
+  EXPECT_GT(peak, 0.5);
+  EXPECT_LT(peak, 2.0);  // at most the turns ratio √(L2/L1) = 2 times the 1 V source
 }
 
 }  // namespace
