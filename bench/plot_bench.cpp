@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "plot/curve_loader.h"
 #include "plot/graph_painter.h"
@@ -30,7 +32,9 @@ constexpr int kW = 696, kH = 480;
 // A table as a run writes it: "t 1 2 3 jV1 " and 200000 rows of "%g" numbers.
 const std::string& TablePath() {
   static const std::string path = [] {
-    const std::string p = (std::filesystem::temp_directory_path() / "vorn_plot_bench.tab").string();
+    const std::string p = (std::filesystem::temp_directory_path() /
+                           ("vorn_plot_bench_" + std::to_string(getpid()) + ".tab"))
+                              .string();
     std::FILE* f = std::fopen(p.c_str(), "w");
     std::fputs("t 1 2 3 jV1 \n", f);
     for (int j = 0; j < kMaxCurvePoints; ++j) {
@@ -41,6 +45,9 @@ const std::string& TablePath() {
     std::fclose(f);
     return p;
   }();
+  static const bool removedAtExit =
+      std::atexit([] { std::filesystem::remove(TablePath()); }) == 0;
+  (void)removedAtExit;
   return path;
 }
 

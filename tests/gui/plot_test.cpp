@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
 
 #include "plot/graph_form.h"
 #include "plot/graph_painter.h"
@@ -25,7 +26,9 @@ class PlotWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          (std::string("vorn_gui_plot_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          (std::string("vorn_gui_plot_") +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     app = MakeApp(host);
