@@ -27,10 +27,6 @@ struct PlotState {
   EditModel Eespectro{"1"};        // "Curva #"
   FileNameModel OpenDialog1{"teste.tab"};  // TForm3's open dialog; every run sets it to its table
 
-  // The spectral parameters window's "Segmentos na tela" box, which "Calcular espectro" sets
-  // to the chosen curve's rowCount - 1. Its owner points this at the box; null: not set.
-  EditModel* Esegmentos = nullptr;
-
   std::unique_ptr<CurveTable> table;  // allocated once, about 64 MB
   GraphState graph;                   // TForm4
 };

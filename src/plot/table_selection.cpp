@@ -32,7 +32,7 @@ void CopyScales(PlotState& plot) {
   plot.CBescalas.SetChecked(true);
 }
 
-bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host) {
+bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host, EditModel& Esegmentos) {
   CurveTable& table = *plot.table;
   if (!table.curvesLoaded) {
     log.log_message("Curvas não lidas");
@@ -50,7 +50,7 @@ bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host) {
   log.log_message("Espectrograma da curva #%d", table.spectralCurve);
   log.log_message("Coluna 1: %d (%s); Coluna 2: %d (%s); Linhas: %d", curve.xColumn,
                   curve.xName.c_str(), curve.yColumn, curve.yName.c_str(), curve.rowCount);
-  if (plot.Esegmentos != nullptr) plot.Esegmentos->SetText(std::to_string(curve.rowCount - 1));
+  Esegmentos.SetText(std::to_string(curve.rowCount - 1));
   table.curveSelected = true;
   table.spectrumReady = false;
   table.spectrogramReady = false;

@@ -16,6 +16,7 @@ void CopyCurveLine(PlotState& plot);                             // "Copiar"
 void ClearCurveList(PlotState& plot);                            // "Limpar"
 // "Copiar escalas": the PlotScales into the four scale boxes ("%.12lg"), CBescalas checked.
 void CopyScales(PlotState& plot);
-// "Calcular espectro": chooses curve Eespectro for spectral analysis and shows TForm6.
-// Returns true when a curve was chosen.
-bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host);
+// "Calcular espectro": chooses curve Eespectro for spectral analysis, writes its rowCount - 1
+// into the spectral window's "Segmentos na tela" box (Esegmentos) and shows that window,
+// TForm6. Returns true when a curve was chosen.
+bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host, EditModel& Esegmentos);

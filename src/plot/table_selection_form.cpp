@@ -177,7 +177,9 @@ TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   connect(Button2, &QPushButton::clicked, this,
           [this] { LoadCurves(app_.plot, app_.log, app_.host); });
   connect(Button4, &QPushButton::clicked, this,
-          [this] { SelectSpectralCurve(app_.plot, app_.log, app_.host); });
+          [this] {
+            SelectSpectralCurve(app_.plot, app_.log, app_.host, app_.spectrum.form6.Esegmentos);
+          });
 }
 
 TForm3::~TForm3() {

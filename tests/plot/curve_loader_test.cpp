@@ -265,7 +265,8 @@ TEST_F(CurveLoader, ListCommandsOfTheWindow) {
 }
 
 TEST_F(CurveLoader, SpectralCurveMustBeALoadedCurve) {
-  EXPECT_FALSE(SelectSpectralCurve(*plot, log, host));
+  EditModel segments{"9999"};
+  EXPECT_FALSE(SelectSpectralCurve(*plot, log, host, segments));
   EXPECT_TRUE(Logged("Curvas não lidas"));
 
   const std::string file = Write("rc.tab", kResultTable);
@@ -275,17 +276,16 @@ TEST_F(CurveLoader, SpectralCurveMustBeALoadedCurve) {
     SCOPED_TRACE(number);
     plot->Eespectro.SetText(number);
     plot->table->curveSelected = true;
-    EXPECT_FALSE(SelectSpectralCurve(*plot, log, host));
+    EXPECT_FALSE(SelectSpectralCurve(*plot, log, host, segments));
     EXPECT_EQ(log.Lines().back(), "Curva #" + std::to_string(plot->Eespectro.Whole()) + " não lida");
     EXPECT_FALSE(plot->table->curveSelected);
   }
   EXPECT_FALSE(host.WasShown(FormId::TForm6));
+  EXPECT_EQ(segments.Text(), "9999");
 
-  EditModel segments{"9999"};
-  plot->Esegmentos = &segments;
   plot->Eespectro.SetText("2");
   plot->table->spectrumReady = plot->table->spectrogramReady = true;
-  EXPECT_TRUE(SelectSpectralCurve(*plot, log, host));
+  EXPECT_TRUE(SelectSpectralCurve(*plot, log, host, segments));
   EXPECT_TRUE(Logged("Espectrograma da curva #2"));
   EXPECT_EQ(log.Lines().back(), "Coluna 1: 1 (t); Coluna 2: 4 (jV1); Linhas: 3");
   EXPECT_EQ(segments.Text(), "2");

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "plot/plot_state.h"
@@ -32,7 +33,8 @@ class PlotFixture : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
-          (std::string("vorn_plot_") + info->test_suite_name() + "_" + info->name());
+          (std::string("vorn_plot_") + info->test_suite_name() + "_" + info->name() + "_" +
+           std::to_string(getpid()));  // several builds may run these tests at once
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     plot = std::make_unique<PlotState>();
