@@ -1,6 +1,7 @@
 #include "circuit/circuit.h"
 
-#include <string>
+#include <cassert>
+#include <cstdio>
 
 #include "shell/message_log.h"
 
@@ -11,6 +12,10 @@ const KindInfo* FindKind(char letter) {
 }
 
 void Circuit::Reset() {
+  // The records are cleared too, so that no field of an earlier run survives into this one
+  // (the reader writes only the fields its kind uses).
+  ElementTable.fill(Element{});
+  VariableTable.fill(VariableName{});
   elementCount = 0;
   variableCount = 0;
   nodeCount = 0;
@@ -33,15 +38,31 @@ int FindOrAddNode(Circuit& circuit, MessageLog& log, std::string_view name) {
 
 namespace {
 
-bool AddCurrent(Circuit& circuit, MessageLog& log, const char* prefix, const Element& e,
-                int& index) {
-  if (++circuit.variableCount > kMaxUnknowns) {
+// "j", "jx" or "jy" followed by the element's stored name (at most 12 characters in all).
+void SetCurrentName(VariableName& entry, const char* prefix, const Element& e) {
+  char text[sizeof entry.chars + 4];
+  std::snprintf(text, sizeof text, "%s%s", prefix, e.name.c_str());
+  entry.Set(text);
+}
+
+// Adds `count` current unknowns (1 or 2) for element e; both are counted before the limit is
+// checked. On overflow the count is left at its last valid value, so that nothing indexes the
+// VariableTable past its end after the run has ended.
+bool AddCurrents(Circuit& circuit, MessageLog& log, Element& e, int count) {
+  if (circuit.variableCount + count > kMaxUnknowns) {
     log.log_message("As correntes extra excederam o número de variáveis permitido (%d).",
                     kMaxUnknowns);
     return false;
   }
-  index = circuit.variableCount;
-  circuit.VariableTable[index].Set(std::string(prefix) + std::string(e.name.View()));
+  if (count == 1) {
+    e.x = ++circuit.variableCount;
+    SetCurrentName(circuit.VariableTable[e.x], "j", e);
+  } else {
+    e.x = ++circuit.variableCount;
+    e.y = ++circuit.variableCount;
+    SetCurrentName(circuit.VariableTable[e.x], "jx", e);
+    SetCurrentName(circuit.VariableTable[e.y], "jy", e);
+  }
   return true;
 }
 
@@ -56,22 +77,15 @@ bool AssignExtraCurrents(Circuit& circuit, MessageLog& log) {
       case ExtraCurrents::kNone:
         break;
       case ExtraCurrents::kOne:
-        if (!AddCurrent(circuit, log, "j", e, e.x)) return false;
+        if (!AddCurrents(circuit, log, e, 1)) return false;
         break;
       case ExtraCurrents::kTwo:
-        // Both currents are counted before the limit is checked.
-        circuit.variableCount += 2;
-        if (circuit.variableCount > kMaxUnknowns) {
-          log.log_message("As correntes extra excederam o número de variáveis permitido (%d).",
-                          kMaxUnknowns);
-          return false;
-        }
-        e.x = circuit.variableCount - 1;
-        e.y = circuit.variableCount;
-        circuit.VariableTable[e.x].Set("jx" + std::string(e.name.View()));
-        circuit.VariableTable[e.y].Set("jy" + std::string(e.name.View()));
+        if (!AddCurrents(circuit, log, e, 2)) return false;
         break;
       case ExtraCurrents::kBorrowsInductors:
+        // a and b hold the element indexes of the two inductors, read (and so assigned)
+        // before this line.
+        assert(e.a >= 1 && e.a <= circuit.elementCount && e.b >= 1 && e.b <= circuit.elementCount);
         e.x = circuit.ElementTable[e.a].x;
         e.y = circuit.ElementTable[e.b].x;
         break;

@@ -1,9 +1,662 @@
 #include "circuit/netlist_reader.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "circuit/parameters_model.h"
+#include "circuit/run_settings.h"
+#include "shell/controls.h"
 #include "shell/message_log.h"
 
-bool ReadNetlist(Circuit&, MessageLog& log, const ParametersControls&, std::FILE*,
-                 const std::string& netlistName, AnalysisCommand&) {
-  log.log_message("Lendo netlist %s:", netlistName.c_str());
+// Netlist grammar, one statement per line, told apart by the first character (upper- and
+// lower-case letters alike): the first word is the element's name (at most 10 characters,
+// starting with its kind letter), the fields after it are scanned with the C library's
+// formats of each kind. Node names are at most 10 characters ("%10s" into buffers of 11),
+// numbers are read with "%lg" and stop at the first character that cannot continue them.
+// The bracket fields "%[IC= ]", "%[L= ]" and "%[W= ]" take a run of those characters (a
+// blank and an optional IC=, L=, W=); they are read into buffers as long as a whole line,
+// so their width limit never cuts what they match.
+
+namespace {
+
+using Name = char[11];       // a node or element name: 10 characters and the terminator
+using Line = char[kNetlistLineLimit + 1];
+using BracketText = char[kNetlistLineLimit + 1];
+
+// Reads one line into `line`, without its line end (LF or CR LF). A line with more than
+// kNetlistLineLimit characters is split there: `split` is set and the next call returns the
+// remainder. False at the end of the file when nothing was read.
+bool ReadLine(std::FILE* file, Line& line, bool& split) {
+  int n = 0;
+  split = false;
+  for (;;) {
+    if (n == kNetlistLineLimit) {
+      split = true;
+      break;
+    }
+    const int c = std::getc(file);
+    if (c == EOF) {
+      if (n == 0) return false;
+      break;
+    }
+    if (c == '\n') break;
+    if (c == '\r') {
+      const int next = std::getc(file);
+      if (next == '\n' || next == EOF) break;
+      std::ungetc(next, file);
+    }
+    line[n++] = char(c);
+  }
+  line[n] = '\0';
+  return true;
+}
+
+// Number of fields a scan converted (an input failure before the first one converted none).
+int Converted(int scanResult) { return scanResult < 0 ? 0 : scanResult; }
+
+char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+
+class Reader {
+ public:
+  Reader(Circuit& circuit, MessageLog& log, const ParametersControls& controls,
+         AnalysisCommand& command)
+      : circuit_(circuit), log_(log), controls_(controls), command_(command) {}
+
+  // One line after the title. False when the run must end.
+  bool Statement(const char* asRead);
+
+ private:
+  bool Resistor(Element& e, const char* rest);
+  bool PiecewiseResistor(Element& e, const char* rest);
+  bool ControlledCapacitor(Element& e, const char* rest);
+  bool Reactive(Element& e, const char* rest);
+  bool Source(Element& e, char* line, const char* rest, const char* asRead);
+  bool ControlledSource(Element& e, const char* rest);
+  bool OpAmp(Element& e, const char* rest);
+  bool Coupling(Element& e, const char* rest);
+  bool Diode(Element& e, const char* rest);
+  bool Mos(Element& e, const char* rest);
+  bool Bipolar(Element& e, const char* rest);
+  bool Switch(Element& e, const char* rest);
+  bool FourNodeGain(Element& e, const char* rest);
+  bool Inverter(Element& e, const char* rest);
+  bool Gate(Element& e, const char* rest);
+  bool Command(const char* word, const char* rest);
+
+  int Node(const char* name) { return FindOrAddNode(circuit_, log_, name); }
+  void MarkNonlinear(const Element& e);
+  bool TooFew(int count, const Element& e);
+  bool Refuse(const Element& e, const char* parameter, const char* reason);
+
+  Circuit& circuit_;
+  MessageLog& log_;
+  const ParametersControls& controls_;
+  AnalysisCommand& command_;
+};
+
+bool Reader::TooFew(int count, const Element& e) {
+  log_.log_message("Erro. Lidos apenas %d parâmetros do elemento %s.", count, e.name.c_str());
   return false;
+}
+
+// A value for which the element's equations are undefined (a division by zero or the root of
+// a negative number), refused after the line's echo.
+bool Reader::Refuse(const Element& e, const char* parameter, const char* reason) {
+  log_.log_message("Elemento %s: parâmetro %s inválido (%s).", e.name.c_str(), parameter, reason);
+  return false;
+}
+
+void Reader::MarkNonlinear(const Element& e) {
+  const KindInfo* info = FindKind(e.Kind());
+  if (info == nullptr) return;
+  if (info->nonlinear == Nonlinearity::kAlways ||
+      (info->nonlinear == Nonlinearity::kWhenPolynomial && e.degree != 0))
+    circuit_.hasNonlinear = true;
+}
+
+bool Reader::Statement(const char* asRead) {
+  if (++circuit_.elementCount > kMaxElements) {
+    --circuit_.elementCount;
+    log_.log_message("O programa so aceita até %d elementos.", kMaxElements);
+    return false;
+  }
+  Line line;
+  std::strcpy(line, asRead);
+  line[0] = Upper(line[0]);
+  if (line[0] == 'W') line[0] = 'M';
+  if (line[0] == '$') line[0] = 'S';
+
+  Name name = "";
+  if (std::sscanf(line, "%10s", name) != 1) name[0] = '\0';
+  const char* rest = line + std::strlen(name);
+
+  switch (line[0]) {
+    case '*':
+      --circuit_.elementCount;
+      return true;
+    case '.':
+      --circuit_.elementCount;
+      return Command(name, rest);
+    default:
+      break;
+  }
+
+  Element& e = circuit_.ElementTable[circuit_.elementCount];
+  e = Element{};
+  e.name.Set(name);
+  switch (line[0]) {
+    case 'R': return Resistor(e, rest);
+    case 'N': return PiecewiseResistor(e, rest);
+    case 'B': return ControlledCapacitor(e, rest);
+    case 'C':
+    case 'L':
+    case 'X': return Reactive(e, rest);
+    case 'I':
+    case 'V': return Source(e, line, rest, asRead);
+    case 'G':
+    case 'E':
+    case 'F':
+    case 'H': return ControlledSource(e, rest);
+    case 'O': return OpAmp(e, rest);
+    case 'K': return Coupling(e, rest);
+    case 'D': return Diode(e, rest);
+    case 'M': return Mos(e, rest);
+    case 'Q': return Bipolar(e, rest);
+    case 'S':
+    case 'P': return Switch(e, rest);
+    case '&':
+    case '/':
+    case 'Y': return FourNodeGain(e, rest);
+    case '>': return Inverter(e, rest);
+    case ')':
+    case '(':
+    case '}':
+    case '{':
+    case ']':
+    case '[': return Gate(e, rest);
+    default:
+      log_.log_message("Elemento desconhecido: %s", asRead);
+      return false;
+  }
+}
+
+// R n+ n- value [value ...]: a resistance, or the coefficients c0..c7 of j = f(v).
+bool Reader::Resistor(Element& e, const char* rest) {
+  Name n1 = "", n2 = "";
+  double* v = e.value.data();
+  e.value = {1, 0, 0, 0, 0, 0, 0, 0};
+  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2,
+                                          &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                                          &v[7]));
+  if (count < 3) return TooFew(count, e);
+  e.degree = count - 3;
+  if (count != 3)
+    log_.log_message("Resistor %s: Lidos %d parâmetros. Grau=%d.", e.name.c_str(), count,
+                     e.degree);
+  if (e.degree == 0)
+    log_.log_message("%s %s %s %g", e.name.c_str(), n1, n2, v[0]);
+  else
+    log_.log_message("%s %s %s %g %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, v[0], v[1],
+                     v[2], v[3], v[4], v[5], v[6], v[7]);
+  if (e.degree == 0 && v[0] == 0) return Refuse(e, "resistência", "não pode ser 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  MarkNonlinear(e);
+  return true;
+}
+
+// N n+ n- v1 j1 v2 j2 v3 j3 v4 j4: four points of the current-voltage curve.
+bool Reader::PiecewiseResistor(Element& e, const char* rest) {
+  Name n1 = "", n2 = "";
+  double* v = e.value.data();
+  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2,
+                                          &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                                          &v[7]));
+  if (count != 10) {
+    log_.log_message("Número errado de parâmetros no resistor %s. Lidos %d e deviam ser 8.",
+                     e.name.c_str(), count < 2 ? 0 : count - 2);
+    return false;
+  }
+  log_.log_message("%s %s %s %g %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, v[0], v[1], v[2],
+                   v[3], v[4], v[5], v[6], v[7]);
+  // Each segment's slope divides by the difference of its two abscissae.
+  if (v[2] == v[0]) return Refuse(e, "v2", "igual a v1");
+  if (v[4] == v[2]) return Refuse(e, "v3", "igual a v2");
+  if (v[6] == v[4]) return Refuse(e, "v4", "igual a v3");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  MarkNonlinear(e);
+  return true;
+}
+
+// B n+ n- control+ control- capacitance-per-volt [[IC=]charge]
+bool Reader::ControlledCapacitor(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "", n4 = "";
+  BracketText ic = "";
+  double* v = e.value.data();
+  v[1] = 0;
+  const int count = Converted(
+      std::sscanf(rest, "%10s%10s%10s%10s%lg%199[IC= ]%lg", n1, n2, n3, n4, &v[0], ic, &v[1]));
+  if (count < 5) return TooFew(count, e);
+  log_.log_message("%s %s %s %s %s %g (%s) %g", e.name.c_str(), n1, n2, n3, n4, v[0], ic, v[1]);
+  e.a = Node(n1);
+  e.b = Node(n2);
+  e.c = Node(n3);
+  e.d = Node(n4);
+  MarkNonlinear(e);
+  return true;
+}
+
+// C, L, X: n+ n- value [[IC=]initial value]
+bool Reader::Reactive(Element& e, const char* rest) {
+  Name n1 = "", n2 = "";
+  BracketText ic = "";
+  double* v = e.value.data();
+  v[1] = 0;
+  const int count =
+      Converted(std::sscanf(rest, "%10s%10s%lg%199[IC= ]%lg", n1, n2, &v[0], ic, &v[1]));
+  if (count < 3) return TooFew(count, e);
+  log_.log_message("%s %s %s %g (%s) %g", e.name.c_str(), n1, n2, v[0], ic, v[1]);
+  // The nodal inductor's conductance is h/L.
+  if (e.Kind() == 'X' && v[0] == 0) return Refuse(e, "indutância", "não pode ser 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  return true;
+}
+
+// I, V: n+ n- type values; the type's first letter chooses DC, NOISE, PULSE or SIN. The
+// values may stand in parentheses: the line's first "(" reads as a blank.
+bool Reader::Source(Element& e, char* line, const char* rest, const char* asRead) {
+  if (char* paren = std::strchr(line, '(')) *paren = ' ';
+  Name n1 = "", n2 = "", type = "";
+  double* v = e.value.data();
+  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2,
+                                          type, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                                          &v[7]));
+  type[0] = Upper(type[0]);
+  const int values = count < 3 ? 0 : count - 3;
+  switch (type[0]) {
+    case 'D':
+    case 'N':
+      if (count != 4) {
+        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e devia ser 1.",
+                         e.name.c_str(), values);
+        return false;
+      }
+      break;
+    case 'P':
+      if (count != 11) {
+        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser 8.",
+                         e.name.c_str(), values);
+        return false;
+      }
+      break;
+    case 'S':
+      if (count != 10) {
+        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser 7.",
+                         e.name.c_str(), values);
+        return false;
+      }
+      break;
+    default:
+      log_.log_message("Fonte inválida %s.", asRead);
+      return false;
+  }
+  e.y = type[0];
+  log_.log_message("%s %s %s %s (%g %g %g %g %g %g %g %g)", e.name.c_str(), n1, n2, type, v[0],
+                   v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  e.a = Node(n1);
+  e.b = Node(n2);
+  return true;
+}
+
+// G, E, F, H: out+ out- in+ in- value [value ...]: a gain, or the coefficients of f.
+bool Reader::ControlledSource(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "", n4 = "";
+  double* v = e.value.data();
+  e.value = {1, 0, 0, 0, 0, 0, 0, 0};
+  const int count =
+      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4,
+                            &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+  if (count < 5) return TooFew(count, e);
+  e.degree = count - 5;
+  if (count != 5)
+    log_.log_message("Fonte %s: Lidos %d parâmetros. Grau=%d.", e.name.c_str(), count,
+                     e.degree);
+  if (e.degree == 0)
+    log_.log_message("%s %s %s %s %s %g", e.name.c_str(), n1, n2, n3, n4, v[0]);
+  else
+    log_.log_message("%s %s %s %s %s %g %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, n3, n4,
+                     v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  e.a = Node(n1);
+  e.b = Node(n2);
+  e.c = Node(n3);
+  e.d = Node(n4);
+  MarkNonlinear(e);
+  return true;
+}
+
+// O out1 out2 in1 in2, or the old form O in1 in2 out (output against ground).
+bool Reader::OpAmp(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "", n4 = "";
+  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s", n1, n2, n3, n4));
+  if (count < 3) return TooFew(count, e);
+  if (count == 3) {
+    log_.log_message("%s %s %s %s (Formato antigo)", e.name.c_str(), n1, n2, n3);
+    e.a = Node(n3);
+    e.b = 0;
+    e.c = Node(n1);
+    e.d = Node(n2);
+  } else {
+    log_.log_message("%s %s %s %s %s", e.name.c_str(), n1, n2, n3, n4);
+    e.a = Node(n1);
+    e.b = Node(n2);
+    e.c = Node(n3);
+    e.d = Node(n4);
+  }
+  return true;
+}
+
+// K L-name L-name coupling (mutual inductance), or K n1+ n1- n2+ n2- ratio (ideal
+// transformer, stored as k).
+bool Reader::Coupling(Element& e, const char* rest) {
+  Name w1 = "", w2 = "", w3 = "", w4 = "";
+  double* v = e.value.data();
+  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg", w1, w2, w3, w4, &v[0]));
+  if (count == 3) {
+    v[0] = LeadingReal(w3);
+    log_.log_message("%s %s %s %g", e.name.c_str(), w1, w2, v[0]);
+    // Only inductors read before this line count; a later match overrides an earlier one.
+    const int self = circuit_.elementCount;
+    e.a = 0;
+    e.b = 0;
+    for (int i = 1; i < self; ++i) {
+      const Element& other = circuit_.ElementTable[i];
+      if (other.Kind() != 'L') continue;
+      if (other.name == w1) e.a = i;
+      if (other.name == w2) e.b = i;
+    }
+    if (e.a == 0 || e.b == 0) {
+      log_.log_message("Indutor não encontrado.");
+      return false;
+    }
+    log_.log_message("(%s está na linha %d, %s está na linha %d.)", w1, e.a, w2, e.b);
+    const double product = circuit_.ElementTable[e.a].value[0] * circuit_.ElementTable[e.b].value[0];
+    if (product < 0) return Refuse(e, "indutâncias", "de sinais opostos");
+    v[1] = v[0] * std::sqrt(product);
+    return true;
+  }
+  if (count != 5) return TooFew(count, e);
+  e.name.chars[0] = 'k';
+  log_.log_message("%s %s %s %s %s %g (ideal)", e.name.c_str(), w1, w2, w3, w4, v[0]);
+  e.a = Node(w1);
+  e.b = Node(w2);
+  e.c = Node(w3);
+  e.d = Node(w4);
+  return true;
+}
+
+// D n+ n- Is VT (exponential), or D n+ n- [Vd] (ideal, stored as d).
+bool Reader::Diode(Element& e, const char* rest) {
+  Name n1 = "", n2 = "";
+  double* v = e.value.data();
+  v[0] = 0;
+  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg", n1, n2, &v[0], &v[1]));
+  if (count < 2) return TooFew(count, e);
+  if (count == 4) {
+    log_.log_message("%s %s %s %g %g", e.name.c_str(), n1, n2, v[0], v[1]);
+    // The exponential divides the junction voltage by VT.
+    if (v[1] == 0) return Refuse(e, "VT", "não pode ser 0");
+  } else {
+    e.name.chars[0] = 'd';
+    e.y = 0;  // starts off
+    log_.log_message("%s %s %s %g (ideal)", e.name.c_str(), n1, n2, v[0]);
+  }
+  e.a = Node(n1);
+  e.b = Node(n2);
+  MarkNonlinear(e);
+  if (controls_.CBcdiodo.Checked() &&
+      !AddCompanionCapacitor(circuit_, log_, "Cd", e.a, e.b, controls_.Ecdiodo.Real()))
+    return false;
+  return true;
+}
+
+// M drain gate source bulk type [[L=]length [W=]width [K VT0 Lambda Gama Fi Ld]]
+bool Reader::Mos(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "", n4 = "", type = "";
+  BracketText lText = "", wText = "";
+  double* v = e.value.data();
+  e.value = {1e-6, 1e-6, 1e-4, 1, 0.01, 0.3, 0.6, 1e-7};
+  const int count = Converted(std::sscanf(
+      rest, "%10s%10s%10s%10s%10s%199[L= ]%lg%199[W= ]%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4,
+      type, lText, &v[0], wText, &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+  if (count < 5) return TooFew(count, e);
+  log_.log_message("%s %s %s %s %s %s (%s) %g (%s) %g %g %g %g %g %g %g", e.name.c_str(), n1,
+                   n2, n3, n4, type, lText, v[0], wText, v[1], v[2], v[3], v[4], v[5], v[6],
+                   v[7]);
+  // beta = K·W/L; the body effect takes sqrt(Fi − vbs) and divides by it at vbs >= 0.
+  if (v[0] == 0) return Refuse(e, "L", "não pode ser 0");
+  if (!(v[6] > 0)) return Refuse(e, "Fi", "deve ser maior que 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  e.c = Node(n3);
+  e.d = Node(n4);
+  const char letter = Upper(type[0]);
+  if (letter != 'N' && letter != 'P') {
+    log_.log_message("Transistor invalido.");
+    return false;
+  }
+  e.y = letter;
+  MarkNonlinear(e);
+  if (controls_.CBcmos.Checked()) {
+    const double l = v[0], w = v[1], k = v[2], ld = v[7];
+    const double mobility = letter == 'N' ? 0.05 : 0.02;
+    const double cox = 2 * k / mobility;
+    double cgs, cgd;  // farads
+    if (controls_.CBsaturado.Checked()) {
+      cgs = cox * w * (0.75 * l + ld);
+      cgd = cox * w * ld;
+    } else {
+      cgs = cgd = cox * w * (0.5 * l + ld);
+    }
+    if (!AddCompanionCapacitor(circuit_, log_, "Cgd", e.b, e.a, cgd)) return false;
+    if (!AddCompanionCapacitor(circuit_, log_, "Cgs", e.b, e.c, cgs)) return false;
+  }
+  return true;
+}
+
+// Q collector base emitter type [alfa alfar Isbe VTbe Isbc VTbc VA]
+bool Reader::Bipolar(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "", type = "";
+  double* v = e.value.data();
+  e.value = {0.99, 0.5, 3.7751345e-14, 0.025, 3.7751345e-14, 0.025, 100, 0};
+  const int count =
+      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, type,
+                            &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]));
+  if (count < 4) return TooFew(count, e);
+  log_.log_message("%s %s %s %s %s %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, n3, type, v[0],
+                   v[1], v[2], v[3], v[4], v[5], v[6]);
+  // The junctions divide by their VT, the Early current by VA.
+  if (v[3] == 0) return Refuse(e, "VTbe", "não pode ser 0");
+  if (v[5] == 0) return Refuse(e, "VTbc", "não pode ser 0");
+  if (v[6] == 0) return Refuse(e, "VA", "não pode ser 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  e.c = Node(n3);
+  const char letter = Upper(type[0]);
+  if (letter != 'N' && letter != 'P') {
+    log_.log_message("Transistor inválido %s.", e.name.c_str());
+    return false;
+  }
+  e.y = letter;
+  MarkNonlinear(e);
+  if (controls_.CBcbecbc.Checked()) {
+    if (!AddCompanionCapacitor(circuit_, log_, "Cbc", e.b, e.a, controls_.Ecbc0.Real()))
+      return false;
+    if (!AddCompanionCapacitor(circuit_, log_, "Cbe", e.b, e.c, controls_.Ecbe0.Real()))
+      return false;
+  }
+  return true;
+}
+
+// S, P: four nodes gon goff [vref [deltav]] (conductance switch), or four nodes [vref]
+// (ideal switch, stored as s or p).
+bool Reader::Switch(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "", n4 = "";
+  double* v = e.value.data();
+  e.value = {1, 0, 1, 0, 0, 0, 0, 0};
+  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg", n1, n2, n3, n4,
+                                          &v[0], &v[1], &v[2], &v[3]));
+  if (count < 4) return TooFew(count, e);
+  if (count > 5) {
+    log_.log_message("%s %s %s %s %s %g %g %g %g", e.name.c_str(), n1, n2, n3, n4, v[0], v[1],
+                     v[2], v[3]);
+  } else {
+    e.name.chars[0] = e.Kind() == 'S' ? 's' : 'p';
+    log_.log_message("%s %s %s %s %s %g (ideal)", e.name.c_str(), n1, n2, n3, n4, v[0]);
+  }
+  e.a = Node(n1);
+  e.b = Node(n2);
+  e.c = Node(n3);
+  e.d = Node(n4);
+  MarkNonlinear(e);
+  return true;
+}
+
+// &, /, Y: four nodes [gain or gyration resistance]
+bool Reader::FourNodeGain(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "", n4 = "";
+  double* v = e.value.data();
+  v[0] = 1;
+  const int count =
+      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg", n1, n2, n3, n4, &v[0]));
+  if (count < 4) return TooFew(count, e);
+  log_.log_message("%s %s %s %s %s %g", e.name.c_str(), n1, n2, n3, n4, v[0]);
+  // The gyrator's conductances are ±1/r.
+  if (e.Kind() == 'Y' && v[0] == 0) return Refuse(e, "resistência de giração", "não pode ser 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  e.c = Node(n3);
+  e.d = Node(n4);
+  MarkNonlinear(e);
+  return true;
+}
+
+// > in out V R C A; the input gets its capacitance C to ground.
+bool Reader::Inverter(Element& e, const char* rest) {
+  Name n1 = "", n2 = "";
+  double* v = e.value.data();
+  const int count =
+      Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg", n1, n2, &v[0], &v[1], &v[2], &v[3]));
+  if (count < 6) return TooFew(count, e);
+  log_.log_message("%s %s %s %g %g %g %g", e.name.c_str(), n1, n2, v[0], v[1], v[2], v[3]);
+  // The output stage divides by its resistance R.
+  if (v[1] == 0) return Refuse(e, "R", "não pode ser 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  MarkNonlinear(e);
+  return AddCompanionCapacitor(circuit_, log_, "Cin", e.a, 0, v[2]);
+}
+
+// ) ( } { ] [: in1 in2 out V R C A; each input gets its capacitance C to ground.
+bool Reader::Gate(Element& e, const char* rest) {
+  Name n1 = "", n2 = "", n3 = "";
+  double* v = e.value.data();
+  const int count = Converted(
+      std::sscanf(rest, "%10s%10s%10s%lg%lg%lg%lg", n1, n2, n3, &v[0], &v[1], &v[2], &v[3]));
+  if (count < 7) return TooFew(count, e);
+  log_.log_message("%s %s %s %s %g %g %g %g", e.name.c_str(), n1, n2, n3, v[0], v[1], v[2], v[3]);
+  if (v[1] == 0) return Refuse(e, "R", "não pode ser 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  e.c = Node(n3);
+  MarkNonlinear(e);
+  if (!AddCompanionCapacitor(circuit_, log_, "Cin1", e.a, 0, v[2])) return false;
+  return AddCompanionCapacitor(circuit_, log_, "Cin2", e.b, 0, v[2]);
+}
+
+// .TRAN final-time step method [internal-steps] [UIC]; the command word's second character
+// must be an upper-case T. The method's first letter chooses it; GEAR and ADMO take their
+// order from the word's fifth character.
+bool Reader::Command(const char* word, const char* rest) {
+  if (word[1] != 'T') {
+    log_.log_message("Comando desconhecido: %s", word);
+    return false;
+  }
+  double finalTime = 0, step = 0;
+  Name method = "", uic = "";
+  long internal = 1;
+  std::sscanf(rest, "%lg%lg%10s%ld%10s", &finalTime, &step, method, &internal, uic);
+  log_.log_message("%s %g %g %s %ld %s", word, finalTime, step, method, internal, uic);
+  command_.commandFound = true;
+  const bool hasOrderDigit = std::strlen(method) >= 5;
+  switch (Upper(method[0])) {
+    case 'B':
+      command_.RGmetodo = kBackwardEuler;
+      command_.Eordem = 1;
+      break;
+    case 'F':
+      command_.RGmetodo = kForwardEuler;
+      command_.Eordem = 1;
+      break;
+    case 'T':
+      command_.RGmetodo = kTrapezoidal;
+      command_.Eordem = 1;
+      break;
+    case 'G':
+      command_.RGmetodo = kGear;
+      command_.Eordem = hasOrderDigit ? method[4] - '0' : 2;
+      break;
+    case 'A':
+      command_.RGmetodo = kAdamsMoulton;
+      command_.Eordem = hasOrderDigit ? method[4] - '0' : 3;
+      break;
+    default:
+      log_.log_message("Método inválido: %s", method);
+      return false;
+  }
+  command_.Etempo = finalTime;
+  command_.Epasso = step;
+  command_.Einterno = internal;
+  command_.CBUIC = uic[0] == 'U';
+  return true;
+}
+
+}  // namespace
+
+bool AddCompanionCapacitor(Circuit& circuit, MessageLog& log, const char* name, int a, int b,
+                           double capacitance) {
+  if (circuit.elementCount + 1 > kMaxElements) {
+    log.log_message("Sem memória para colocar o capacitor.");
+    return false;
+  }
+  Element& c = circuit.ElementTable[circuit.elementCount + 1];
+  c = Element{};
+  c.name.Set(name);
+  c.a = a;
+  c.b = b;
+  c.value[0] = capacitance;
+  c.value[1] = 0;
+  log.log_message("%s %s %s = %g", name, circuit.VariableTable[a].c_str(),
+                  circuit.VariableTable[b].c_str(), capacitance);
+  ++circuit.elementCount;
+  return true;
+}
+
+bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& controls,
+                 std::FILE* file, const std::string& netlistName, AnalysisCommand& command) {
+  log.log_message("Lendo netlist %s:", netlistName.c_str());
+  circuit.hasNonlinear = false;
+  command.commandFound = false;
+
+  Line line;
+  bool split = true;
+  // The title, however long, is dropped whole.
+  while (split && ReadLine(file, line, split)) {
+  }
+  Reader reader(circuit, log, controls, command);
+  while (ReadLine(file, line, split))
+    if (!reader.Statement(line)) return false;
+  return true;
 }

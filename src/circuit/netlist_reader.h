@@ -21,8 +21,18 @@ struct AnalysisCommand {
   bool CBUIC = false;
 };
 
+// Longest piece of a netlist line read at once, line end not counted as a character of the
+// line; a longer line is split and its remainder read as a line of its own.
+inline constexpr int kNetlistLineLimit = 199;
+
 // Reads the open netlist file; logs every line and error. Returns false when the run must
-// end. Reads the device-capacitor options from the controls at each device line.
+// end. Reads the device-capacitor options from the controls at each device line. The caller
+// closes the file.
 [[nodiscard]] bool ReadNetlist(Circuit& circuit, MessageLog& log,
                                const ParametersControls& controls, std::FILE* file,
                                const std::string& netlistName, AnalysisCommand& command);
+
+// Appends the capacitor `name` (kind C, initial voltage 0) from node a to node b right after
+// the element being read, and logs it. False, after its message, when the table is full.
+[[nodiscard]] bool AddCompanionCapacitor(Circuit& circuit, MessageLog& log, const char* name,
+                                         int a, int b, double capacitance);

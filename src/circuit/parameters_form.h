@@ -1,15 +1,33 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
+
+#include "shell/controls.h"
 
 struct App;
+struct ParametersControls;
+class QCheckBox;
+class QFormLayout;
+class QLineEdit;
 
-// "Análise"
+// "Análise": the run settings and the engine's options. Every widget is bound to its
+// control model in ParametersControls and named after it (objectName "Etempo", "CBUIC"…).
 class TForm2 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm2(App& app, QWidget* parent = nullptr);
+  ~TForm2() override;
+
+  // "Aplicar": closes the window and lets a waiting run go on.
+  void Button1Click();
 
  private:
+  QLineEdit* AddEditRow(QFormLayout* form, const char* label, const char* name, EditModel& model);
+  QLineEdit* MakeEdit(const char* name, EditModel& model);
+  QCheckBox* MakeCheck(const char* caption, const char* name, CheckModel& model);
+
   App& app_;
+  ParametersControls& controls_;
+  std::vector<ControlModel*> bound_;  // listeners to drop when the window goes
 };

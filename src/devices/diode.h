@@ -1,9 +1,27 @@
 #pragma once
 
-// Exponential diode and ideal diode.
+// Exponential diode "D" (through the shared StampDiode, also used by the bipolar junctions
+// and the MOS bulk diodes) and the two-state ideal diode "d".
 
 #include "circuit/circuit.h"
 #include "engine/stamp_context.h"
+
+// Companion model of an exponential junction at the linearisation voltage v:
+// j ≈ G·v + I0, j the current from anode to cathode.
+struct DiodeCompanion {
+  double G = 0;   // siemens, dj/dv at the linearisation voltage
+  double I0 = 0;  // amperes, j at that voltage minus G·v
+};
+
+// Saturation current and thermal voltage of a junction that carries 1 mA at 0.6 V; the MOS
+// bulk diodes always use them and they are the presets of the bipolar junctions.
+inline constexpr double kJunctionIs = 3.7751345e-14;  // A
+inline constexpr double kJunctionVT = 0.025;          // V
+
+// Stamps an exponential diode from node p (anode) to node n (cathode), plus the parallel
+// conductance EGdiodo when CBgdiodo is checked, and returns its companion model (without
+// that conductance).
+DiodeCompanion StampDiode(const StampContext& ctx, int p, int n, double Is, double VT);
 
 void StampDiodeElement(Element& e, const StampContext& ctx);
 void StampIdealDiode(Element& e, const StampContext& ctx);

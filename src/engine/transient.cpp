@@ -1,9 +1,141 @@
 #include "engine/transient.h"
 
+#include <algorithm>
+
+#include "circuit/parameters_model.h"
+#include "engine/newton.h"
+#include "engine/result_table.h"
 #include "shell/message_log.h"
 
-RunOutcome RunTransient(Circuit&, Engine&, const RunSettings&, const ParametersControls&,
-                        MessageLog& log) {
+namespace {
+
+// A resistor or gyrator of zero resistance has no conductance to stamp.
+[[nodiscard]] bool CheckResistances(const Circuit& circuit, MessageLog& log) {
+  for (const Element& e : circuit.Elements()) {
+    const bool linearResistor = e.Kind() == 'R' && e.degree < 1;
+    if ((linearResistor || e.Kind() == 'Y') && e.value[0] == 0.0) {
+      log.log_message("O elemento %s tem resistência nula.", e.name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void StartRun(const Circuit& circuit, Engine& engine, const RunSettings& settings) {
+  const int n = circuit.variableCount;
+  engine.system.n = n;
+  engine.PivotThreshold = settings.Etolg;
+  engine.Approximation[0] = 0;
+  for (int k = 1; k <= n; ++k) engine.Approximation[k] = settings.Einicio;
+  for (UnknownVector& row : engine.SolutionHistory) row[0] = 0;
+  engine.CurrentTime = 0;
+  engine.AnalysisIndex = 0;
+  engine.stats = RunStatistics{};
+  engine.MaxError = 0;
+  engine.WorstVariable = 0;
+  engine.NotConverged[0] = false;
+  engine.GminActive = false;
+  engine.Gmin = 0;
+  engine.GminFactor = settings.Efatorgmin;
+}
+
+// The history rows 0..order that the integration methods read.
+int HistoryOrder(const RunSettings& settings) {
+  return std::clamp(settings.Eordem, 0, kHistoryRows - 1);
+}
+
+// Row 0 takes the accepted solution; the older rows move one place back, except at the
+// initial analysis, which fills every row with the initial solution.
+void UpdateHistory(Engine& engine, int n, int order) {
+  HistoryTable& history = engine.SolutionHistory;
+  if (engine.AnalysisIndex == 0) {
+    for (int r = 0; r <= order; ++r)
+      std::copy_n(engine.Approximation.begin() + 1, n, history[r].begin() + 1);
+    return;
+  }
+  for (int r = order; r >= 1; --r)
+    std::copy_n(history[r - 1].begin() + 1, n, history[r].begin() + 1);
+  std::copy_n(engine.Approximation.begin() + 1, n, history[0].begin() + 1);
+}
+
+void RecordPointStatistics(Engine& engine) {
+  RunStatistics& stats = engine.stats;
+  if (engine.IterationCount >= stats.MaxIterations) {
+    stats.MaxIterations = engine.IterationCount;
+    stats.MaxIterationsTime = engine.CurrentTime;
+  }
+  if (engine.RestartCount > stats.MaxRestarts) stats.MaxRestarts = engine.RestartCount;
+}
+
+void LogStatistics(const Engine& engine, const RunSettings& settings, MessageLog& log) {
+  const RunStatistics& stats = engine.stats;
+  log.log_message("Número máximo de iterações: %d, em t=%g.", stats.MaxIterations,
+                  stats.MaxIterationsTime);
+  if (settings.CBusargmin)
+    log.log_message("Usos de gmin stepping: %d, último (se houve) em t=%g (#%d).",
+                    stats.GminUses, stats.LastGminTime, stats.LastGminIndex);
+  else
+    log.log_message("Máximo de reinícios: %d; Randomizações: %d, última (se houve) em t=%g.",
+                    stats.MaxRestarts, stats.Randomizations, stats.LastRandomizationTime);
+}
+
+void LogWriteError(const RunSettings& settings, MessageLog& log) {
+  log.log_message("Erro ao gravar a tabela %s. A análise foi interrompida.",
+                  settings.Etabela.c_str());
+}
+
+}  // namespace
+
+RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                        const ParametersControls& controls, MessageLog& log) {
+  if (!CheckResistances(circuit, log)) return RunOutcome::kNotStarted;
   log.log_message("Calculando...");
-  return RunOutcome::kNotStarted;
+  const long startClock = engine.clock();
+  StartRun(circuit, engine, settings);
+  engine.stats.StartClock = startClock;
+  engine.random.Seed(std::uint32_t(engine.clock()));
+
+  ResultTable table;
+  if (!table.Open(settings.Etabela)) {
+    log.log_message("Não foi possível criar a tabela %s.", settings.Etabela.c_str());
+    return RunOutcome::kNotStarted;
+  }
+  table.WriteHeader(circuit);
+
+  const int n = circuit.variableCount;
+  const int order = HistoryOrder(settings);
+  const long listEvery = std::max(settings.Einterno, 1L);
+  long untilRow = 0;  // points left before the next listed one
+  for (long point = 0; point <= settings.totalSteps; ++point) {
+    engine.AnalysisIndex = int(point);
+    engine.IterationCount = 0;
+    engine.RestartCount = 0;
+    engine.FirstIteration = true;
+    if (SolvePoint(circuit, engine, settings, controls, log) != PointOutcome::kConverged) {
+      if (!table.Close()) LogWriteError(settings, log);
+      return RunOutcome::kFailed;
+    }
+    RecordPointStatistics(engine);
+    UpdateHistory(engine, n, order);
+    if (untilRow == 0) {
+      table.WriteRow(engine.CurrentTime, engine.SolutionHistory[0], n);
+      if (!table.Good()) {
+        LogWriteError(settings, log);
+        (void)table.Close();
+        return RunOutcome::kFailed;
+      }
+      untilRow = listEvery;
+    }
+    --untilRow;
+    engine.CurrentTime += settings.internalStep;
+  }
+
+  if (!table.Close()) {
+    LogWriteError(settings, log);
+    return RunOutcome::kFailed;
+  }
+  LogStatistics(engine, settings, log);
+  log.log_message("Terminado com sucesso em %g s. Resultados salvos em %s.",
+                  double(engine.clock() - engine.stats.StartClock), settings.Etabela.c_str());
+  return RunOutcome::kSucceeded;
 }

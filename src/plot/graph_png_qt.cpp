@@ -1,8 +1,98 @@
 #include "plot/graph_png_qt.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "plot/curve_loader.h"
+#include "plot/graph_painter.h"
+#include "plot/qt_canvas_qt.h"
 #include "shell/app.h"
 
-bool SaveGraphPng(App& app, const std::string&, const std::string& png) {
-  app.log.log_message("Gravação de %s ainda não disponível.", png.c_str());
-  return false;
+namespace {
+
+constexpr int kPictureWidth = 696, kPictureHeight = 480;
+
+// The words of a table's heading line.
+bool ReadHeading(const std::string& table, std::vector<std::string>& words) {
+  std::FILE* file = std::fopen(table.c_str(), "r");
+  if (file == nullptr) return false;
+  std::string line;
+  for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) line += char(c);
+  std::fclose(file);
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveGraphPng(App& app, const std::string& table, const std::string& png) {
+  // Node voltages come first in a result table: "t", the nodes, then the extra currents,
+  // whose names start with "j". The curves are the columns between "t" and the first "j".
+  std::vector<std::string> heading;
+  if (!ReadHeading(table, heading)) {
+    app.log.log_message("Arquivo %s não encontrado.", table.c_str());
+    return false;
+  }
+  size_t end = 1;
+  while (end < heading.size() && heading[end][0] != 'j') ++end;
+  if (end <= 1) {
+    app.log.log_message("Nenhuma tensão nodal na tabela %s.", table.c_str());
+    return false;
+  }
+  if (end - 1 > size_t(kMaxCurves)) {
+    app.log.log_message("O gráfico mostra só as %d primeiras tensões nodais.", kMaxCurves);
+    end = size_t(kMaxCurves) + 1;
+  }
+  if (table.size() > 200) {
+    app.log.log_message("Nome de tabela longo demais para o gráfico: %s", table.c_str());
+    return false;
+  }
+
+  PlotState& plot = app.plot;
+  plot.CBnomes.SetChecked(true);
+  plot.CBauto.SetChecked(false);
+  plot.CBescalas.SetChecked(false);
+  plot.CBmarcar.SetChecked(false);
+  CurveTable& curves = *plot.table;
+  curves.curvesLoaded = false;
+  curves.curveCount = int(end) - 1;
+  for (int i = 1; i <= curves.curveCount; ++i) {
+    Curve& curve = curves.curves[size_t(i)];
+    curve.fileName.Set(table);
+    curve.xName.Set(heading[0]);
+    curve.yName.Set(heading[size_t(i)]);
+  }
+  if (!ReadCurveTables(plot, app.log, app.host)) return false;
+
+  // Painting text needs a GUI application; batch mode may not have made one.
+  int argc = 1;
+  char name[] = "vorn";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> own;
+  if (QGuiApplication::instance() == nullptr) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    own = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  QImage picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+  {
+    QPainter painter(&picture);
+    QtCanvas canvas(painter);
+    PaintGraph(plot, canvas);
+  }
+  if (!picture.save(QString::fromStdString(png), "PNG")) {
+    app.log.log_message("Não foi possível gravar o gráfico em %s.", png.c_str());
+    return false;
+  }
+  app.log.log_message("Gráfico salvo em %s.", png.c_str());
+  return true;
 }

@@ -1,14 +1,36 @@
 #pragma once
 
-// State of the table-selection and graph windows: their control models and the curves.
+// State of the table-selection window TForm3 ("Seleção de tabelas") and the graph window
+// TForm4 ("Gráfico"): their control models, the curves and the graph's own view state.
 
 #include <memory>
 
 #include "plot/curve_table.h"
+#include "plot/graph_state.h"
 #include "shell/controls.h"
 
+inline constexpr const char* kCurveListHeading = "* Nome do arquivo  Variável X  Variável Y";
+
 struct PlotState {
-  PlotState() : table(std::make_unique<CurveTable>()) {}
+  PlotState() : table(std::make_unique<CurveTable>()) { Memo1.SetLines({kCurveListHeading}); }
+
+  // TForm3 controls, with their default texts.
+  MemoModel Memo1;                 // the list of curves, one per line
+  EditModel Ecolx{"t"};            // "Variável X"
+  EditModel Ecoly{"1"};            // "Variável Y"
+  CheckModel CBnomes{true};        // "Usar os nomes (e não as colunas)"
+  CheckModel CBauto{false};        // "Escalar cada curva separadamente"
+  CheckModel CBescalas{false};     // "Usar estas escalas"
+  EditModel Exmin{"0"}, Exmax{"1"}, Eymin{"-1"}, Eymax{"1"};
+  EditModel Efatori{"1"};          // "Multiplicar correntes por"
+  CheckModel CBmarcar{false};      // "Marcar pontos"
+  EditModel Eespectro{"1"};        // "Curva #"
   FileNameModel OpenDialog1{"teste.tab"};  // TForm3's open dialog; every run sets it to its table
-  std::unique_ptr<CurveTable> table;
+
+  // The spectral parameters window's "Segmentos na tela" box, which "Calcular espectro" sets
+  // to the chosen curve's rowCount - 1. Its owner points this at the box; null: not set.
+  EditModel* Esegmentos = nullptr;
+
+  std::unique_ptr<CurveTable> table;  // allocated once, about 64 MB
+  GraphState graph;                   // TForm4
 };

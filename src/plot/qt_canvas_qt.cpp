@@ -30,10 +30,9 @@ void QtCanvas::SetFontColor(Color color) { font_ = ToQColor(color); }
 void QtCanvas::Line(Point a, Point b) { p_.drawLine(a.x, a.y, b.x, b.y); }
 
 void QtCanvas::Polyline(const Point* points, int count) {
-  std::vector<QPoint> q;
-  q.reserve(size_t(count));
-  for (int i = 0; i < count; ++i) q.emplace_back(points[i].x, points[i].y);
-  p_.drawPolyline(q.data(), count);
+  points_.resize(size_t(count));
+  for (int i = 0; i < count; ++i) points_[size_t(i)] = QPoint(points[i].x, points[i].y);
+  p_.drawPolyline(points_.data(), count);
 }
 
 void QtCanvas::Rectangle(Point a, Point b) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <vector>
 
 #include "plot/canvas.h"
 
@@ -28,4 +29,5 @@ class QtCanvas : public Canvas {
  private:
   QPainter& p_;
   QColor font_{Qt::black};
+  std::vector<QPoint> points_;  // reused by Polyline
 };

@@ -1,6 +1,8 @@
 #include "shell/analyze_netlist.h"
 
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
@@ -11,23 +13,40 @@ std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(ho
 
 namespace {
 
-// Position of the first "." that is not a "." or ".." path component, or npos.
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Position of the first "." of the name that is not part of a "." or ".." path component
+// (./amp.net, ../lab/amp.net), or npos. Both "/" and "\" separate components.
 size_t FirstNameDot(const std::string& name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != '.') continue;
-    const size_t start = name.find_last_of("/\\", i == 0 ? std::string::npos : i - 1);
-    const size_t componentStart = start == std::string::npos ? 0 : start + 1;
-    size_t end = name.find_first_of("/\\", i);
-    if (end == std::string::npos) end = name.size();
-    const std::string component = name.substr(componentStart, end - componentStart);
-    if ((component == "." || component == "..") && end != name.size()) {
-      i = end;  // skip the whole component
-      continue;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    const std::string_view component(name.data() + start, end - start);
+    if (component != "." && component != "..") {
+      const size_t dot = component.find('.');
+      if (dot != std::string_view::npos) return start + dot;
     }
-    return i;
+    start = end + 1;
   }
   return std::string::npos;
 }
+
+// Marks the run in progress from the start to the end of AnalyzeNetlist.
+class RunGuard {
+ public:
+  explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunGuard() { flag_ = false; }
+  RunGuard(const RunGuard&) = delete;
+  RunGuard& operator=(const RunGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 }  // namespace
 
@@ -43,31 +62,59 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
   return names;
 }
 
+bool RefuseWhileRunWaits(App& app) {
+  if (!app.runInProgress) return false;
+  app.log.log_message(
+      "Uma análise está esperando pelo botão \"Aplicar\" da janela \"Análise\"; nenhuma outra "
+      "análise foi iniciada.");
+  return true;
+}
+
 RunOutcome AnalyzeNetlist(App& app) {
+  if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
+  const RunGuard guard(app.runInProgress);
+
+  // 1. The graph of an earlier run no longer matches the tables.
   app.host.Hide(FormId::TForm4);
   app.log.log_message("%s", "");
+
+  // 2. Empty tables, ground named "0".
   app.circuit.Reset();
+
+  // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
 
-  std::FILE* file = std::fopen(names.netlist.c_str(), "r");
+  // 4. The netlist.
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(names.netlist.c_str(), "r"));
   if (file == nullptr) {
     app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
     return RunOutcome::kNotStarted;
   }
   app.circuit.hasNonlinear = false;
-  AnalysisCommand command;
-  const bool read = ReadNetlist(app.circuit, app.log, app.form2, file, names.netlist, command);
-  std::fclose(file);
-  if (!read || app.circuit.nodeOverflow) return RunOutcome::kNotStarted;
 
+  // 5. Reading; the file is closed here, whatever the reader found (ReadNetlist leaves the
+  // closing to its caller). A node name beyond the table was merged into the last node: the
+  // circuit is not the one written, so the run ends after the reader's message.
+  AnalysisCommand command;
+  const bool read =
+      ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
+  file.reset();
+  if (!read) return RunOutcome::kNotStarted;
+  if (app.circuit.nodeOverflow) return RunOutcome::kNotStarted;
+
+  // 6. Extra currents and the listing of the unknowns.
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
 
+  // 7. Run settings, from the command or the parameters window.
   if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
                           app.host, app.log, app.settings))
     return RunOutcome::kNotStarted;
 
+  // 8. The transient analysis and its result table.
   const RunOutcome outcome =
       RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log);
+
+  // 9. Plotting offers the fresh table, whether the run succeeded or not.
   if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
   return outcome;
 }

@@ -15,5 +15,12 @@ struct RunFileNames {
 };
 RunFileNames DeriveFileNames(const std::string& dialogName);
 
-// One complete analysis of the current netlist (OpenDialog1 of the main window).
+// While a run waits for "Aplicar" (the only time the windows are live during a run), a
+// command that would start another run logs why nothing starts and returns true.
+bool RefuseWhileRunWaits(App& app);
+
+// One complete analysis of the current netlist (OpenDialog1 of the main window): closes the
+// graph window, resets the tables, opens the netlist, reads it, assigns the extra currents,
+// fixes the run settings and runs the transient analysis. The netlist file is opened and
+// closed here; ReadNetlist reads it and leaves it open.
 RunOutcome AnalyzeNetlist(App& app);

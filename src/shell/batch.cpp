@@ -6,7 +6,7 @@
 #include "shell/app.h"
 #include "shell/window_host.h"
 
-int RunBatch(const CommandLine& cl) {
+int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   BatchHost host;
   std::unique_ptr<App> app = MakeApp(host);
   app->log.SetKeepLines(false);
@@ -24,6 +24,8 @@ int RunBatch(const CommandLine& cl) {
   app->form1.CBignorar.SetChecked(cl.ignoreCommand);
   app->form1.OpenDialog1.SetFileName(cl.netlist);
   const RunOutcome outcome = AnalyzeNetlist(*app);
+  bool ok = outcome == RunOutcome::kSucceeded;
+  if (ok && afterRun) ok = afterRun(*app, app->settings.Etabela);
   std::fflush(stdout);
-  return outcome == RunOutcome::kSucceeded ? kExitSuccess : kExitRunFailed;
+  return ok ? kExitSuccess : kExitRunFailed;
 }

@@ -2,7 +2,16 @@
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    cl.help = true;
+    return cl;
+  }
   if (args.empty() || args[0] != "--batch") {
+    // Window mode: "vorn [netlist [t]]"; further arguments are ignored.
+    if (!args.empty() && args[0].starts_with("--")) {
+      cl.error = "opção desconhecida: " + args[0];
+      return cl;
+    }
     if (!args.empty()) cl.netlist = args[0];
     if (args.size() >= 2) cl.terminate = args[1] == "t";
     return cl;
@@ -43,3 +52,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (cl.netlist.empty()) cl.error = "--batch precisa de um netlist";
   return cl;
 }
+
+const char* const kUsageText =
+    "Uso: vorn [NETLIST [t]]\n"
+    "       abre as janelas; o NETLIST é analisado quando a janela principal aparece,\n"
+    "       e com t o programa termina depois da análise.\n"
+    "     vorn --batch NETLIST [--set CONTROLE=VALOR]... [--ignore-command] [--png ARQUIVO]\n"
+    "       analisa o NETLIST sem janelas, com as mensagens na saída padrão.\n"
+    "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso, 2 uso incorreto.\n";

@@ -15,7 +15,11 @@ struct CommandLine {
   std::vector<std::pair<std::string, std::string>> sets;  // --set CONTROL=VALUE
   std::string png;            // --png FILE
   std::string error;          // non-empty: bad usage, with the reason
+  bool help = false;          // --help: print the usage and end
 };
+
+// The usage text printed for --help and after a usage error.
+extern const char* const kUsageText;
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 

@@ -1,29 +1,68 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "plot/graph_png_qt.h"
+#include "shell/app.h"
 #include "shell/batch.h"
 #include "shell/command_line.h"
+#include "shell/forms_qt.h"
 #include "shell/main_form.h"
-#include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/window_host_qt.h"
+
+namespace {
+
+void PrintLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Batch mode; with --png the graph is drawn after a successful run, on the offscreen
+// platform unless another one is asked for.
+int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
+  if (cl.png.empty()) return RunBatch(cl);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication gui(argc, argv);
+  return RunBatch(cl, [&cl](App& app, const std::string& table) {
+    return SaveGraphPng(app, table, cl.png);
+  });
+}
+
+int RunWindows(const CommandLine& cl, int& argc, char** argv) {
+  QApplication application(argc, argv);
+  QtWindowHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  // A command-line run that ends the program ("t") is meant for scripts: its log also goes
+  // to standard output.
+  if (cl.terminate) app->log.AddObserver(PrintLine);
+  std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
+  form1->SetStartupCommand(cl.netlist, cl.terminate);
+  form1->show();
+  return application.exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
+  if (cl.help) {
+    std::fputs(kUsageText, stdout);
+    return kExitSuccess;
+  }
   if (!cl.error.empty()) {
-    std::fprintf(stderr, "vorn: %s\nUso: vorn [netlist [t]]\n"
-                 "     vorn --batch NETLIST [--set CONTROLE=VALOR]... [--ignore-command] [--png ARQUIVO]\n",
-                 cl.error.c_str());
+    std::fprintf(stderr, "vorn: %s\n%s", cl.error.c_str(), kUsageText);
     return kExitUsage;
   }
-  if (cl.batch) return RunBatch(cl);
-
-  QApplication application(argc, argv);
-  BatchHost host;  // replaced by the Qt host
-  std::unique_ptr<App> app = MakeApp(host);
-  TForm1 form1(*app);
-  form1.show();
-  return application.exec();
+  try {
+    return cl.batch ? RunBatchMode(cl, argc, argv) : RunWindows(cl, argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorn: erro inesperado: %s\n", e.what());
+    return kExitRunFailed;
+  }
 }

@@ -1,9 +1,132 @@
 #include "shell/main_form.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
+#include "shell/startup.h"
+#include "shell/window_host.h"
 
 TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setObjectName("TForm1");
   setWindowTitle("VORN");
   resize(696, 628);
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName("Memo1");
+  Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setCentralWidget(Memo1);
+  for (const std::string& line : app_.log.Lines())
+    Memo1->appendPlainText(QString::fromStdString(line));
+  logObserver_ = app_.log.AddObserver(
+      [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); });
+
+  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1->setObjectName("OpenDialog1");
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1->setDefaultSuffix("net");
+  OpenDialog1->setNameFilter("netlists (*.net)");
+
+  BuildMenu();
+  StartMessageLog(app_.log);
+}
+
+TForm1::~TForm1() { app_.log.RemoveObserver(logObserver_); }
+
+void TForm1::BuildMenu() {
+  QMenuBar* MainMenu1 = menuBar();
+  MainMenu1->setObjectName("MainMenu1");
+  auto item = [this](auto* parent, const char* name, const QString& caption, auto slot) {
+    QAction* action = parent->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+
+  QMenu* arquivo = MainMenu1->addMenu("Arquivo");
+  item(arquivo, "Abrir1", "Abrir", &TForm1::Abrir1Click);
+  item(arquivo, "Sair1", "Sair", &TForm1::Sair1Click);
+  item(MainMenu1, "Reanalisar2", "Reanalisar", &TForm1::Reanalisar2Click);
+  item(MainMenu1, "Grficos1", QString::fromUtf8("Gráficos"), &TForm1::Grficos1Click);
+  QMenu* opcoes = MainMenu1->addMenu(QString::fromUtf8("Opções"));
+  CBignorar_ = item(opcoes, "CBignorar", "Ignorar linha de comando", &TForm1::CBignorarClick);
+  CBignorar_->setCheckable(true);
+  CBignorar_->setChecked(app_.form1.CBignorar.Checked());
+  app_.form1.CBignorar.SetListener(
+      [this] { CBignorar_->setChecked(app_.form1.CBignorar.Checked()); });
+  item(opcoes, "Anlise1", QString::fromUtf8("Parâmetros de análise"), &TForm1::Anlise1Click);
+  item(opcoes, "Grfico1", QString::fromUtf8("Gráfico"), &TForm1::Grfico1Click);
+  item(opcoes, "Reanalisar1", "Reanalisar", &TForm1::Reanalisar1Click);
+  item(opcoes, "MtodosdeGear1", QString::fromUtf8("Métodos de Gear"),
+       &TForm1::MtodosdeGear1Click);
+  QMenu* ajuda = MainMenu1->addMenu("Ajuda");
+  item(ajuda, "Instrues1", QString::fromUtf8("Instruções"), &TForm1::Instrues1Click);
+}
+
+void TForm1::SetStartupCommand(std::string netlist, bool terminate) {
+  startupNetlist_ = std::move(netlist);
+  startupTerminate_ = terminate;
+}
+
+void TForm1::Abrir1Click() {
+  if (RefuseWhileRunWaits(app_)) return;
+  OpenDialog1->selectFile(QString::fromStdString(app_.form1.OpenDialog1.FileName()));
+  if (OpenDialog1->exec() != QDialog::Accepted) return;
+  const QStringList files = OpenDialog1->selectedFiles();
+  if (files.isEmpty()) return;
+  app_.form1.OpenDialog1.SetFileName(files.first().toStdString());
+  (void)AnalyzeNetlist(app_);
+}
+
+void TForm1::Sair1Click() {
+  exitRequested_ = true;
+  app_.host.RequestEnd();
+  QCoreApplication::exit(kExitSuccess);
+}
+
+void TForm1::Reanalisar2Click() { (void)AnalyzeNetlist(app_); }
+void TForm1::Reanalisar1Click() { (void)AnalyzeNetlist(app_); }
+void TForm1::Grficos1Click() { app_.host.Show(FormId::TForm3); }
+void TForm1::Grfico1Click() { app_.host.Show(FormId::TForm3); }
+void TForm1::Anlise1Click() { app_.host.Show(FormId::TForm2); }
+void TForm1::MtodosdeGear1Click() { app_.host.Show(FormId::TForm10); }
+void TForm1::Instrues1Click() { app_.host.Show(FormId::TForm5); }
+
+void TForm1::CBignorarClick() {
+  app_.form1.CBignorar.SetChecked(CBignorar_->isChecked());
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstShow_) return;
+  firstShow_ = false;
+  if (!startupNetlist_.empty()) QTimer::singleShot(0, this, &TForm1::RunStartupCommand);
+}
+
+void TForm1::RunStartupCommand() {
+  app_.form1.OpenDialog1.SetFileName(startupNetlist_);
+  const RunOutcome outcome = AnalyzeNetlist(app_);
+  // "t": the program ends once control is back in the message loop, with the run's status
+  // (unless "Sair" already ended it with status 0).
+  if (startupTerminate_ && !exitRequested_)
+    QCoreApplication::exit(outcome == RunOutcome::kSucceeded ? kExitSuccess : kExitRunFailed);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Closing the main window ends the program, also while a run waits for "Aplicar" (that
+  // run gives up; a command-line run with "t" then still sets the exit status).
+  app_.host.RequestEnd();
+  if (!exitRequested_) QCoreApplication::exit(kExitSuccess);
+  event->accept();
 }

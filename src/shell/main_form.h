@@ -1,15 +1,52 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
 
+class QAction;
+class QFileDialog;
+class QPlainTextEdit;
 struct App;
 
-// The main window "VORN": menu and message log.
+// The main window "VORN": the menu MainMenu1, the message log Memo1 and the netlist dialog
+// OpenDialog1. Closing it ends the program.
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
   explicit TForm1(App& app, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The command line "vorn netlist [t]", handled when the window is first shown.
+  void SetStartupCommand(std::string netlist, bool terminate);
+
+  QPlainTextEdit* Memo1 = nullptr;
+  QFileDialog* OpenDialog1 = nullptr;
+
+ public slots:
+  void Abrir1Click();
+  void Sair1Click();
+  void Reanalisar2Click();
+  void Grficos1Click();
+  void CBignorarClick();
+  void Anlise1Click();
+  void Grfico1Click();
+  void Reanalisar1Click();
+  void MtodosdeGear1Click();
+  void Instrues1Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildMenu();
+  void RunStartupCommand();
+
   App& app_;
+  int logObserver_ = 0;
+  QAction* CBignorar_ = nullptr;
+  std::string startupNetlist_;
+  bool startupTerminate_ = false;
+  bool firstShow_ = true;
+  bool exitRequested_ = false;  // "Sair": the exit status 0 is final
 };

@@ -17,6 +17,8 @@ class WindowHost {
   // The run's wait for "Aplicar": returns true once controls.parametersApplied is set, or
   // false when the program is ending and the run must give up.
   [[nodiscard]] virtual bool WaitForParameters(ParametersControls& controls) = 0;
+  // The program is ending (main window closed, "Sair"): a waiting run must give up.
+  virtual void RequestEnd() {}
 };
 
 // No windows: the controls as they stand serve at once where a run would wait.

@@ -1,0 +1,83 @@
+// Result-table writing: rows of 101 numbers through ResultTable (block buffer, %g text by
+// FormatG), against the same rows written with fprintf("%g").
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "circuit/circuit.h"
+#include "engine/format_g.h"
+#include "engine/nodal_system.h"
+#include "engine/result_table.h"
+
+namespace {
+
+constexpr int kUnknowns = 101;
+constexpr int kRows = 10000;
+const char* const kFile = "/tmp/vorn_table_bench.tab";
+
+UnknownVector RandomValues() {
+  UnknownVector values{};
+  std::mt19937 generator(5);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-9, 3);
+  for (int k = 1; k <= kUnknowns; ++k) {
+    values[k] = mantissa(generator);
+    for (int e = exponent(generator); e < 0; ++e) values[k] /= 10;
+  }
+  return values;
+}
+
+void BM_ResultTableRows(benchmark::State& state) {
+  const UnknownVector values = RandomValues();
+  auto table = std::make_unique<ResultTable>();
+  for (auto _ : state) {
+    if (!table->Open(kFile)) state.SkipWithError("cannot create");
+    double t = 0;
+    for (int r = 0; r < kRows; ++r, t += 1e-7) table->WriteRow(t, values, kUnknowns);
+    if (!table->Close()) state.SkipWithError("write failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  std::remove(kFile);
+}
+BENCHMARK(BM_ResultTableRows)->Unit(benchmark::kMillisecond);
+
+void BM_FprintfRows(benchmark::State& state) {
+  const UnknownVector values = RandomValues();
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(kFile, "w");
+    double t = 0;
+    for (int r = 0; r < kRows; ++r, t += 1e-7) {
+      std::fprintf(file, "%g", t);
+      for (int k = 1; k <= kUnknowns; ++k) std::fprintf(file, " %g", values[k]);
+      std::fputc('\n', file);
+    }
+    std::fclose(file);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  std::remove(kFile);
+}
+BENCHMARK(BM_FprintfRows)->Unit(benchmark::kMillisecond);
+
+void BM_FormatG(benchmark::State& state) {
+  const UnknownVector values = RandomValues();
+  char out[kMaxFormatGLength];
+  for (auto _ : state)
+    for (int k = 1; k <= kUnknowns; ++k) benchmark::DoNotOptimize(FormatG(values[k], out));
+  state.SetItemsProcessed(state.iterations() * kUnknowns);
+}
+BENCHMARK(BM_FormatG);
+
+void BM_Snprintf(benchmark::State& state) {
+  const UnknownVector values = RandomValues();
+  char out[32];
+  for (auto _ : state)
+    for (int k = 1; k <= kUnknowns; ++k)
+      benchmark::DoNotOptimize(std::snprintf(out, sizeof out, "%g", values[k]));
+  state.SetItemsProcessed(state.iterations() * kUnknowns);
+}
+BENCHMARK(BM_Snprintf);
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Whole transient runs: a ladder of 100 nodes (1 kΩ in series, 10 kΩ to ground at every
+// node) driven by a 1 kHz SIN source, 200,000 internal steps, with a table row every m-th
+// step. Reports the time per internal step.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "circuit/circuit.h"
+#include "circuit/parameters_model.h"
+#include "circuit/run_settings.h"
+#include "engine/engine_state.h"
+#include "engine/transient.h"
+#include "shell/message_log.h"
+
+namespace {
+
+constexpr int kLadderNodes = 100;
+constexpr long kSteps = 200000;
+
+void BuildLadder(Circuit& circuit, MessageLog& log) {
+  circuit.Reset();
+  auto add = [&](const std::string& name) -> Element& {
+    Element& e = circuit.ElementTable[++circuit.elementCount];
+    e = Element{};
+    e.name.Set(name);
+    return e;
+  };
+  Element& source = add("V1");
+  source.a = FindOrAddNode(circuit, log, "1");
+  source.y = 'S';
+  source.value = {0, 1, 1e3, 0, 0, 0, 1e9, 0};
+  for (int k = 1; k <= kLadderNodes; ++k) {
+    if (k < kLadderNodes) {
+      Element& series = add("Rs" + std::to_string(k));
+      series.a = FindOrAddNode(circuit, log, std::to_string(k));
+      series.b = FindOrAddNode(circuit, log, std::to_string(k + 1));
+      series.value[0] = 1e3;
+    }
+    Element& shunt = add("Rp" + std::to_string(k));
+    shunt.a = FindOrAddNode(circuit, log, std::to_string(k));
+    shunt.value[0] = 1e4;
+  }
+  if (!AssignExtraCurrents(circuit, log)) std::abort();
+}
+
+void BM_LadderRun(benchmark::State& state) {
+  auto circuit = std::make_unique<Circuit>();
+  auto engine = std::make_unique<Engine>();
+  auto controls = std::make_unique<ParametersControls>();
+  MessageLog log;
+  log.SetKeepLines(false);
+  BuildLadder(*circuit, log);
+  RunSettings settings;
+  settings.Einterno = state.range(0);
+  settings.totalSteps = kSteps;
+  settings.internalStep = 1e-6;
+  settings.Epasso = settings.internalStep * double(settings.Einterno);
+  settings.Etempo = settings.internalStep * double(kSteps);
+  settings.Etabela = "/tmp/vorn_transient_bench.tab";
+  for (auto _ : state) {
+    if (RunTransient(*circuit, *engine, settings, *controls, log) != RunOutcome::kSucceeded)
+      state.SkipWithError("run failed");
+  }
+  state.counters["per_step"] = benchmark::Counter(
+      double(kSteps + 1), benchmark::Counter::kIsIterationInvariantRate |
+                              benchmark::Counter::kInvert);
+  std::remove(settings.Etabela.c_str());
+}
+BENCHMARK(BM_LadderRun)->ArgName("m")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

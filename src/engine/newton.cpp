@@ -1,0 +1,76 @@
+#include "engine/newton.h"
+
+#include <cmath>
+
+#include "circuit/parameters_model.h"
+#include "engine/convergence_aids.h"
+#include "engine/stamp_element.h"
+#include "shell/message_log.h"
+
+StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
+                              const ParametersControls& controls) {
+  return StampContext{engine.system,      engine.Approximation,  engine.SolutionHistory,
+                      engine.CurrentTime, settings.internalStep, engine.AnalysisIndex,
+                      engine.FirstIteration, settings,           controls,
+                      engine.random};
+}
+
+void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                  const ParametersControls& controls) {
+  engine.system.n = circuit.variableCount;
+  engine.system.Clear();
+  const StampContext ctx = MakeStampContext(engine, settings, controls);
+  for (Element& e : circuit.Elements()) (void)StampElement(e, ctx);
+}
+
+void MeasureConvergence(Engine& engine, double tolerance) {
+  const NodalSystem& s = engine.system;
+  engine.MaxError = 0;
+  for (int k = 1; k <= s.n; ++k) {
+    const double x = s.Solution(k);
+    double e = std::fabs(engine.Approximation[k] - x);
+    if (std::fabs(x) > 1) e /= std::fabs(x);
+    engine.NotConverged[k] = e > tolerance;
+    if (e > engine.MaxError) {
+      engine.MaxError = e;
+      engine.WorstVariable = k;
+    }
+    engine.Approximation[k] = x;
+  }
+}
+
+namespace {
+
+// The iterations of the analysis chosen in Eanalise, up to its first restart.
+bool ListingWanted(const Engine& engine, const RunSettings& settings,
+                   const ParametersControls& controls) {
+  return controls.CBlistarprimeira.Checked() && engine.AnalysisIndex == settings.Eanalise &&
+         engine.RestartCount == 0;
+}
+
+void ListIteration(const Circuit& circuit, const Engine& engine, MessageLog& log) {
+  log.log_message("T=%g (#%d), iterações: %d %s", engine.CurrentTime, engine.AnalysisIndex,
+                  engine.IterationCount, engine.GminActive ? "com gmin st." : "(primeira tentativa)");
+  for (int k = 1; k <= engine.system.n; ++k)
+    log.log_message("%s: %g -> %g", circuit.VariableTable[k].c_str(), engine.Approximation[k],
+                    engine.system.Solution(k));
+}
+
+}  // namespace
+
+PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                        const ParametersControls& controls, MessageLog& log) {
+  do {
+    StampCircuit(circuit, engine, settings, controls);
+    if (engine.GminActive) StampGminTerms(engine, circuit, settings);
+    if (SolveSystem(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log) != 0)
+      return PointOutcome::kZeroPivot;
+    if (ListingWanted(engine, settings, controls)) ListIteration(circuit, engine, log);
+    ++engine.IterationCount;
+    MeasureConvergence(engine, settings.Etole);
+    if (ApplyConvergenceAid(engine, circuit, settings, controls, log) == AidResult::kGiveUp)
+      return PointOutcome::kGaveUp;
+    engine.FirstIteration = false;
+  } while (circuit.hasNonlinear && engine.MaxError > settings.Etole);
+  return PointOutcome::kConverged;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// Newton-Raphson iteration of one time point.
+
+#include "circuit/circuit.h"
+#include "circuit/run_settings.h"
+#include "engine/engine_state.h"
+#include "engine/stamp_context.h"
+
+class MessageLog;
+struct ParametersControls;
+
+enum class PointOutcome {
+  kConverged,  // the accepted solution is in the Approximation
+  kZeroPivot,  // SolveSystem met a zero pivot (its messages logged)
+  kGaveUp,     // the convergence aid gave up (its message logged)
+};
+
+// The system and the stamp inputs of the current iteration.
+StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
+                              const ParametersControls& controls);
+
+// Clears the nodal system and lets every element add its stamp, in table order.
+void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                  const ParametersControls& controls);
+
+// Compares the new solution (right-hand-side column) with the Approximation and copies it
+// there. The error of unknown k is |old − new|, divided by |new| when |new| > 1; sets
+// MaxError, WorstVariable and NotConverged[k] (error above tolerance).
+void MeasureConvergence(Engine& engine, double tolerance);
+
+// Solves the current point. The caller has reset IterationCount, RestartCount and set
+// FirstIteration. A circuit without nonlinear elements takes exactly one iteration.
+[[nodiscard]] PointOutcome SolvePoint(Circuit& circuit, Engine& engine,
+                                      const RunSettings& settings,
+                                      const ParametersControls& controls, MessageLog& log);

@@ -1,0 +1,31 @@
+#pragma once
+
+// "Plotar": reads the curves listed in TForm3's memo from their tables into the CurveTable,
+// works out every curve's extents and the common PlotScales, and shows the graph window.
+//
+// A list line is "FILE.EXT X Y": the file name runs from the first character of the line to
+// its first "." (blanks allowed before it), then the rest of that word, then two column
+// designators (names of the heading, or column numbers when CBnomes is unchecked). Lines
+// starting with "*" are comments. Tables are text: an optional heading line of names, then
+// rows of numbers separated by blanks or tabs.
+
+#include "plot/plot_state.h"
+#include "shell/message_log.h"
+#include "shell/window_host.h"
+
+// The whole command. Returns true when the curves were loaded and the graph window shown.
+bool LoadCurves(PlotState& plot, MessageLog& log, WindowHost& host);
+
+// Its two halves. ParseCurveList fills fileName, xName and yName of curves 1..curveCount
+// from the memo; false when the list holds more than 20 curves. ReadCurveTables reads the
+// tables of those curves and finishes the command (extents, scales, showing).
+[[nodiscard]] bool ParseCurveList(PlotState& plot, MessageLog& log);
+bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host);
+
+// A scale box read as "%lg": its leading number replaces value; a text without one, or a
+// value that is not finite, leaves value unchanged.
+void ReadScaleBox(const EditModel& box, double& value);
+
+// Extents of the stored points; non-finite values take no part. Equal bounds are moved
+// apart by one (the minimum goes down), a curve without points keeps 1e50 and -1e50.
+void ComputeExtents(Curve& curve);

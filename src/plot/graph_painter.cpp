@@ -1,0 +1,160 @@
+#include "plot/graph_painter.h"
+
+#include <cmath>
+
+#include "plot/text_format.h"
+
+namespace {
+
+constexpr Color kBandColor = 0xFFFFFF;
+constexpr Color kReadoutSquareColor = 0xFF0000;
+constexpr int kMaxGridLines = 64;  // a step of a power of ten leaves at most ten
+
+void PaintLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e) {
+  const GraphState& g = plot.graph;
+  const PlotScalesT& s = plot.table->PlotScales;
+  c.SetFontColor(g.PlotColors.foreground);
+  const std::string xMin = FormatText("%g", s.xMin), xMax = FormatText("%g", s.xMax);
+  const std::string yMin = FormatText("%g", s.yMin), yMax = FormatText("%g", s.yMax);
+  c.Text({e.L, e.B + 1}, xMin);
+  c.Text({e.R - c.TextWidth(xMax), e.B + 1}, xMax);
+  c.Text({e.L - 2 - c.TextWidth(yMin), e.B - 10}, yMin);
+  c.Text({e.L - 2 - c.TextWidth(yMax), e.T}, yMax);
+
+  c.SetPen(g.PlotColors.gridColor, PenStyle::kDotted);
+  const CurveMapEntry& m = g.CurveMap[1];
+  double values[kMaxGridLines];
+  const int nx = GridValues(s.xMin, s.xMax, values, kMaxGridLines);
+  for (int k = 0; k < nx; ++k) {
+    const int column = ToPixel(std::floor(m.ax * values[k] + m.bx + 0.5));
+    c.Line({column, e.T}, {column, e.B});
+  }
+  const int ny = GridValues(s.yMin, s.yMax, values, kMaxGridLines);
+  for (int k = 0; k < ny; ++k) {
+    const int row = ToPixel(std::floor(m.ay * values[k] + m.by + 0.5));
+    c.Line({e.L, row}, {e.R, row});
+  }
+}
+
+// One curve as polylines broken at the points that are not drawn (non-finite values).
+void PaintCurve(PlotState& plot, Canvas& c, int i) {
+  GraphState& g = plot.graph;
+  const Curve& curve = plot.table->curves[size_t(i)];
+  c.SetPen(g.PlotColors.curveColor[size_t(i)]);
+  Point* run = g.polyline.data();
+  int n = 0;
+  for (int j = 1; j <= curve.rowCount; ++j) {
+    const double x = curve.xData[size_t(j)], y = curve.yData[size_t(j)];
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      if (n >= 2) c.Polyline(run, n);
+      n = 0;
+      continue;
+    }
+    run[n++] = {MapX(g, i, x), MapY(g, i, y)};
+  }
+  if (n >= 2) c.Polyline(run, n);
+
+  if (!plot.CBmarcar.Checked()) return;
+  c.SetBrush(g.PlotColors.background);
+  for (int j = 1; j <= curve.rowCount; ++j) {
+    const double x = curve.xData[size_t(j)], y = curve.yData[size_t(j)];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    const int px = MapX(g, i, x), py = MapY(g, i, y);
+    c.Rectangle({px - 2, py - 2}, {px + 2, py + 2});
+  }
+}
+
+}  // namespace
+
+int ToPixel(double v) {
+  if (v > 32000) v = 32000;
+  if (!(v >= -32000)) v = -32000;
+  return int(v + 0.5);
+}
+
+int MapX(const GraphState& graph, int curve, double x) {
+  const CurveMapEntry& m = graph.CurveMap[size_t(curve)];
+  return ToPixel(m.ax * x + m.bx);
+}
+
+int MapY(const GraphState& graph, int curve, double y) {
+  const CurveMapEntry& m = graph.CurveMap[size_t(curve)];
+  return ToPixel(m.ay * y + m.by);
+}
+
+CurveMapEntry MapFor(double xMin, double xMax, double yMin, double yMax, PlotEdges e) {
+  CurveMapEntry m;
+  m.ay = (e.B - e.T) / (yMin - yMax);
+  m.by = e.B - m.ay * yMin;
+  m.ax = (e.R - e.L) / (xMax - xMin);
+  m.bx = e.R - m.ax * xMax;
+  return m;
+}
+
+int GridValues(double lo, double hi, double* values, int capacity) {
+  const double range = hi - lo;
+  if (!(range > 0) || !std::isfinite(range)) return 0;
+  const double step = std::pow(10.0, std::floor(std::log10(range)));
+  int n = 0;
+  for (double v = (std::floor(lo / step) + 1) * step; v < hi && n < capacity;) {
+    values[n++] = v;
+    const double next = v + step;
+    if (next == v) break;  // a step below the resolution of v: the grid ends here
+    v = next;
+  }
+  return n;
+}
+
+void PaintGraph(PlotState& plot, Canvas& c) {
+  GraphState& g = plot.graph;
+  const CurveTable& table = *plot.table;
+  const int W = c.Width(), H = c.Height();
+  const PlotEdges e = EdgesOf(W, H);
+
+  c.SetPen(g.PlotColors.foreground);
+  c.SetBrush(g.PlotColors.background);
+  c.Rectangle({0, 0}, {W, H});
+  g.StatusBar1.SetText(FormatText("Tamanho da tela: %d x %d", W, H));
+  if (!table.curvesLoaded) return;
+
+  const bool ownScales = plot.CBauto.Checked();
+  for (int i = 1; i <= table.curveCount; ++i) {
+    const Curve& curve = table.curves[size_t(i)];
+    const PlotScalesT& s = table.PlotScales;
+    g.CurveMap[size_t(i)] = ownScales ? MapFor(curve.xMin, curve.xMax, curve.yMin, curve.yMax, e)
+                                      : MapFor(s.xMin, s.xMax, s.yMin, s.yMax, e);
+  }
+  if (!ownScales) PaintLabelsAndGrid(plot, c, e);
+
+  c.SetPen(g.PlotColors.foreground);
+  c.Line({e.L, e.B}, {e.R, e.B});
+  c.Line({e.L, e.B}, {e.L, e.T});
+
+  for (int i = 1; i <= table.curveCount; ++i) {
+    const Curve& curve = table.curves[size_t(i)];
+    c.SetFontColor(g.PlotColors.curveColor[size_t(i)]);
+    c.Text({4, e.T + 15 * i}, FormatText("%d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str()));
+  }
+  for (int i = 1; i <= table.curveCount; ++i) PaintCurve(plot, c, i);
+  g.imageCacheValid = true;
+}
+
+void PaintGraphOverlays(const GraphState& g, Canvas& c) {
+  for (const ReadoutMark& mark : g.readouts) {
+    c.SetFontColor(mark.color);
+    for (size_t k = 0; k < mark.lines.size(); ++k)
+      if (!mark.lines[k].empty()) c.Text({mark.at.x + 2, mark.at.y + 12 * int(k)}, mark.lines[k]);
+    c.SetPen(kReadoutSquareColor);
+    const int px = mark.at.x, py = mark.at.y;
+    const Point square[5] = {{px - 3, py - 3}, {px + 3, py - 3}, {px + 3, py + 3}, {px - 3, py + 3},
+                             {px - 3, py - 3}};
+    c.Polyline(square, 5);
+  }
+  if (g.dragging) {
+    c.SetPen(kBandColor, PenStyle::kDotted);
+    c.SetPenMode(PenMode::kXor);
+    const Point band[5] = {{g.x0, g.y0}, {g.x1, g.y0}, {g.x1, g.y1}, {g.x0, g.y1}, {g.x0, g.y0}};
+    c.Polyline(band, 5);
+    c.SetPenMode(PenMode::kCopy);
+  }
+}

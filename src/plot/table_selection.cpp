@@ -1,0 +1,59 @@
+#include "plot/table_selection.h"
+
+#include <climits>
+#include <cstdio>
+
+void AppendCurveLine(PlotState& plot, const std::string& file) {
+  std::vector<std::string> lines = plot.Memo1.Lines();
+  lines.push_back(file + " " + plot.Ecolx.Text() + " " + plot.Ecoly.Text());
+  plot.Memo1.SetLines(std::move(lines));
+}
+
+void ChooseTableFile(PlotState& plot, const std::string& file) {
+  plot.OpenDialog1.SetFileName(file);
+  AppendCurveLine(plot, file);
+}
+
+void CopyCurveLine(PlotState& plot) { AppendCurveLine(plot, plot.OpenDialog1.FileName()); }
+
+void ClearCurveList(PlotState& plot) { plot.Memo1.Clear(); }
+
+void CopyScales(PlotState& plot) {
+  const PlotScalesT& s = plot.table->PlotScales;
+  const auto put = [](EditModel& box, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.12lg", value);
+    box.SetText(text);
+  };
+  put(plot.Exmin, s.xMin);
+  put(plot.Exmax, s.xMax);
+  put(plot.Eymin, s.yMin);
+  put(plot.Eymax, s.yMax);
+  plot.CBescalas.SetChecked(true);
+}
+
+bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host) {
+  CurveTable& table = *plot.table;
+  if (!table.curvesLoaded) {
+    log.log_message("Curvas não lidas");
+    table.curveSelected = false;
+    return false;
+  }
+  const long chosen = plot.Eespectro.Whole();
+  if (chosen < 1 || chosen > table.curveCount) {
+    log.log_message("Curva #%d não lida", int(chosen < INT_MIN ? INT_MIN : chosen > INT_MAX ? INT_MAX : chosen));
+    table.curveSelected = false;
+    return false;
+  }
+  table.spectralCurve = int(chosen);
+  const Curve& curve = table.curves[size_t(chosen)];
+  log.log_message("Espectrograma da curva #%d", table.spectralCurve);
+  log.log_message("Coluna 1: %d (%s); Coluna 2: %d (%s); Linhas: %d", curve.xColumn,
+                  curve.xName.c_str(), curve.yColumn, curve.yName.c_str(), curve.rowCount);
+  if (plot.Esegmentos != nullptr) plot.Esegmentos->SetText(std::to_string(curve.rowCount - 1));
+  table.curveSelected = true;
+  table.spectrumReady = false;
+  table.spectrogramReady = false;
+  host.Show(FormId::TForm6);
+  return true;
+}

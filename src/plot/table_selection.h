@@ -1,0 +1,21 @@
+#pragma once
+
+// The commands of the table-selection window TForm3 other than "Plotar" (curve_loader.h).
+
+#include <string>
+
+#include "plot/plot_state.h"
+#include "shell/message_log.h"
+#include "shell/window_host.h"
+
+// "Procurar..." after the user confirmed file in the open dialog, and "Copiar" (the dialog's
+// current file name): appends "FILE X Y" to the list with the texts of Ecolx and Ecoly.
+void AppendCurveLine(PlotState& plot, const std::string& file);
+void ChooseTableFile(PlotState& plot, const std::string& file);  // "Procurar...", confirmed
+void CopyCurveLine(PlotState& plot);                             // "Copiar"
+void ClearCurveList(PlotState& plot);                            // "Limpar"
+// "Copiar escalas": the PlotScales into the four scale boxes ("%.12lg"), CBescalas checked.
+void CopyScales(PlotState& plot);
+// "Calcular espectro": chooses curve Eespectro for spectral analysis and shows TForm6.
+// Returns true when a curve was chosen.
+bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host);

@@ -1,0 +1,29 @@
+#include "shell/forms_qt.h"
+
+#include "circuit/parameters_form.h"
+#include "plot/graph_form.h"
+#include "plot/table_selection_form.h"
+#include "shell/instructions_form.h"
+#include "shell/main_form.h"
+#include "shell/window_host_qt.h"
+#include "spectrum/spectral_parameters_form.h"
+#include "spectrum/spectrogram_form.h"
+#include "spectrum/spectrum_form.h"
+#include "spectrum/spectrum_parameters_form.h"
+#include "tools/gear_form.h"
+
+std::unique_ptr<TForm1> CreateForms(App& app, QtWindowHost& host) {
+  auto form1 = std::make_unique<TForm1>(app);
+  host.Register(FormId::TForm1, form1.get());
+  TForm1* owner = form1.get();
+  host.Register(FormId::TForm2, new TForm2(app, owner));
+  host.Register(FormId::TForm3, new TForm3(app, owner));
+  host.Register(FormId::TForm4, new TForm4(app, owner));
+  host.Register(FormId::TForm5, new TForm5(app, owner));
+  host.Register(FormId::TForm6, new TForm6(app, owner));
+  host.Register(FormId::TForm8, new TForm8(app, owner));
+  host.Register(FormId::TForm9, new TForm9(app, owner));
+  host.Register(FormId::TForm7, new TForm7(app, owner));
+  host.Register(FormId::TForm10, new TForm10(app, owner));
+  return form1;
+}

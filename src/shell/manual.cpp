@@ -1,0 +1,457 @@
+#include "shell/manual.h"
+
+namespace {
+
+// Lines of at most about 78 characters, for the fixed-width font of the window.
+constexpr std::string_view kManual = R"MANUAL(Programa VORN - Análise nodal modificada no domínio do tempo com análise espectral.
+
+O programa lê a descrição de um circuito (netlist), faz a sua análise no
+tempo por análise nodal modificada, salva os resultados numa tabela e
+desenha gráficos e espectros dos resultados. Todas as mensagens aparecem na
+janela principal. Exemplos de netlists estão na pasta examples/ que
+acompanha o programa.
+
+Elementos aceitos e linhas do netlist de entrada do programa:
+
+A primeira linha do netlist é um título e é ignorada. Cada linha seguinte
+descreve um elemento, um comentário ou o comando de análise. A primeira letra
+do nome escolhe o elemento (maiúscula ou minúscula, tanto faz). Os campos são
+separados por espaços ou tabulações. < > indica um campo, [ ] um campo
+opcional.
+
+Resistor:                  R<nome> <nó+> <nó-> <resistência>
+Resistor não linear:       R<nome> <nó+> <nó-> <c0> <c1> [<c2> ... <c7>]
+                           (corrente j=c0+c1*v+c2*v^2+...+c7*v^7)
+Resistor linear por partes:
+                           N<nome> <nó+> <nó-> <v1> <j1> <v2> <j2> <v3> <j3>
+                           <v4> <j4>
+Capacitor:                 C<nome> <nó+> <nó-> <capacitância> [[IC=]<tensão
+                           inicial>]
+Indutor:                   L<nome> <nó+> <nó-> <indutância> [[IC=]<corrente
+                           inicial>]
+Indutor (nodal puro):      X<nome> <nó+> <nó-> <indutância> [[IC=]<corrente
+                           inicial>]
+Capacitor controlado por tensão (carga q=K*vc*v):
+                           B<nome> <nó+> <nó-> <nóc+> <nóc-> <K>
+                           [[IC=]<carga>]
+Fonte de corrente:         I<nome> <nó+> <nó-> <fonte>
+Fonte de tensão:           V<nome> <nó+> <nó-> <fonte>
+Fonte de corrente controlada a tensão:
+                           G<nome> <nóI+> <nóI-> <nóv+> <nóv-> <Gm>
+Fonte de tensão controlada a tensão:
+                           E<nome> <nóV+> <nóV-> <nóv+> <nóv-> <Av>
+Fonte de corrente controlada a corrente:
+                           F<nome> <nóI+> <nóI-> <nói+> <nói-> <Ai>
+Fonte de tensão controlada a corrente:
+                           H<nome> <nóV+> <nóV-> <nói+> <nói-> <Rm>
+                           (G, E, F e H aceitam também de 2 a 8 coeficientes
+                           <c0> <c1> ... <c7> de um polinômio)
+Amplificador operacional ideal:
+                           O<nome> <nó saída+> <nó saída-> <nó entrada1>
+                           <nó entrada2>
+                 (antigo): O<nome> <nó entrada1> <nó entrada2> <nó saída>
+Indutância mútua:          K<nome> <L<nome1>> <L<nome2>> <coeficiente k>
+Transformador ideal:       K<nome> <nó1+> <nó1-> <nó2+> <nó2-> <relação n>
+                           (v2 = n*v1)
+Diodo:                     D<nome> <nó+> <nó-> <Is> <VT>
+Diodo ideal:               D<nome> <nó+> <nó-> [<queda Vd>]
+Transistor MOS:            M<nome> <nód> <nóg> <nós> <nób> <NMOS ou PMOS>
+                           [[L=]<L> [W=]<W> [<K> <VT0> <Lambda> <Gama> <Fi>
+                           <Ld>]]
+Transistor bipolar:        Q<nome> <nóc> <nób> <nóe> <NPN ou PNP> [<alfa>
+                           <alfar> <Isbe> <VTbe> <Isbc> <VTbc> <VA>]
+Chave controlada a tensão: S<nome> <nó1> <nó2> <nóc+> <nóc-> <gon> <goff>
+                           [<vref> [<deltav>]]
+Chave ideal:               S<nome> <nó1> <nó2> <nóc+> <nóc-> [<vref>]
+Chave dupla:               P<nome> <nó1> <nó2> <nó comum> <nó controle> <gon>
+                           <goff> [<vref> [<deltav>]]
+Chave dupla ideal:         P<nome> <nó1> <nó2> <nó comum> <nó controle>
+                           [<vref>]
+Multiplicador (v=k*v1*v2): &<nome> <nó saída+> <nó saída-> <nó entrada1>
+                           <nó entrada2> [<ganho k>]
+Divisor (v=k*v1/v2):       /<nome> <nó saída+> <nó saída-> <nó entrada1>
+                           <nó entrada2> [<ganho k>]
+Girador:                   Y<nome> <nó1+> <nó1-> <nó2+> <nó2-> [<resistência>]
+Inversor:                  ><nome> <nó entrada> <nó saída> <V> <R> <C> <A>
+Porta AND:                 )<nome> <nó entrada1> <nó entrada2> <nó saída>
+                           <V> <R> <C> <A>
+Porta NAND:                (<nome> (campos como na porta AND)
+Porta OR:                  }<nome> (campos como na porta AND)
+Porta NOR:                 {<nome> (campos como na porta AND)
+Porta XOR:                 ]<nome> (campos como na porta AND)
+Porta NXOR:                [<nome> (campos como na porta AND)
+Comentário:                *<comentário>
+Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
+                           internos> [UIC]]
+
+A <fonte> das linhas I e V é uma das formas:
+  DC <valor>
+  SIN (<nível contínuo> <amplitude> <frequência> <atraso> <atenuação>
+       <ângulo> <número de ciclos>)
+  PULSE (<amplitude inicial> <amplitude pulsada> <atraso> <tempo de subida>
+         <tempo de descida> <tempo ligada> <período> <número de ciclos>)
+  NOISE <amplitude>
+Os parênteses são opcionais.
+
+O <método> do comando .TRAN é um de:
+  BE       Euler implícito ("Backward" de Euler)
+  FE       Euler explícito ("Forward" de Euler)
+  TRAP     regra dos trapézios
+  GEAR[n]  método de Gear de ordem n, 1 a 8 (GEAR sem ordem: ordem 2)
+  ADMO[n]  método de Adams-Moulton de ordem n, 1 a 5 (ADMO sem ordem:
+           ordem 3)
+O comando deve ser escrito com "T" maiúsculo (.TRAN, .TR ou .T; .tran não é
+aceito); o método pode ser escrito em minúsculas (gear3). <passos internos>
+é o número de passos de integração em cada passo da tabela (1 se omitido).
+UIC (usar condições iniciais) só é reconhecido depois do número de passos
+internos: .TRAN 1e-3 1e-6 TRAP 1 UIC.
+
+Exemplo (circuito RC com fonte senoidal):
+  Filtro RC
+  V1 1 0 SIN(0 1 1000 0 0 0 10)
+  R1 1 2 1000
+  C1 2 0 1e-7
+  .TRAN 5e-3 1e-5 TRAP
+
+Operação:
+
+O programa lê um netlist (arquivo de texto com extensão .net), faz uma
+análise no tempo (análise de transiente) e salva os resultados numa tabela
+(arquivo de texto com extensão .tab). Os netlists podem ser escritos à mão,
+com qualquer editor de textos, ou gerados pelo editor de esquemas KAPRI a
+partir dos seus esquemas (.cir). Os gráficos são desenhados a partir das
+tabelas salvas.
+
+Menu da janela principal:
+  Arquivo/Abrir     escolhe um netlist e faz a sua análise.
+  Arquivo/Sair      termina o programa.
+  Reanalisar        analisa de novo o netlist atual (por exemplo, depois de
+                    editá-lo ou de mudar os parâmetros).
+  Gráficos          abre a janela "Seleção de tabelas".
+  Opções/Ignorar linha de comando
+                    quando marcado, os parâmetros da análise vêm sempre da
+                    janela "Análise", mesmo que o netlist tenha .TRAN.
+  Opções/Parâmetros de análise
+                    abre a janela "Análise".
+  Opções/Gráfico    abre a janela "Seleção de tabelas".
+  Opções/Reanalisar analisa de novo o netlist atual.
+  Opções/Métodos de Gear
+                    abre a calculadora de coeficientes dos métodos de Gear.
+  Ajuda/Instruções  mostra este texto.
+
+Um nome de netlist sem "." recebe a extensão .net (amp lê amp.net). Antes de
+qualquer escolha o netlist é teste.net, na pasta atual. Cada análise mostra
+na janela principal as linhas lidas do netlist, a lista de variáveis, os
+parâmetros usados e, no final, "Terminado com sucesso em ... s. Resultados
+salvos em ...". Se o netlist não tem comando .TRAN, a janela "Análise" é
+aberta e a análise espera até que o botão "Aplicar" seja pressionado.
+Enquanto uma análise espera, outra análise não pode ser iniciada.
+
+A tabela tem o nome do netlist até o primeiro "." mais .tab (amp.net gera
+amp.tab) quando os parâmetros vêm do comando .TRAN, e o nome do campo
+"Salvar tabela no arquivo:" da janela "Análise" quando vêm da janela. A
+primeira linha da tabela tem "t" e os nomes das variáveis; cada linha
+seguinte tem o tempo e os valores das variáveis em um ponto listado.
+
+Métodos de integração numérica:
+
+A integração é feita com passo fixo. O passo do comando (ou "Passo (fixo):")
+é o intervalo entre as linhas da tabela; cada passo pode ser dividido em
+vários passos internos de integração ("Passos internos:"), dos quais só o
+último é listado. O número total de passos (tempo final / passo * passos
+internos) é limitado a 2000000.
+  BE    Euler implícito, ordem 1. Muito estável; amortece oscilações.
+  FE    Euler explícito, ordem 1. Só é estável com passos bem menores que as
+        constantes de tempo do circuito. Nos capacitores é usado como fonte
+        de tensão com pequena resistência em série, a não ser que
+        "Capacitores B. E. em vez de F. E." esteja marcado (então os
+        capacitores usam Euler implícito e os indutores Euler explícito).
+  TRAP  Regra dos trapézios, ordem 2. Estável e sem amortecimento; pode
+        mostrar oscilações espúrias após descontinuidades.
+  GEAR  Fórmulas de diferenciação para trás (Gear), ordens 1 a 8 (2 se a
+        ordem não for dada). As ordens baixas são muito estáveis; as ordens
+        acima de 6 são instáveis.
+  ADMO  Adams-Moulton, ordens 1 a 5 (3 se a ordem não for dada).
+GEAR1 e ADMO1 são iguais ao BE, e ADMO2 é igual ao TRAP. Nos métodos de
+ordem maior, no primeiro passo os valores anteriores ao início são tomados
+iguais aos da análise inicial. Os elementos X e B têm regras próprias: o
+indutor X usa sempre Gear de ordem 2 quando o método é GEAR; o capacitor B
+usa Euler implícito quando "Capacitor B sempre B. E." está marcado (o
+normal), a regra dos trapézios com TRAP e a fórmula de Gear da ordem pedida
+com GEAR e ADMO. Na janela "Análise" o método é escolhido em "Método" e a
+ordem em "Ordem para Gear ou Adams:".
+
+Inicialização:
+
+A análise começa com o cálculo do ponto de operação em t=0. Sem UIC, os
+capacitores são substituídos por resistores de 1 GOhm e os indutores por
+resistores de 1 nOhm (o valor "Gcapacitor e Rindutor no cálculo do ponto de
+operação:", 1e-9), e as condições iniciais IC= não são usadas. O capacitor
+B vale 1 GOhm na análise inicial, com ou sem UIC. Com UIC ("Usar condições
+iniciais"), cada capacitor é uma fonte da sua tensão inicial com uma
+resistência pequena em série, e cada indutor uma fonte da sua corrente inicial com uma resistência grande em
+paralelo (o "Fator multiplicando dt na análise com cond. iniciais (UIC):",
+1e-9, fixa essas resistências). Use UIC em circuitos sem ponto de operação,
+como osciladores, ou para partir de um estado conhecido. O método de
+Newton-Raphson parte do valor "Aproximação inicial para Newton-Raphson:"
+(0.1) em todas as variáveis.
+
+Quando o netlist tem o comando .TRAN, os parâmetros do comando são usados e
+copiados para a janela "Análise". Quando não tem, ou quando "Ignorar linha de
+comando" (menu Opções) está marcado, os parâmetros da janela "Análise"
+substituem os do comando: a janela é aberta e a análise espera por
+"Aplicar". As demais opções da janela (tolerâncias, convergência,
+capacitâncias) valem em todos os casos.
+
+Nomes dos nós:
+
+Os nós têm nomes de até 10 caracteres sem espaços, que podem ser números ou
+palavras (1, 2, saida, Vcc). O nó "0" é a terra; só "0" é terra: "00" e
+"gnd" são nós comuns. Maiúsculas e minúsculas são diferentes: N1 e n1 são
+dois nós. Os nós são numerados 1, 2, 3... na ordem em que aparecem no
+netlist, lendo os nós de cada linha da esquerda para a direita (no formato
+antigo do amplificador operacional, o nó de saída é numerado primeiro).
+Depois dos nós vêm as correntes extras de alguns elementos, chamadas j<nome>
+(por exemplo jV1) ou jx<nome> e jy<nome>. A lista de variáveis aparece na
+janela principal depois da leitura, e as colunas da tabela seguem essa
+ordem. O circuito pode ter no máximo 150 variáveis (nós mais correntes
+extras); com mais nós a análise não é feita.
+
+Elementos:
+
+Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
+e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
+0.5 ou -2.5e-9, sem sufixos de unidade: 1k é lido como 1. Valores em
+unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
+- R: com um valor é a resistência (1 se omitido). Com 2 a 8 valores é um
+  resistor não linear com corrente j = c0+c1*v+...+c7*v^7, v = v(nó+)-v(nó-);
+  o programa informa o grau lido.
+- G, E, F, H: com um valor é o ganho (1 se omitido): transcondutância,
+  ganho de tensão, ganho de corrente ou transresistência. Com 2 a 8 valores,
+  a saída é um polinômio do controle, como no resistor. Em F e H o controle
+  é a corrente de um curto-circuito entre <nói+> e <nói->.
+- C, L, X: o valor inicial pode vir com ou sem "IC=" (C1 1 0 1e-6 IC=2 ou
+  C1 1 0 1e-6 2). Antes de IC=, L= ou W= só devem vir espaços (uma
+  tabulação ali termina a leitura da linha). O indutor L tem a corrente
+  como variável (j<nome>); o indutor X é modelado sem corrente extra.
+- K com três campos acopla dois indutores lidos antes dele, com indutância
+  mútua M = k*raiz(L1*L2); os nomes dos indutores devem ser escritos com L
+  maiúsculo. K com quatro nós e a relação n é um transformador ideal.
+- O: amplificador operacional ideal: força v(entrada1) = v(entrada2) com
+  qualquer corrente de saída. A saída é flutuante entre os dois nós de
+  saída; no formato antigo (três nós) é referida à terra.
+- D: com Is e VT é o diodo exponencial j = Is*(exp(v/VT)-1); com um valor ou
+  nenhum é o diodo ideal, com queda de tensão Vd (0 se omitida) quando
+  conduz. Is=3.7751345e-14 e VT=0.025 dão 1 mA em 0.6 V.
+- Q: modelo de Ebers-Moll com efeito Early. Valores normais: alfa=0.99,
+  alfar=0.5, Isbe=Isbc=3.7751345e-14, VTbe=VTbc=0.025, VA=100.
+- M (ou W): modelo de Shichman-Hodges, com efeito de corpo e modulação do
+  comprimento do canal. A linha pode começar com W em vez de M. Valores
+  normais: L=1e-6, W=1e-6, K=1e-4, VT0=1, Lambda=0.01, Gama=0.3, Fi=0.6,
+  Ld=1e-7. Dreno e fonte são trocados automaticamente conforme as tensões.
+- S (ou $): a linha pode começar com $ em vez de S. Com gon e goff, a chave
+  tem condutância gon quando v(nóc+)-v(nóc-) > vref e goff no caso
+  contrário; com deltav diferente de 0 a transição é gradual, numa faixa de
+  largura deltav (valores normais: gon=1, goff=0, vref=1, deltav=0). Com só
+  vref, ou nenhum valor, é a chave ideal: curto-circuito quando o controle
+  passa de vref (1 se omitido), circuito aberto no caso contrário.
+- P: chave dupla: liga <nó1> ao <nó comum> quando v(nó controle) > vref e
+  <nó2> ao <nó comum> no caso contrário; os valores são como na chave S.
+- N: resistor definido por quatro pontos (v,j) da sua curva, com v1 < v2 <
+  v3 < v4; os segmentos extremos continuam além dos pontos.
+- &, /: fonte de tensão flutuante de saída igual a k*v1*v2 ou k*v1/v2, com
+  v1 e v2 tensões dos nós de entrada em relação à terra (k=1 se omitido).
+  No divisor, divisores muito pequenos são limitados a 1e-20.
+- Y: girador com resistência de giração r (1 se omitida).
+- Diodos, transistores, chaves, resistores não lineares, o capacitor B, o
+  multiplicador, o divisor e as portas lógicas são não lineares: cada ponto
+  é resolvido pelo método de Newton-Raphson.
+- Linhas sem os campos obrigatórios, elementos desconhecidos e linhas vazias
+  ou começadas por espaço são erros: a análise termina com uma mensagem.
+
+Portas lógicas:
+
+As portas (> inversor, ) AND, ( NAND, } OR, { NOR, ] XOR, [ NXOR) são
+modelos analógicos com os parâmetros:
+  V  tensão máxima de saída (a saída varia entre 0 e V)
+  R  resistência de saída
+  C  capacitância de cada entrada (capacitores Cin, Cin1 e Cin2 para a
+     terra, incluídos automaticamente)
+  A  ganho na região de transição
+A saída em aberto é A*(u-V/2)+V/2 limitada entre 0 e V (invertida nas
+portas inversoras), onde u é a tensão da entrada que comanda: a menor nas
+portas AND e NAND, a maior nas portas OR e NOR; nas portas XOR e NXOR a
+escolha depende da média das entradas. As entradas não consomem corrente
+além da dos seus capacitores.
+
+Capacitâncias em semicondutores:
+
+Na janela "Análise", no grupo "Válido na próxima análise:", pode-se pedir
+capacitores fixos junto aos semicondutores, incluídos na leitura do netlist:
+  "Montar capacitor em // com diodos:" capacitor Cd em paralelo com cada
+    diodo, com o valor dado (5e-12).
+  "Montar Cbe e Cbc em transistores bipolares:" capacitores Cbc (1e-12)
+    entre base e coletor e Cbe (5e-12) entre base e emissor.
+  "Montar Cgs e Cgd em transistores MOS" (marcado): capacitores Cgd entre
+    porta e dreno e Cgs entre porta e fonte, calculados por
+    Cox = 2*K/u, com u = 0.05 (NMOS) ou 0.02 (PMOS), e, se "Considerar
+    transistores MOS na saturação para capacitâncias" estiver marcado,
+    Cgs = Cox*W*(0.75*L+Ld) e Cgd = Cox*W*Ld; senão
+    Cgs = Cgd = Cox*W*(0.5*L+Ld).
+Cada capacitor incluído aparece na janela principal, como "Cd 1 0 = 5e-12".
+As opções valem para a próxima leitura de netlist.
+
+Fontes de sinal:
+
+A fonte de corrente I faz a corrente ir do <nó+>, através da fonte, ao
+<nó->: I1 0 1 DC 1e-3 injeta 1 mA no nó 1. A fonte de tensão V impõe
+v(nó+)-v(nó-) igual ao valor da fonte; a sua corrente j<nome> entra pelo
+<nó+>, e por isso uma fonte que fornece energia ao circuito mostra corrente
+negativa. Basta a primeira letra do tipo (D, S, P ou N).
+  DC <valor>: valor constante.
+  SIN (<nível contínuo> <amplitude> <frequência> <atraso> <atenuação>
+      <ângulo> <número de ciclos>): antes do atraso vale
+      nível+amplitude*sen(ângulo); depois,
+      nível+amplitude*exp(-atenuação*t')*sen(2*pi*(frequência*t'+
+      ângulo/360)), com t' = t-atraso, durante o número de ciclos dado;
+      depois disso vale o nível contínuo. Frequência em Hz, atenuação em
+      1/s, ângulo em graus.
+  PULSE (<amplitude inicial> <amplitude pulsada> <atraso> <tempo de subida>
+      <tempo de descida> <tempo ligada> <período> <número de ciclos>):
+      pulsos trapezoidais repetidos com o período dado, durante o número de
+      ciclos dado; fora deles vale a amplitude inicial. Tempos de subida ou
+      descida 0 são trocados por um passo interno.
+  NOISE <amplitude>: ruído com valor aleatório uniforme entre -amplitude e
+      +amplitude, sorteado de novo a cada ponto de tempo (0 em t=0).
+SIN precisa de 7 valores, PULSE de 8, DC e NOISE de 1.
+
+Controle de convergência:
+
+Em circuitos não lineares cada ponto de tempo é resolvido pelo método de
+Newton-Raphson, até que a variação de todas as variáveis entre duas
+iterações seja menor que "Tolerância:" (1e-6; relativa para valores acima
+de 1, absoluta abaixo). Se um ponto não converge em 50 iterações, o
+programa usa um de dois recursos:
+- Reinícios aleatórios (com "Usar \"gmin stepping\"" desmarcado): as
+  variáveis que não convergiram recebem valores aleatórios entre -F e +F,
+  F = "Faixa de valores a usar em randomizações:" (100), e as iterações
+  recomeçam; depois de 50 tentativas sem sucesso a análise termina.
+- "gmin stepping" (marcado, o normal): condutâncias gmin são colocadas no
+  circuito, começando com "Valor inicial de gmin:" (1.1), e divididas por
+  "Fator dividindo gmin:" (10) a cada convergência, até ficarem abaixo de
+  "Valor final de gmin:" (1e-12). Se não houver convergência com um gmin,
+  ele é aumentado por fatores cada vez menores; quando o fator chega ao
+  "Fator divisor mínimo:" (1.1) a análise termina. As condutâncias são
+  colocadas em paralelo com os elementos não lineares N e S ("Colocar gmin
+  em // com não lineares", com a fonte -vmédia.gmin no N se "Colocar também
+  fonte -vmédia.gmin no N" estiver marcado) e/ou de todos os nós para a
+  terra ("Colocar gmin de todos os nós para terra"), só nos nós que não
+  convergiram, a não ser que "Colocar também em nós que convergiram" esteja
+  marcado. "Listar operações" mostra cada passo.
+"Listar soluções da análise #" mostra as iterações do ponto de tempo
+indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
+pivot aceito sem aviso pela solução do sistema: pivots menores geram a
+mensagem "Possível sistema singular" e a tolerância é reduzida; um pivot
+nulo (por exemplo, num nó ligado só a fontes de corrente) interrompe a
+análise. "Montar condutor em // com diodos:" coloca uma
+condutância em paralelo com cada junção. No final, o programa mostra o
+número máximo de iterações e o uso dos recursos de convergência.
+
+Gráficos:
+
+O menu Gráficos abre a janela "Seleção de tabelas". Cada linha da lista é
+uma curva: <arquivo da tabela> <variável X> <variável Y>, por exemplo
+"teste.tab t 2" (o nome do arquivo deve ter um "." e pode ter espaços só
+antes do "."); linhas começadas por * são comentários. Até 20 curvas.
+  "Procurar..."  escolhe uma tabela e acrescenta uma linha com ela e com as
+                 variáveis X e Y dadas; "Copiar" acrescenta a linha para a
+                 última tabela (depois de uma análise, a tabela nova).
+  "Limpar"       apaga a lista.
+  "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
+                 primeira linha da tabela (t, 1, jV1...); desmarcado, são
+                 números de colunas.
+  "Escalar cada curva separadamente" desenha cada curva na sua escala.
+  "Usar estas escalas" usa Xmin, Xmax, Ymin, Ymax; "Copiar escalas" copia as
+                 escalas do gráfico para esses campos.
+  "Multiplicar correntes por" multiplica as curvas cujas variáveis Y começam
+                 com j minúsculo (correntes).
+  "Marcar pontos" marca cada ponto com um pequeno quadrado.
+  "Plotar"       lê as tabelas e abre a janela "Gráfico".
+Teclas da janela "Gráfico":
+  a   reduz a escala X à metade        r   dobra a escala X
+  <   desloca para a esquerda          >   desloca para a direita
+  +   reduz a escala Y à metade        -   dobra a escala Y
+  u   desloca para cima                d   desloca para baixo
+  setas   o mesmo que <, >, u e d
+  espaço  lê de novo as escalas de Xmin, Xmax, Ymin e Ymax
+  c   troca as cores das curvas        i   inverte fundo preto/branco
+  z   volta à escala anterior ao último zoom (sem zoom, o mesmo que #)
+  #   ajusta o gráfico ao tamanho 640 x 400
+Mouse: arrastar com o botão esquerdo para a direita e para baixo faz zoom
+no retângulo marcado (durante o arraste a barra de estado mostra dX, 1/dX
+em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;
+com Ctrl, mostra também as diferenças (dx, dy), a média, dy/dx e a razão
+y/yant em relação ao ponto marcado antes; com Alt, permite escolher a cor
+da curva. Ao mover o mouse sem arrastar, a barra de estado mostra X e Y
+(quando as curvas usam a mesma escala).
+
+Análise espectral:
+
+Na janela "Seleção de tabelas", "Calcular espectro" escolhe a curva de
+número "Curva #" (já plotada) e abre a janela "Espectrograma/espectro". Os
+valores Y da curva são tomados como amostras igualmente espaçadas no tempo
+(a frequência de amostragem é 1 sobre o segundo valor X da tabela). Campos:
+"Tamanho da FFT" (potência de 2, até 65536; outros valores são
+arredondados para cima), "Superposição" (distância em amostras entre o
+início de segmentos sucessivos), "Frequência mínima" e "Frequência máxima"
+(Hz), "Primeira amostra", "Segmentos na tela" (amostras cobertas pela
+largura do espectrograma), "Mínima amplitude" e "Máxima amplitude", "Médias
+p/espectro", "Escala" (Linear, Raiz, Log), "Janela" (Retangular,
+Triangular, Parabólica, Cosseno+1), "Tempo" (Amostras ou Segundos) e "Cores"
+(P&B ou Colorido, com a paleta do arquivo vorn.xpl da pasta atual).
+  "Espectro" mostra a média das amplitudes dos espectros de vários
+    segmentos. Uma senóide de amplitude P aparece com amplitude P. Setas
+    esquerda e direita deslocam a frequência; para cima e para baixo
+    deslocam a amplitude; A e R reduzem ou dobram a faixa de frequências;
+    + e - do teclado numérico mudam a amplitude máxima. Um clique mostra a
+    frequência e a amplitude (também em dB) no ponto.
+  "Espectrograma" mostra o espectro ao longo do tempo: tempo na horizontal,
+    frequência na vertical e amplitude em cores. "Ignorar espectros de
+    sinal truncado" pinta com a menor cor os segmentos que passam do fim da
+    tabela. O mouse mostra a amostra, o tempo e a frequência.
+
+Uso com linha de comando:
+
+  vorn <netlist> [t]
+O netlist é analisado assim que a janela principal aparece (um nome sem "."
+recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
+(minúsculo), o programa termina depois da análise, com código de saída 0 se
+a análise terminou com sucesso e 1 se não; nesse caso as mensagens também
+são escritas na saída padrão. Sem argumentos, nada é analisado ao iniciar.
+
+  vorn --batch <netlist> [--set CONTROLE=VALOR]... [--ignore-command]
+       [--png ARQUIVO]
+Faz uma análise sem abrir janelas e escreve todas as mensagens na saída
+padrão. --set muda um controle da janela "Análise" pelo seu nome (por
+exemplo --set Etole=1e-8, --set CBUIC=0, --set RGmetodo=2; RGmetodo conta
+a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
+--png salva o gráfico das tensões dos nós num arquivo PNG. Código de saída:
+0 se a análise terminou com sucesso, 1 se não, 2 para uso incorreto (opção
+ou controle desconhecido).
+)MANUAL";
+
+}  // namespace
+
+std::string_view ManualText() { return kManual; }
+
+std::vector<std::string> ManualLines() {
+  std::vector<std::string> lines;
+  std::string_view rest = kManual;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    lines.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return lines;
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shell/app.h"
+#include "shell/window_host.h"
+#include "tools/gear_form.h"
+
+namespace {
+
+class GearFormTest : public ::testing::Test {
+ protected:
+  template <typename W>
+  W* Child(const char* name) {
+    W* widget = form.findChild<W*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  BatchHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  TForm10 form{*app};
+};
+
+TEST_F(GearFormTest, ControlsCarryTheirCaptionsAndDefaults) {
+  EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Método de Gear"));
+  EXPECT_EQ(Child<QLabel>("Label1")->text(), QString::fromUtf8("Máxima ordem"));
+  EXPECT_EQ(Child<QLineEdit>("Eordem")->text(), "8");
+  EXPECT_EQ(Child<QPushButton>("Button1")->text(), "Calcular");
+  EXPECT_EQ(Child<QCheckBox>("CBsistemas")->text(), "Mostrar sistemas");
+  EXPECT_FALSE(Child<QCheckBox>("CBsistemas")->isChecked());
+  EXPECT_EQ(Child<QCheckBox>("CBfracoes")->text(), QString::fromUtf8("Tentar achar frações"));
+  EXPECT_FALSE(Child<QCheckBox>("CBfracoes")->isChecked());
+}
+
+TEST_F(GearFormTest, WidgetsAndModelsFollowEachOther) {
+  Child<QLineEdit>("Eordem")->setText("3");
+  EXPECT_EQ(app->gear.Eordem.Text(), "3");
+  Child<QCheckBox>("CBfracoes")->setChecked(true);
+  EXPECT_TRUE(app->gear.CBfracoes.Checked());
+  app->gear.CBsistemas.SetChecked(true);
+  EXPECT_TRUE(Child<QCheckBox>("CBsistemas")->isChecked());
+  app->gear.Eordem.SetText("5");
+  EXPECT_EQ(Child<QLineEdit>("Eordem")->text(), "5");
+}
+
+TEST_F(GearFormTest, CalcularLogsTheCoefficients) {
+  Child<QLineEdit>("Eordem")->setText("2");
+  Child<QCheckBox>("CBfracoes")->setChecked(true);
+  Child<QPushButton>("Button1")->click();
+  EXPECT_EQ(app->log.Lines(),
+            (std::vector<std::string>{"", "Ordem 1", "a0 =    1.000000000000000 (1/1)",
+                                      "b =     1.000000000000000 (1/1)", "", "Ordem 2",
+                                      "a0 =    1.333333333333333 (4/3)",
+                                      "a1 =   -0.333333333333333 (-1/3)",
+                                      "b =     0.666666666666667 (2/3)"}));
+}
+
+}  // namespace

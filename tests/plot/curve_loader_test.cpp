@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "plot/curve_loader.h"
+#include "plot/plot_fixture.h"
+#include "plot/table_selection.h"
+
+namespace {
+
+// A result table as a run writes it: heading "t 1 2 jV1 " and rows of four numbers.
+const char* kResultTable =
+    "t 1 2 jV1 \n"
+    "0 0 0 0\n"
+    "0.5 1 2 -0.001\n"
+    "1 2 4 -0.002\n";
+
+using CurveLoader = PlotFixture;
+
+TEST_F(CurveLoader, DefaultListHasNothingToPlot) {
+  EXPECT_FALSE(LoadCurves(*plot, log, host));
+  EXPECT_TRUE(Logged("Nada a plotar"));
+  EXPECT_FALSE(plot->table->curvesLoaded);
+  EXPECT_FALSE(host.WasShown(FormId::TForm4));
+}
+
+TEST_F(CurveLoader, ResultTableByNamesGivesExtentsScalesAndShowsTheGraph) {
+  const std::string file = Write("rc.tab", kResultTable);
+  List({"* comentário", file + " t 2"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  const Curve& c = CurveAt(1);
+  EXPECT_EQ(c.xColumn, 1);
+  EXPECT_EQ(c.yColumn, 3);
+  EXPECT_EQ(c.rowCount, 3);
+  EXPECT_EQ(c.yData[3], 4);
+  EXPECT_EQ(c.xMin, 0);
+  EXPECT_EQ(c.xMax, 1);
+  EXPECT_EQ(c.yMax, 4);
+  EXPECT_TRUE(Logged("Tabela 1: Arquivo: " + file + "; Col1: t; Col2: 2"));
+  EXPECT_TRUE(Logged("Colunas: t 1 2 jV1 "));
+  EXPECT_TRUE(Logged("Tabela 1: t x 2"));
+  EXPECT_TRUE(Logged("A tabela 1, " + file + ", tem 3 linhas e está nas colunas 1 e 3"));
+  EXPECT_EQ(plot->Exmax.Text(), "1");
+  EXPECT_EQ(plot->Eymax.Text(), "4");
+  EXPECT_TRUE(plot->table->curvesLoaded);
+  EXPECT_TRUE(host.WasShown(FormId::TForm4));
+  EXPECT_FALSE(plot->graph.imageCacheValid);
+}
+
+TEST_F(CurveLoader, PathWithBlanksBeforeItsFirstDotIsOneFileName) {
+  std::filesystem::create_directories(dir / "meus dados");
+  const std::string file = Write("meus dados/tabela rc.tab", kResultTable);
+  List({file + " t 1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_EQ(CurveAt(1).fileName.View(), file);
+  EXPECT_EQ(CurveAt(1).rowCount, 3);
+}
+
+TEST_F(CurveLoader, MalformedLinesAreIgnoredWithoutUsingACurveNumber) {
+  const std::string file = Write("rc.tab", kResultTable);
+  List({"semponto t 1", file + " t", "", file + " t 1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_TRUE(Logged("Comando ignorado:[semponto t 1]"));
+  EXPECT_TRUE(Logged("Comando ignorado:[" + file + " t]"));
+  EXPECT_TRUE(Logged("Comando ignorado:[]"));
+  EXPECT_TRUE(Logged("Tabela 1: Arquivo: " + file + "; Col1: t; Col2: 1"));
+  EXPECT_EQ(plot->table->curveCount, 1);
+}
+
+TEST_F(CurveLoader, MoreThanTwentyCurvesPlotNothing) {
+  const std::string file = Write("rc.tab", kResultTable);
+  const std::string line = file + " t 1";
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;  // after 20 accepted lines with comments between them
+  } cases[] = {{"a 21st curve", {line}}, {"an empty line", {""}}, {"only comments", {"* x"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i) lines.insert(lines.end(), {line, "* entre curvas"});
+    lines.insert(lines.end(), c.extra.begin(), c.extra.end());
+    List(lines);
+    log = MessageLog();
+    host = RecordingHost();
+    const bool tooMany = std::string(c.what) != "only comments";
+    EXPECT_EQ(LoadCurves(*plot, log, host), !tooMany);
+    EXPECT_EQ(Logged("Excedido o número máximo de curvas: 20."), tooMany);
+    EXPECT_EQ(host.WasShown(FormId::TForm4), !tooMany);
+    EXPECT_EQ(Logged("Lendo arquivo " + file), !tooMany);
+  }
+}
+
+TEST_F(CurveLoader, RepeatedHeadingNameMovesToTheLaterColumn) {
+  const std::string file = Write("h.tab", "t v1 v1 j1\n0 1 2 3\n");
+  List({file + " v1 j1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_EQ(CurveAt(1).xColumn, 3);
+  EXPECT_EQ(CurveAt(1).yColumn, 4);
+  EXPECT_EQ(CurveAt(1).xData[1], 2);
+}
+
+TEST_F(CurveLoader, NumberedColumnsSkipTheHeadingLine) {
+  const std::string file = Write("rc.tab", kResultTable);
+  plot->CBnomes.SetChecked(false);
+  List({file + " 1 3"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_TRUE(Logged("Linha que seria 1 ignorada: t"));
+  EXPECT_EQ(CurveAt(1).rowCount, 3);
+  EXPECT_EQ(CurveAt(1).xColumn, 1);
+  EXPECT_EQ(CurveAt(1).yColumn, 3);
+  EXPECT_EQ(CurveAt(1).yData[1], 0);
+  EXPECT_EQ(CurveAt(1).yData[3], 4);
+}
+
+TEST_F(CurveLoader, TextLinesAmongRowsAreSkippedWithoutUsingARowNumber) {
+  const std::string file = Write("mix.tab", "t 1\r\n0 1\r\n  fim de trecho\r\n\r\n1 3\r\n");
+  List({file + " t 1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_TRUE(Logged("Linha que seria 2 ignorada:   fim"));
+  EXPECT_TRUE(Logged("Linha que seria 2 ignorada: "));
+  EXPECT_EQ(CurveAt(1).rowCount, 2);
+  EXPECT_EQ(CurveAt(1).yData[2], 3);  // the carriage returns were dropped
+}
+
+TEST_F(CurveLoader, FailuresEndTheLoadWithTheirMessage) {
+  const std::string table = Write("rc.tab", kResultTable);
+  const std::string shortRow = Write("curta.tab", "t a b\n0 1 2\n1 2\n2 3 4\n");
+  struct Case {
+    std::string line;
+    bool names;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {dir.string() + "/falta.tab t 1", true,
+       {"Arquivo 1 não encontrado: " + dir.string() + "/falta.tab."}},
+      {table + " tempo 1", true, {"Coluna tempo não encontrada."}},
+      {table + " t v9", true, {"Coluna v9 não encontrada."}},
+      {table + " t x", false, {"As colunas tem que ser números se os nomes não são usados."}},
+      {table + " 0 2", false, {"As colunas tem que ser números se os nomes não são usados."}},
+      {shortRow + " t b", true,
+       {"Coluna 3 não encontrada na linha 2 da tabela 1 " + shortRow}},
+      {shortRow + " 7 9", false,
+       {"Coluna 7 não encontrada na linha 1 da tabela 1 " + shortRow,
+        "Coluna 9 não encontrada na linha 1 da tabela 1 " + shortRow}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    log = MessageLog();
+    host = RecordingHost();
+    plot->CBnomes.SetChecked(c.names);
+    plot->Exmin.SetText("intocado");
+    List({c.line});
+    EXPECT_FALSE(LoadCurves(*plot, log, host));
+    ASSERT_GE(log.Lines().size(), c.messages.size());
+    for (size_t k = 0; k < c.messages.size(); ++k)
+      EXPECT_EQ(log.Lines()[log.Lines().size() - c.messages.size() + k], c.messages[k]);
+    EXPECT_FALSE(plot->table->curvesLoaded);
+    EXPECT_FALSE(host.WasShown(FormId::TForm4));
+    EXPECT_EQ(plot->Exmin.Text(), "intocado");  // scales change only after a full load
+  }
+}
+
+TEST_F(CurveLoader, ExactlyTheMaximumOfRowsLoadsFullyAndSaysSo) {
+  std::string text = "t v\n";
+  text.reserve(size_t(kMaxCurvePoints + 2) * 12);
+  for (int j = 1; j <= kMaxCurvePoints + 1; ++j) text += std::to_string(j) + " 1\n";
+  const std::string over = Write("mais.tab", text);
+  text.erase(text.rfind(std::to_string(kMaxCurvePoints + 1)));
+  const std::string exact = Write("exata.tab", text);
+  for (const std::string& file : {exact, over}) {
+    SCOPED_TRACE(file);
+    log = MessageLog();
+    List({file + " t v"});
+    ASSERT_TRUE(LoadCurves(*plot, log, host));
+    EXPECT_TRUE(Logged("Número máximo de linhas, 200000, atingido"));
+    EXPECT_EQ(CurveAt(1).rowCount, kMaxCurvePoints);
+    EXPECT_EQ(CurveAt(1).xData[kMaxCurvePoints], kMaxCurvePoints);
+    EXPECT_EQ(CurveAt(1).xMax, kMaxCurvePoints);
+  }
+}
+
+TEST_F(CurveLoader, CurrentMultiplierRescalesOnlyColumnsNamedWithLowerCaseJ) {
+  const std::string file = Write("i.tab", "t jV1 JV1\n0 0.002 0.002\n1 0.004 0.004\n");
+  plot->Efatori.SetText("1000");
+  List({file + " t jV1", file + " t JV1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_DOUBLE_EQ(CurveAt(1).yData[2], 4);
+  EXPECT_DOUBLE_EQ(CurveAt(1).yMax, 4);
+  EXPECT_DOUBLE_EQ(CurveAt(2).yData[2], 0.004);
+  EXPECT_DOUBLE_EQ(CurveAt(1).xData[2], 1);
+
+  plot->CBnomes.SetChecked(false);
+  List({file + " 1 2"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_DOUBLE_EQ(CurveAt(1).yData[2], 0.004);
+
+  plot->Efatori.SetText("nada");  // leaves the previous multiplier
+  plot->CBnomes.SetChecked(true);
+  List({file + " t jV1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_DOUBLE_EQ(CurveAt(1).yData[2], 4);
+}
+
+TEST_F(CurveLoader, EqualValuesSpreadTheExtentByOneAndScalesTakeTheUnion) {
+  const std::string flat = Write("flat.tab", "x y\n2 -1\n2 5\n2 3\n");
+  const std::string other = Write("other.tab", "x y\n-3 0\n0 10\n");
+  List({flat + " x y", other + " x y"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_EQ(CurveAt(1).xMin, 1);
+  EXPECT_EQ(CurveAt(1).xMax, 2);
+  const PlotScalesT& s = plot->table->PlotScales;
+  EXPECT_EQ(s.xMin, -3);
+  EXPECT_EQ(s.xMax, 2);
+  EXPECT_EQ(s.yMin, -1);
+  EXPECT_EQ(s.yMax, 10);
+  EXPECT_EQ(plot->Exmin.Text(), "-3");
+  EXPECT_EQ(plot->Eymax.Text(), "10");
+
+  // With "Usar estas escalas" the boxes win; a box without a number keeps the computed bound.
+  plot->CBescalas.SetChecked(true);
+  plot->Exmin.SetText("-10");
+  plot->Exmax.SetText("?");
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_EQ(s.xMin, -10);
+  EXPECT_EQ(s.xMax, 2);
+}
+
+// Mended fault: a selected word that is not a number used to become a point whose value
+// could end up as an extent. It is now a point that is not drawn and not measured, and the
+// load says where it met the first one.
+TEST_F(CurveLoader, WordThatIsNotANumberGivesAPointOutsideTheExtents) {
+  const std::string file = Write("nan.tab", "t v\n0 1\n1 erro\n2 nan\n3 -2\n");
+  List({file + " t v"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  const Curve& c = CurveAt(1);
+  EXPECT_EQ(c.rowCount, 4);
+  EXPECT_TRUE(std::isnan(c.yData[2]));
+  EXPECT_TRUE(std::isnan(c.yData[3]));
+  EXPECT_EQ(c.yMin, -2);
+  EXPECT_EQ(c.yMax, 1);
+  EXPECT_EQ(plot->Eymin.Text(), "-2");
+  EXPECT_TRUE(Logged("Tabela 1, " + file +
+                     ": 2 valor(es) não numérico(s), o primeiro na linha 2; esses pontos não "
+                     "são desenhados."));
+}
+
+TEST_F(CurveLoader, ListCommandsOfTheWindow) {
+  plot->OpenDialog1.SetFileName("/tmp/rc.tab");
+  plot->Ecoly.SetText("jV1");
+  CopyCurveLine(*plot);
+  ChooseTableFile(*plot, "/dados/outro.tab");
+  EXPECT_EQ(plot->Memo1.Lines(), (std::vector<std::string>{kCurveListHeading, "/tmp/rc.tab t jV1",
+                                                           "/dados/outro.tab t jV1"}));
+  EXPECT_EQ(plot->OpenDialog1.FileName(), "/dados/outro.tab");
+  ClearCurveList(*plot);
+  EXPECT_TRUE(plot->Memo1.Lines().empty());
+
+  plot->table->PlotScales = {1.0 / 3, 2e-9, -1234567.891234567, 5};
+  CopyScales(*plot);
+  EXPECT_EQ(plot->Exmin.Text(), "0.333333333333");
+  EXPECT_EQ(plot->Exmax.Text(), "2e-09");
+  EXPECT_EQ(plot->Eymin.Text(), "-1234567.89123");
+  EXPECT_EQ(plot->Eymax.Text(), "5");
+  EXPECT_TRUE(plot->CBescalas.Checked());
+}
+
+TEST_F(CurveLoader, SpectralCurveMustBeALoadedCurve) {
+  EXPECT_FALSE(SelectSpectralCurve(*plot, log, host));
+  EXPECT_TRUE(Logged("Curvas não lidas"));
+
+  const std::string file = Write("rc.tab", kResultTable);
+  List({file + " t 1", file + " t jV1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  for (const char* number : {"0", "3", "-1", "x"}) {
+    SCOPED_TRACE(number);
+    plot->Eespectro.SetText(number);
+    plot->table->curveSelected = true;
+    EXPECT_FALSE(SelectSpectralCurve(*plot, log, host));
+    EXPECT_EQ(log.Lines().back(), "Curva #" + std::to_string(plot->Eespectro.Whole()) + " não lida");
+    EXPECT_FALSE(plot->table->curveSelected);
+  }
+  EXPECT_FALSE(host.WasShown(FormId::TForm6));
+
+  EditModel segments{"9999"};
+  plot->Esegmentos = &segments;
+  plot->Eespectro.SetText("2");
+  plot->table->spectrumReady = plot->table->spectrogramReady = true;
+  EXPECT_TRUE(SelectSpectralCurve(*plot, log, host));
+  EXPECT_TRUE(Logged("Espectrograma da curva #2"));
+  EXPECT_EQ(log.Lines().back(), "Coluna 1: 1 (t); Coluna 2: 4 (jV1); Linhas: 3");
+  EXPECT_EQ(segments.Text(), "2");
+  EXPECT_EQ(plot->table->spectralCurve, 2);
+  EXPECT_TRUE(plot->table->curveSelected);
+  EXPECT_FALSE(plot->table->spectrumReady);
+  EXPECT_FALSE(plot->table->spectrogramReady);
+  EXPECT_TRUE(host.WasShown(FormId::TForm6));
+}
+
+}  // namespace
