@@ -10,11 +10,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "plot/curve_table.h"
+#include "plot/table_selection_form.h"
+#include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/window_host.h"
 #include "spectrum/spectral_parameters_form.h"
@@ -183,6 +188,50 @@ TEST_F(SpectralWindows, SineShowsItsPeakInBothWindows) {
   QApplication::sendEvent(form7.PBespectro(), &move);
   const QString readout = form7.StatusBar1()->currentMessage();
   EXPECT_TRUE(readout.startsWith("i=")) << readout.toStdString();
+}
+
+// The whole road: simulate a sine source, plot its table, "Calcular espectro", both buttons.
+TEST_F(SpectralWindows, SimulatedSineThroughTheTableSelectionWindow) {
+  const std::string netlist = ::testing::TempDir() + "seno_espectral.net";
+  std::ofstream(netlist) << "Seno de 1 kHz para analise espectral\n"
+                            "V1 1 0 SIN 0 1 1000 0 0 0 1000\n"
+                            "R1 1 0 1000\n"
+                            ".TRAN 0.1 1e-4 BE\n";
+  app->form1.OpenDialog1.SetFileName(netlist);
+  ASSERT_EQ(AnalyzeNetlist(*app), RunOutcome::kSucceeded);
+  TForm3 form3(*app);
+  host.forms[FormId::TForm3] = &form3;
+  form3.Button5->click();  // "Copiar": the table the run just wrote, t against node 1
+  form3.Button2->click();  // "Plotar"
+  ASSERT_TRUE(app->plot.table->curvesLoaded);
+  form3.Button4->click();  // "Calcular espectro", curve 1
+  ASSERT_TRUE(form6.isVisible());
+  EXPECT_EQ(app->spectrum.form6.Esegmentos.Text(), "1000");
+  EXPECT_EQ(form6.findChild<QLineEdit*>("Esegmentos")->text(), "1000");
+
+  form6.Button1()->click();
+  ASSERT_TRUE(form9.isVisible());
+  (void)form9.Picture();
+  const auto& a = app->spectrum.spectrum.averageSpectrum;
+  const int n = app->spectrum.spectrum.fftSize;
+  const long peak = std::max_element(a.begin(), a.begin() + n / 2) - a.begin();
+  EXPECT_NEAR(peak * app->spectrum.settings.sampleRate / n, 1000, 1e4 / n);
+
+  form6.Baplicar()->click();
+  ASSERT_TRUE(form7.isVisible());
+  const QImage spectrogram = form7.Picture();
+  const SpectrogramPlot& g = app->spectrum.spectrogram;
+  const int x = (g.L + g.R) / 2;
+  int brightest = -1;
+  double best = -1;
+  for (int y = g.T + 1; y < g.B; ++y)
+    if (Lightness(spectrogram.pixel(x, y)) > best) {
+      best = Lightness(spectrogram.pixel(x, y));
+      brightest = y;
+    }
+  EXPECT_NEAR((brightest - g.byF) / g.ayF, 1000, 2 / -g.ayF + 1e4 / n);
+  std::remove(netlist.c_str());
+  std::remove(app->plot.OpenDialog1.FileName().c_str());
 }
 
 TEST_F(SpectralWindows, PicturesAreSavedAsPng) {
