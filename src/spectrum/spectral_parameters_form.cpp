@@ -23,6 +23,7 @@ TForm6::TForm6(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   auto add = [&](EditModel& model, const char* name, const char* label) {
     QLineEdit* edit = bindings_.Edit(model, this);
     edit->setObjectName(name);
+    edit->setMinimumWidth(80);
     edits->addRow(QString::fromUtf8(label), edit);
   };
   add(c.EtamanhoFFT, "EtamanhoFFT", "Tamanho da FFT");
