@@ -99,8 +99,11 @@ void TwiddleOf(int i, int k, double& cs, double& sn) {
 constexpr int kResync = 16;
 
 // One stage: four transforms of k1 points each become one of 4·k1 points, in every group.
+// Groups are taken one at a time, each swept through its indices with the twiddle rotated
+// along, so that a group is worked on while it sits in cache.
 void Stage(double* x, int n, int k) {
   const int k1 = 1 << k, k2 = 2 * k1, k3 = 3 * k1, k4 = 4 * k1, half = k1 / 2;
+  const double rc = kRotation[k].c, rs = kRotation[k].s;
   for (int g0 = 0; g0 < n; g0 += k4) {
     double* f = x + g0;
     Radix4(f[0], f[k1], f[k2], f[k3]);
@@ -111,26 +114,24 @@ void Stage(double* x, int n, int k) {
     h[k2] = (o + t) - e2;
     h[k1] = (o - t) + e3;
     h[k3] = (o - t) - e3;
-  }
-  const double rc = kRotation[k].c, rs = kRotation[k].s;
-  double cs = 1, sn = 0;
-  for (int i = 1; i < half; ++i) {
-    if (i % kResync == 0) {
-      TwiddleOf(i, k, cs, sn);
-    } else {
-      const double c = cs * rc - sn * rs;
-      sn = cs * rs + sn * rc;
-      cs = c;
-    }
-    const double c2 = cs * cs - sn * sn, s2 = 2 * cs * sn;
-    for (int g0 = 0; g0 < n; g0 += k4) {
-      double* r = x + g0 + i;
-      double* q = x + g0 + k1 - i;
-      const double u = q[0], v = r[k1], w = q[k1], a = r[0], b = r[k2], e = q[k2], f = r[k3],
+
+    double cs = 1, sn = 0;
+    for (int i = 1; i < half; ++i) {
+      if (i % kResync == 0) {
+        TwiddleOf(i, k, cs, sn);
+      } else {
+        const double c = cs * rc - sn * rs;
+        sn = cs * rs + sn * rc;
+        cs = c;
+      }
+      const double c2 = cs * cs - sn * sn, s2 = 2 * cs * sn;
+      double* r = f + i;
+      double* q = f + k1 - i;
+      const double u = q[0], v = r[k1], w = q[k1], a = r[0], b = r[k2], e = q[k2], ff = r[k3],
                    g = q[k3];
       const double D = v * c2 + w * s2, E = a + D;
-      const double H = f * c2 + g * s2, I = b + H;
-      const double F = f * s2 - g * c2, J = e - F;
+      const double H = ff * c2 + g * s2, I = b + H;
+      const double F = ff * s2 - g * c2, J = e - F;
       const double K = v * s2 - w * c2, M = u - K;
       const double rotI = cs * I + sn * J;
       r[0] = E + rotI;

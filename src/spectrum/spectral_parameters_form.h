@@ -2,14 +2,23 @@
 
 #include <QWidget>
 
-struct App;
+#include "spectrum/spectral_widgets_qt.h"
 
-// "Espectrograma/espectro"
+struct App;
+class QPushButton;
+
+// "Espectrograma/espectro": the settings of both spectral views and their two buttons.
 class TForm6 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm6(App& app, QWidget* parent = nullptr);
 
+  QPushButton* Button1() const { return button1_; }   // "Espectro"
+  QPushButton* Baplicar() const { return baplicar_; } // "Espectrograma"
+
  private:
   App& app_;
+  Bindings bindings_;
+  QPushButton* button1_ = nullptr;
+  QPushButton* baplicar_ = nullptr;
 };

@@ -2,14 +2,28 @@
 
 #include <QWidget>
 
-struct App;
+#include "spectrum/spectral_widgets_qt.h"
 
-// "Espectrograma"
+struct App;
+class QStatusBar;
+
+// "Espectrograma": time left to right, frequency upwards, amplitude in palette colours.
+// Ctrl+S saves the picture as PNG.
 class TForm7 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm7(App& app, QWidget* parent = nullptr);
 
+  SpectralPaintBox* PBespectro() const { return pbespectro_; }
+  QStatusBar* StatusBar1() const { return statusBar1_; }
+  const QImage& Picture() { return pbespectro_->Picture(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   App& app_;
+  Bindings bindings_;
+  SpectralPaintBox* pbespectro_ = nullptr;
+  QStatusBar* statusBar1_ = nullptr;
 };

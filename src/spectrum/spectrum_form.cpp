@@ -1,9 +1,69 @@
 #include "spectrum/spectrum_form.h"
 
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
 #include "shell/app.h"
+#include "shell/window_host.h"
+#include "spectrum/spectrum_plot.h"
 
 TForm9::TForm9(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm9");
   setWindowTitle(QString::fromUtf8("Espectro"));
+  setFocusPolicy(Qt::StrongFocus);
+  pbfft_ = new SpectralPaintBox(
+      [this](Canvas& canvas) {
+        PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log);
+      },
+      [this] { return app_.spectrum.spectrumRequests; }, this);
+  pbfft_->setObjectName("PBFFT");
+  pbfft_->onMouseMove = [this](int x, int y) {
+    SpectrumMouseMove(app_.spectrum, *app_.plot.table, x, y);
+  };
+  pbfft_->onMouseDown = [this](Canvas& canvas, int x, int y) {
+    SpectrumMouseDown(canvas, app_.spectrum, *app_.plot.table, x, y);
+  };
+  statusBar1_ = new QStatusBar(this);
+  statusBar1_->setObjectName("StatusBar1");
+  statusBar1_->setSizeGripEnabled(false);
+  bindings_.Status(app_.spectrum.spectrumStatus, statusBar1_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(pbfft_, 1);
+  layout->addWidget(statusBar1_);
   resize(696, 480);
+}
+
+void TForm9::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Save) ||
+      (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier))) {
+    AskAndSavePicture(this, Picture(), "espectro.png", app_.log);
+    return;
+  }
+  const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  SpectrumKey key;
+  switch (event->key()) {
+    case Qt::Key_Left: key = SpectrumKey::kLeft; break;
+    case Qt::Key_Right: key = SpectrumKey::kRight; break;
+    case Qt::Key_Up: key = SpectrumKey::kUp; break;
+    case Qt::Key_Down: key = SpectrumKey::kDown; break;
+    case Qt::Key_A: key = SpectrumKey::kA; break;
+    case Qt::Key_R: key = SpectrumKey::kR; break;
+    case Qt::Key_Plus:
+      if (!keypad) return QWidget::keyPressEvent(event);
+      key = SpectrumKey::kPadPlus;
+      break;
+    case Qt::Key_Minus:
+      if (!keypad) return QWidget::keyPressEvent(event);
+      key = SpectrumKey::kPadMinus;
+      break;
+    default:
+      return QWidget::keyPressEvent(event);
+  }
+  SpectrumKeyDown(app_.spectrum, key);
+  app_.host.Invalidate(FormId::TForm9);
+  app_.host.Show(FormId::TForm9);
+  pbfft_->update();
 }

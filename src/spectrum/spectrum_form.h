@@ -2,14 +2,29 @@
 
 #include <QWidget>
 
-struct App;
+#include "spectrum/spectral_widgets_qt.h"
 
-// "Espectro"
+struct App;
+class QStatusBar;
+
+// "Espectro": the averaged spectrum of the chosen curve, with its keys and readouts.
+// Ctrl+S saves the picture as PNG.
 class TForm9 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm9(App& app, QWidget* parent = nullptr);
 
+  SpectralPaintBox* PBFFT() const { return pbfft_; }
+  QStatusBar* StatusBar1() const { return statusBar1_; }
+  // The picture as it stands, drawn first if out of date.
+  const QImage& Picture() { return pbfft_->Picture(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   App& app_;
+  Bindings bindings_;
+  SpectralPaintBox* pbfft_ = nullptr;
+  QStatusBar* statusBar1_ = nullptr;
 };

@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+#include "spectrum/spectral_widgets_qt.h"
+
 struct App;
 
-// "Parâmetros do espectro"
+// "Parâmetros do espectro": created at start-up with the others, never shown; its button
+// does nothing and nobody reads its boxes.
 class TForm8 : public QWidget {
   Q_OBJECT
  public:
@@ -12,4 +15,5 @@ class TForm8 : public QWidget {
 
  private:
   App& app_;
+  Bindings bindings_;
 };

@@ -1,0 +1,130 @@
+#include "spectrum/spectral_widgets_qt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "plot/qt_canvas_qt.h"
+#include "shell/message_log.h"
+
+namespace {
+QString FromStd(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+Bindings::~Bindings() {
+  for (ControlModel* m : models_) m->SetListener({});
+}
+
+QLineEdit* Bindings::Edit(EditModel& model, QWidget* parent) {
+  auto* edit = new QLineEdit(FromStd(model.Text()), parent);
+  QObject::connect(edit, &QLineEdit::textEdited,
+                   [&model](const QString& text) { model.SetText(text.toStdString()); });
+  model.SetListener([edit, &model] {
+    const QString text = FromStd(model.Text());
+    if (edit->text() != text) edit->setText(text);
+  });
+  models_.push_back(&model);
+  return edit;
+}
+
+QCheckBox* Bindings::Check(CheckModel& model, const QString& caption, QWidget* parent) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setChecked(model.Checked());
+  QObject::connect(box, &QCheckBox::toggled, [&model](bool on) { model.SetChecked(on); });
+  model.SetListener([box, &model] {
+    if (box->isChecked() != model.Checked()) box->setChecked(model.Checked());
+  });
+  models_.push_back(&model);
+  return box;
+}
+
+QGroupBox* Bindings::Radio(RadioModel& model, const QString& title, QWidget* parent) {
+  auto* frame = new QGroupBox(title, parent);
+  auto* layout = new QVBoxLayout(frame);
+  auto* group = new QButtonGroup(frame);
+  for (size_t i = 0; i < model.Items().size(); ++i) {
+    // Item texts are shown as written ("P&B" keeps its ampersand).
+    auto* button = new QRadioButton(FromStd(model.Items()[i]).replace("&", "&&"), frame);
+    button->setChecked(int(i) == model.ItemIndex());
+    group->addButton(button, int(i));
+    layout->addWidget(button);
+  }
+  QObject::connect(group, &QButtonGroup::idToggled, [&model](int id, bool on) {
+    if (on) model.SetItemIndex(id);
+  });
+  model.SetListener([group, &model] {
+    if (QAbstractButton* b = group->button(model.ItemIndex())) b->setChecked(true);
+  });
+  models_.push_back(&model);
+  return frame;
+}
+
+void Bindings::Status(EditModel& model, QStatusBar* bar) {
+  model.SetListener([bar, &model] { bar->showMessage(FromStd(model.Text())); });
+  models_.push_back(&model);
+}
+
+SpectralPaintBox::SpectralPaintBox(std::function<void(Canvas&)> render,
+                                   std::function<unsigned()> requests, QWidget* parent)
+    : QWidget(parent), render_(std::move(render)), requests_(std::move(requests)) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QImage& SpectralPaintBox::Picture() {
+  const QSize wanted = size().isEmpty() ? QSize(1, 1) : size();
+  if (!everDrawn_ || picture_.size() != wanted || drawn_ != requests_()) {
+    picture_ = QImage(wanted, QImage::Format_RGB32);
+    picture_.fill(Qt::black);
+    QPainter painter(&picture_);
+    QtCanvas canvas(painter);
+    render_(canvas);
+    drawn_ = requests_();
+    everDrawn_ = true;
+  }
+  return picture_;
+}
+
+void SpectralPaintBox::paintEvent(QPaintEvent*) {
+  const QImage& picture = Picture();
+  QPainter(this).drawImage(0, 0, picture);
+}
+
+void SpectralPaintBox::mouseMoveEvent(QMouseEvent* event) {
+  if (onMouseMove) onMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void SpectralPaintBox::mousePressEvent(QMouseEvent* event) {
+  if (!onMouseDown) return;
+  (void)Picture();
+  QPainter painter(&picture_);
+  QtCanvas canvas(painter);
+  onMouseDown(canvas, event->position().toPoint().x(), event->position().toPoint().y());
+  painter.end();
+  update();
+}
+
+bool SavePicturePng(const QImage& picture, const QString& path, MessageLog& log) {
+  const std::string name = path.toStdString();
+  if (!picture.save(path, "PNG")) {
+    log.log_message("Não foi possível gravar a imagem em %s.", name.c_str());
+    return false;
+  }
+  log.log_message("Imagem gravada em %s.", name.c_str());
+  return true;
+}
+
+void AskAndSavePicture(QWidget* window, const QImage& picture, const QString& suggested,
+                       MessageLog& log) {
+  const QString path = QFileDialog::getSaveFileName(window, QString::fromUtf8("Salvar imagem"),
+                                                    suggested, "Imagens PNG (*.png)");
+  if (!path.isEmpty()) (void)SavePicturePng(picture, path, log);
+}
