@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "shell/app.h"
+#include "shell/forms_qt.h"
+#include "shell/main_form.h"
 #include "shell/window_host.h"
+#include "shell/window_host_qt.h"
 #include "tools/gear_form.h"
 
 namespace {
@@ -57,6 +61,32 @@ TEST_F(GearFormTest, CalcularLogsTheCoefficients) {
                                       "a0 =    1.333333333333333 (4/3)",
                                       "a1 =   -0.333333333333333 (-1/3)",
                                       "b =     0.666666666666667 (2/3)"}));
+}
+
+TEST(GearWindow, MenuEntryShowsTheWindowWhoseCalcularLogs) {
+  QtWindowHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
+  QWidget* form10 = host.Form(FormId::TForm10);
+  ASSERT_NE(form10, nullptr);
+  EXPECT_EQ(form10->objectName(), "TForm10");
+  EXPECT_FALSE(form10->isVisible());
+
+  QAction* entry = form1->findChild<QAction*>("MtodosdeGear1");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), QString::fromUtf8("Métodos de Gear"));
+  entry->trigger();
+  EXPECT_TRUE(form10->isVisible());
+  EXPECT_FALSE(form10->isModal());
+
+  const std::vector<std::string> before = app->log.Lines();  // the start-up banner
+  form10->findChild<QLineEdit*>("Eordem")->setText("1");
+  form10->findChild<QPushButton*>("Button1")->click();
+  const std::vector<std::string>& lines = app->log.Lines();
+  ASSERT_GE(lines.size(), before.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + before.size(), lines.end()),
+            (std::vector<std::string>{"", "Ordem 1", "a0 =    1.000000000000000",
+                                      "b =     1.000000000000000"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/integration_tables.h"
 #include "shell/message_log.h"
 
 namespace {
@@ -52,24 +53,6 @@ std::vector<Listed> Coefficients(const Lines& lines, int k) {
   return out;
 }
 
-// Backward differentiation formulas of orders 1..8: a0..a(k−1), then b.
-struct Exact {
-  int order;
-  std::vector<double> coefficients;
-};
-const std::vector<Exact> kBackwardDifferentiation = {
-    {1, {1, 1}},
-    {2, {4. / 3, -1. / 3, 2. / 3}},
-    {3, {18. / 11, -9. / 11, 2. / 11, 6. / 11}},
-    {4, {48. / 25, -36. / 25, 16. / 25, -3. / 25, 12. / 25}},
-    {5, {300. / 137, -300. / 137, 200. / 137, -75. / 137, 12. / 137, 60. / 137}},
-    {6, {120. / 49, -150. / 49, 400. / 147, -75. / 49, 24. / 49, -10. / 147, 20. / 49}},
-    {7, {980. / 363, -490. / 121, 4900. / 1089, -1225. / 363, 196. / 121, -490. / 1089,
-         20. / 363, 140. / 363}},
-    {8, {2240. / 761, -3920. / 761, 15680. / 2283, -4900. / 761, 3136. / 761, -3920. / 2283,
-         320. / 761, -35. / 761, 280. / 761}},
-};
-
 TEST(GearCalculator, OrderOneIsBackwardEulerWithFractions) {
   EXPECT_EQ(Calculate("1", false, true), (Lines{"", "Ordem 1",
                                                 "a0 =    1.000000000000000 (1/1)",
@@ -106,19 +89,30 @@ TEST(GearCalculator, FractionsOfOrdersThreeAndSix) {
   }
 }
 
-// From order 8 the determinant passes 2^53, so x·D is no longer a whole number and the
-// fractions stay large; the decimals are still those of the exact formulas.
-TEST(GearCalculator, DecimalsFollowExactCoefficientsWhileOrderEightFractionsStayLarge) {
-  const Lines lines = Calculate("8", false, true);
-  for (const Exact& row : kBackwardDifferentiation) {
-    const std::vector<Listed> listed = Coefficients(lines, row.order);
-    ASSERT_EQ(listed.size(), row.coefficients.size()) << "order " << row.order;
-    for (size_t i = 0; i < listed.size(); ++i) {
-      EXPECT_NEAR(listed[i].value, row.coefficients[i], 1e-10)
-          << "order " << row.order << " coefficient " << i;
+// The derivation reproduces the coefficients the engine integrates with.
+TEST(GearCalculator, AgreesWithEngineGearTable) {
+  GearWorkspace work;
+  MessageLog log;
+  for (int order = 1; order <= kMaxGearOrder; ++order) {
+    BuildCoefficientSystem(work, order);
+    ASSERT_EQ(SolveCoefficientSystem(work, log), 0) << "order " << order;
+    for (int i = 0; i <= order; ++i) {  // a0..a(order−1), then b
+      const double expected = kGearCoefficients[order][i];
+      EXPECT_NEAR(work.system[i + 1][order + 2], expected, 1e-10 * std::fabs(expected))
+          << "order " << order << " coefficient " << i;
     }
   }
-  for (const Listed& c : Coefficients(lines, 8)) {
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// From order 8 the determinant passes 2^53, so x·D is no longer a whole number and the
+// fractions stay large; the decimals are still those of the exact formulas.
+TEST(GearCalculator, OrderEightFractionsStayLargeWhileDecimalsStayExact) {
+  const std::vector<Listed> listed = Coefficients(Calculate("8", false, true), 8);
+  ASSERT_EQ(listed.size(), 9u);
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const Listed& c = listed[i];
+    EXPECT_NEAR(c.value, kGearCoefficients[8][i], 1e-10) << "coefficient " << i;
     double num = 0, den = 0;
     ASSERT_EQ(std::sscanf(c.fraction.c_str(), "%lf/%lf", &num, &den), 2) << c.fraction;
     EXPECT_GT(std::fabs(den), 1e12) << c.fraction;
