@@ -49,7 +49,15 @@ void BM_SolveSystem(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SolveSystem<FillDense>)->Name("SolveSystem/dense")->Arg(10)->Arg(50)->Arg(150)
+BENCHMARK(BM_SolveSystem<FillDense>)
+    ->Name("SolveSystem/dense")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(150)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SolveSystem<FillLadder>)->Name("SolveSystem/ladder")->Arg(10)->Arg(50)->Arg(150)
+BENCHMARK(BM_SolveSystem<FillLadder>)
+    ->Name("SolveSystem/ladder")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(150)
     ->Unit(benchmark::kMicrosecond);

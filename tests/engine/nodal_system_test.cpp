@@ -58,8 +58,9 @@ TEST_F(SolverFixture, SmallPivotWarnsOnceAndLowersTheThresholdForTheRun) {
   EXPECT_EQ(Solve(0), 0);
   EXPECT_DOUBLE_EQ(s->Solution(1), 2.0);
   EXPECT_DOUBLE_EQ(threshold, 1e-16);
-  const std::vector<std::string> expected = {"Possível sistema singular. Pivot=1e-16 na análise # 0",
-                                             "Continuando a análise com tolerância=1e-16..."};
+  const std::vector<std::string> expected = {
+      "Possível sistema singular. Pivot=1e-16 na análise # 0",
+      "Continuando a análise com tolerância=1e-16..."};
   EXPECT_EQ(log.Lines(), expected);
 
   // Later in the same run a pivot of 5e-16 is above the lowered threshold: no message.
