@@ -16,8 +16,6 @@ TForm6::TForm6(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   setObjectName("TForm6");
   setWindowTitle(QString::fromUtf8("Espectrograma/espectro"));
   SpectralControls& c = app_.spectrum.form6;
-  // "Calcular espectro" writes the chosen curve's span into "Segmentos na tela".
-  app_.plot.Esegmentos = &c.Esegmentos;
 
   auto* edits = new QFormLayout;
   auto add = [&](EditModel& model, const char* name, const char* label) {
