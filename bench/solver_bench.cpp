@@ -53,14 +53,19 @@ void FillRcLadder(NodalSystem& s, int sections) {
   s.Rhs(source) += 1;
 }
 
-// Only the solve is timed: the system is refilled outside the measured interval.
-template <void (*Fill)(NodalSystem&, int)>
+// Only the solve is timed: the system is refilled outside the measured interval. With
+// `fresh`, one matrix cell changes a little every time, so every solve is a complete
+// elimination; without it the matrix comes back the same (a linear circuit at a fixed step)
+// and the solver reuses its last elimination for the new right-hand side.
+template <void (*Fill)(NodalSystem&, int), bool fresh>
 void BM_SolveSystem(benchmark::State& state) {
   const int n = int(state.range(0));
   auto s = std::make_unique<NodalSystem>();
   MessageLog log;
+  int round = 0;
   for (auto _ : state) {
     Fill(*s, n);
+    if (fresh) s->At(1, 1) += (++round % 2) * 1e-9;
     double threshold = 1e-15;
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(SolveSystem(*s, threshold, 0, log));
@@ -73,23 +78,12 @@ void BM_SolveSystem(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SolveSystem<FillDense>)
-    ->Name("SolveSystem/dense")
-    ->Arg(10)
-    ->Arg(50)
-    ->Arg(150)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SolveSystem<FillLadder>)
-    ->Name("SolveSystem/ladder")
-    ->Arg(10)
-    ->Arg(50)
-    ->Arg(150)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SolveSystem<FillRcLadder>)
-    ->Name("SolveSystem/rc_ladder_sections")
-    ->Arg(50)
-    ->Arg(148)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+#define VORN_SOLVER_BENCH(fill, name, ...)                                                    \
+  BENCHMARK(BM_SolveSystem<fill, true>)->Name("SolveSystem/" name)->__VA_ARGS__               \
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);                                      \
+  BENCHMARK(BM_SolveSystem<fill, false>)->Name("SolveSystem/" name "/same_matrix")->__VA_ARGS__ \
+      ->UseManualTime()->Unit(benchmark::kMicrosecond)
+
+VORN_SOLVER_BENCH(FillDense, "dense", Arg(10)->Arg(50)->Arg(150));
+VORN_SOLVER_BENCH(FillLadder, "ladder", Arg(10)->Arg(50)->Arg(150));
+VORN_SOLVER_BENCH(FillRcLadder, "rc_ladder_sections", Arg(50)->Arg(148));

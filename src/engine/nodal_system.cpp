@@ -137,10 +137,31 @@ void NodalSystem::Clear() {
 // in a pivot row divided by a negative pivot (+0/negative); such a row is divided through in
 // every column and recorded there, so it is never skipped afterwards. Rows below i have never
 // been pivot rows, so they hold no −0 at all.
+// The three steps of SolveSystem that need the system's inside.
+struct Elimination {
+  static bool MatrixAsBefore(const NodalSystem& s);
+  static void TakeSnapshot(NodalSystem& s);
+  static int Full(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
+  static int RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                               MessageLog& log);
+};
+
 int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log) {
+  assert(s.n >= 0 && s.n <= kMaxUnknowns);
+  if (s.replayValid_ && s.replayN_ == s.n && Elimination::MatrixAsBefore(s))
+    return Elimination::RightHandSideOnly(s, pivotThreshold, analysisIndex, log);
+  Elimination::TakeSnapshot(s);
+  const int result = Elimination::Full(s, pivotThreshold, analysisIndex, log);
+  s.replayValid_ = result == 0;
+  s.replayN_ = s.n;
+  return result;
+}
+
+int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                      MessageLog& log) {
   const int n = s.n;
-  assert(n >= 0 && n <= kMaxUnknowns);
   const int rhs = n + 1;
+  int runsKept = 0, factorsKept = 0;
   auto& cells = s.cells_;
   auto& rowsOf = s.rowsOf_;
   auto& columnsOf = s.columnsOf_;
@@ -200,6 +221,9 @@ int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, Messa
       log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
     }
 
+    s.pivotRow_[size_t(i)] = pivotRow;
+    s.pivotValue_[size_t(i)] = pivot;
+
     // The pivot row divided through, and the columns whose factor is not zero.
     int factorColumns[kSystemColumns];
     int factorCount = 0;
@@ -247,6 +271,16 @@ int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, Messa
         }
       });
 
+    // The factors of this step, for later systems with the same matrix part.
+    s.stepRuns_[size_t(i)] = runsKept;
+    for (int r = 0; r < runCount; ++r) {
+      const int length = runEnd[r] - runFirst[r];
+      s.runs_[size_t(runsKept++)] = {runFirst[r], runEnd[r], factorsKept};
+      std::memcpy(&s.factors_[size_t(factorsKept)], ci + runFirst[r], sizeof(double) * size_t(length));
+      factorsKept += length;
+    }
+    s.stepRuns_[size_t(i + 1)] = runsKept;
+
     // Fill first: rows new to a column. Only rows still to be pivoted need their column set.
     // A factor that is not finite makes 0·f a NaN, so its column changes in every row.
     int finiteColumns[kSystemColumns];
@@ -293,5 +327,88 @@ int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, Messa
       }
     }
   }
+  return 0;
+}
+
+bool Elimination::MatrixAsBefore(const NodalSystem& s) {
+  const int n = s.n;
+  int next = 0;
+  for (int c = 1; c <= n; ++c) {
+    const IndexSet& now = s.rowsOf_[size_t(c)];
+    const IndexSet& then = s.snapshotRows_[size_t(c)];
+    const double* const cells = s.cells_[size_t(c)].data();
+    for (int w = 0; w < 3; ++w) {
+      std::uint64_t x = now.word[size_t(w)];
+      if (w == 0) x &= ~std::uint64_t(1);  // the ground row is never read
+      if (x != then.word[size_t(w)]) return false;
+      while (x != 0) {
+        const int j = (w << 6) + __builtin_ctzll(x);
+        x &= x - 1;
+        if (std::memcmp(&cells[j], &s.snapshotValues_[size_t(next++)], sizeof(double)) != 0)
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+void Elimination::TakeSnapshot(NodalSystem& s) {
+  const int n = s.n;
+  int next = 0;
+  for (int c = 1; c <= n; ++c) {
+    IndexSet& then = s.snapshotRows_[size_t(c)];
+    then = s.rowsOf_[size_t(c)];
+    then.word[0] &= ~std::uint64_t(1);
+    const double* const cells = s.cells_[size_t(c)].data();
+    ForEachFrom(then, 1, [&](int j) { s.snapshotValues_[size_t(next++)] = cells[j]; });
+  }
+}
+
+// The right-hand side through the very operations the full elimination gives it, with the
+// pivots and factors of the last one. The matrix part is left as it was stamped.
+int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                                   MessageLog& log) {
+  const int n = s.n;
+  double* const b = s.cells_[size_t(n + 1)].data();
+  for (int i = 1; i <= n; ++i) {
+    const int pivotRow = s.pivotRow_[size_t(i)];
+    const double pivot = s.pivotValue_[size_t(i)];
+    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+    if (std::fabs(pivot) < pivotThreshold || pivot == 0.0) {
+      log.log_message("Possível sistema singular. Pivot=%g na análise # %d", pivot, analysisIndex);
+      if (pivot == 0.0) {
+        log.log_message("Análise interrompida. Verifique se o circuito está correto.");
+        return 1;
+      }
+      pivotThreshold *= 0.1;
+      log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
+    }
+    b[i] /= pivot;
+    const double f = b[i];
+    if (f == 0.0) continue;
+    const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+    if (!std::isfinite(f)) {
+      // 0·f is not a number: every row changes, those with a +0 factor too.
+      int next = 1;
+      for (int r = firstRun; r < endRun; ++r) {
+        const NodalSystem::Run& run = s.runs_[size_t(r)];
+        for (; next < run.first; ++next)
+          if (next != i) b[next] -= 0.0 * f;
+        for (int j = run.first; j < run.end; ++j)
+          b[j] -= s.factors_[size_t(run.values + j - run.first)] * f;
+        next = run.end;
+      }
+      for (; next <= n; ++next)
+        if (next != i) b[next] -= 0.0 * f;
+      continue;
+    }
+    for (int r = firstRun; r < endRun; ++r) {
+      const NodalSystem::Run& run = s.runs_[size_t(r)];
+      SubtractMultiple(b + run.first, &s.factors_[size_t(run.values)], f, 0,
+                       run.end - run.first);
+    }
+  }
+  // Every row of the right-hand side may now differ from +0.
+  for (int j = 0; j <= n; ++j) s.rowsOf_[size_t(n + 1)].Set(j);
   return 0;
 }

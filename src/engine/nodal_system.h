@@ -55,9 +55,30 @@ class NodalSystem {
 
  private:
   friend int SolveSystem(NodalSystem&, double&, int, MessageLog&);
+  friend struct Elimination;
   alignas(64) std::array<std::array<double, kColumnStride>, kSystemColumns> cells_{};
   std::array<IndexSet, kSystemColumns> rowsOf_{};    // per column: rows that may be non-+0
   std::array<IndexSet, kSystemRows> columnsOf_{};    // per row: columns that may be non-+0
+
+  // The last complete elimination, kept so that a system whose matrix part (columns 1..n)
+  // comes back bit for bit the same needs only its right-hand side carried through the same
+  // operations: the pivots, the row exchanges and the factors of every row depend on the
+  // matrix part alone.
+  static constexpr int kMaxCells = kMaxUnknowns * kMaxUnknowns;
+  static constexpr int kMaxRuns = kMaxUnknowns * (kMaxUnknowns / 2 + 2);
+  struct Run {
+    int first, end;  // rows [first, end)
+    int values;      // index of the factor of row `first` in factors_
+  };
+  bool replayValid_ = false;
+  int replayN_ = 0;
+  std::array<IndexSet, kSystemColumns> snapshotRows_{};  // matrix cells as they were stamped
+  std::array<double, kMaxCells> snapshotValues_{};
+  std::array<int, kSystemRows> pivotRow_{};
+  std::array<double, kSystemRows> pivotValue_{};
+  std::array<int, kSystemRows + 1> stepRuns_{};  // runs of step i: stepRuns_[i]..stepRuns_[i+1]
+  std::array<Run, kMaxRuns> runs_{};
+  std::array<double, kMaxCells> factors_{};      // column i at step i, row by row of the runs
 };
 
 // The current g·(v_c − v_d) leaving node a and entering node b.

@@ -60,6 +60,10 @@ Outcome Solve(const Writes& w, bool fast, NodalSystem& s, double threshold = 1e-
   return o;
 }
 
+// The same matrix part with another right-hand side: the fast solver reuses its last
+// elimination and must still give the plain elimination's bits.
+Writes WithRightHandSide(const Writes& w, std::mt19937_64& g, bool withSpecials);
+
 void ExpectSameBits(const Writes& w, const std::string& what, double threshold = 1e-15) {
   // The same system object is reused on purpose: what one solve leaves behind must not
   // change the next (cells recorded by the fill are cleared with the others).
@@ -77,6 +81,18 @@ void ExpectSameBits(const Writes& w, const std::string& what, double threshold =
         << what << ": unknown " << k + 1 << " fast " << std::bit_cast<double>(fast.solution[k])
         << " plain " << std::bit_cast<double>(plain.solution[k]);
   EXPECT_EQ(again.solution, fast.solution) << what;
+
+  // A new right-hand side for the same matrix, solved after the one above.
+  std::mt19937_64 g(w.entries.size());
+  for (int variant = 0; variant < 2; ++variant) {
+    const Writes other = WithRightHandSide(w, g, variant == 1);
+    const Outcome plainOther = Solve(other, false, *s, threshold);
+    (void)Solve(w, true, *s, threshold);
+    const Outcome fastOther = Solve(other, true, *s, threshold);
+    EXPECT_EQ(fastOther.result, plainOther.result) << what << " (new right-hand side)";
+    EXPECT_EQ(fastOther.log, plainOther.log) << what << " (new right-hand side)";
+    EXPECT_EQ(fastOther.solution, plainOther.solution) << what << " (new right-hand side)";
+  }
 }
 
 // A value drawn from a mix that exercises the corners: exact zeros of both signs, ties in
@@ -97,6 +113,17 @@ double Draw(std::mt19937_64& g, bool withSpecials) {
     case 11: return 5e-324;
     default: return u(g);
   }
+}
+
+Writes WithRightHandSide(const Writes& w, std::mt19937_64& g, bool withSpecials) {
+  Writes other;
+  other.n = w.n;
+  for (const Entry& e : w.entries)
+    if (e.column != w.n + 1) other.entries.push_back(e);
+  std::bernoulli_distribution take(0.7);
+  for (int r = 0; r <= w.n; ++r)
+    if (take(g)) other.Add(r, w.n + 1, Draw(g, withSpecials));
+  return other;
 }
 
 Writes Random(std::mt19937_64& g, int n, double density, bool withSpecials) {
