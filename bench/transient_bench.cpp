@@ -95,7 +95,7 @@ void BM_LadderClearAndStamp(benchmark::State& state) {
   settings.internalStep = 1e-6;
   for (auto _ : state) {
     StampCircuit(*circuit, *engine, settings, *controls);
-    benchmark::DoNotOptimize(engine->system.cell[1][1]);
+    benchmark::DoNotOptimize(engine->system.Cell(1, 1));
     engine->CurrentTime += settings.internalStep;
   }
 }

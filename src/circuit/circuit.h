@@ -28,7 +28,7 @@ struct FixedText {
 };
 
 struct Element {
-  FixedText<13> name;  // first character is the kind letter
+  FixedText<13> name;              // first character is the kind letter
   int a = 0, b = 0, c = 0, d = 0;  // nodes (VariableTable indexes, 0 = ground)
   int x = 0, y = 0;                // extra current unknowns, or per-kind values
   int degree = 0;                  // polynomial degree of polynomial-capable kinds

@@ -106,8 +106,8 @@ RunOutcome AnalyzeNetlist(App& app) {
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
 
   // 7. Run settings, from the command or the parameters window.
-  if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
-                          app.host, app.log, app.settings))
+  if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2, app.host,
+                          app.log, app.settings))
     return RunOutcome::kNotStarted;
 
   // 8. The transient analysis and its result table.

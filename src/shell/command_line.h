@@ -9,13 +9,13 @@
 
 struct CommandLine {
   bool batch = false;
-  std::string netlist;        // empty: no netlist given
-  bool terminate = false;     // window mode: second argument exactly "t"
+  std::string netlist;     // empty: no netlist given
+  bool terminate = false;  // window mode: second argument exactly "t"
   bool ignoreCommand = false;
   std::vector<std::pair<std::string, std::string>> sets;  // --set CONTROL=VALUE
-  std::string png;            // --png FILE
-  std::string error;          // non-empty: bad usage, with the reason
-  bool help = false;          // --help: print the usage and end
+  std::string png;                                        // --png FILE
+  std::string error;                                      // non-empty: bad usage, with the reason
+  bool help = false;                                      // --help: print the usage and end
 };
 
 // The usage text printed for --help and after a usage error.

@@ -68,8 +68,7 @@ void TForm1::BuildMenu() {
   item(opcoes, "Anlise1", QString::fromUtf8("Parâmetros de análise"), &TForm1::Anlise1Click);
   item(opcoes, "Grfico1", QString::fromUtf8("Gráfico"), &TForm1::Grfico1Click);
   item(opcoes, "Reanalisar1", "Reanalisar", &TForm1::Reanalisar1Click);
-  item(opcoes, "MtodosdeGear1", QString::fromUtf8("Métodos de Gear"),
-       &TForm1::MtodosdeGear1Click);
+  item(opcoes, "MtodosdeGear1", QString::fromUtf8("Métodos de Gear"), &TForm1::MtodosdeGear1Click);
   QMenu* ajuda = MainMenu1->addMenu("Ajuda");
   item(ajuda, "Instrues1", QString::fromUtf8("Instruções"), &TForm1::Instrues1Click);
 }
@@ -103,9 +102,7 @@ void TForm1::Anlise1Click() { app_.host.Show(FormId::TForm2); }
 void TForm1::MtodosdeGear1Click() { app_.host.Show(FormId::TForm10); }
 void TForm1::Instrues1Click() { app_.host.Show(FormId::TForm5); }
 
-void TForm1::CBignorarClick() {
-  app_.form1.CBignorar.SetChecked(CBignorar_->isChecked());
-}
+void TForm1::CBignorarClick() { app_.form1.CBignorar.SetChecked(CBignorar_->isChecked()); }
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

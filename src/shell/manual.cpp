@@ -3,7 +3,8 @@
 namespace {
 
 // Lines of at most about 78 characters, for the fixed-width font of the window.
-constexpr std::string_view kManual = R"MANUAL(Programa VORN - Análise nodal modificada no domínio do tempo com análise espectral.
+constexpr std::string_view kManual =
+    R"MANUAL(Programa VORN - Análise nodal modificada no domínio do tempo com análise espectral.
 
 O programa lê a descrição de um circuito (netlist), faz a sua análise no
 tempo por análise nodal modificada, salva os resultados numa tabela e
@@ -50,7 +51,7 @@ Amplificador operacional ideal:
                            O<nome> <nó saída+> <nó saída-> <nó entrada1>
                            <nó entrada2>
                  (antigo): O<nome> <nó entrada1> <nó entrada2> <nó saída>
-Indutância mútua:          K<nome> <L<nome1>> <L<nome2>> <coeficiente k>
+Indutância mútua:          K<nome> L<nome1> L<nome2> <coeficiente k>
 Transformador ideal:       K<nome> <nó1+> <nó1-> <nó2+> <nó2-> <relação n>
                            (v2 = n*v1)
 Diodo:                     D<nome> <nó+> <nó-> <Is> <VT>

@@ -35,9 +35,9 @@ TEST_F(FindOrAddNodeTest, NumbersNodesInOrderOfFirstLookup) {
   };
   // "0" alone is ground; names are compared exactly, case included. The old three-name form
   // of O looks up its output (c) before its inputs (a, b).
-  const Lookup lookups[] = {{"0", 0},   {"c", 1},  {"a", 2},   {"b", 3},  {"0", 0},
-                            {"N1", 4},  {"n1", 5}, {"00", 6},  {"gnd", 7}, {"a", 2},
-                            {"A", 8},   {"N1", 4}, {"0", 0}};
+  const Lookup lookups[] = {{"0", 0},  {"c", 1},  {"a", 2},  {"b", 3},   {"0", 0},
+                            {"N1", 4}, {"n1", 5}, {"00", 6}, {"gnd", 7}, {"a", 2},
+                            {"A", 8},  {"N1", 4}, {"0", 0}};
   for (const Lookup& l : lookups)
     EXPECT_EQ(FindOrAddNode(*circuit, log, l.name), l.index) << l.name;
   EXPECT_EQ(circuit->variableCount, 8);
@@ -84,8 +84,8 @@ TEST_F(AssignExtraCurrentsTest, ListsNodesThenCurrentsInElementOrder) {
   EXPECT_EQ(h1.x, 4);
   EXPECT_EQ(h1.y, 5);
   const std::vector<std::string> expected = {
-      "Variáveis: ", "0: 0", "1: 1", "2: 2", "3: jV1", "4: jxH1", "5: jyH1",
-      "O circuito tem 2 nós, 5 variáveis e 2 elementos."};
+      "Variáveis: ", "0: 0",    "1: 1",    "2: 2",
+      "3: jV1",      "4: jxH1", "5: jyH1", "O circuito tem 2 nós, 5 variáveis e 2 elementos."};
   EXPECT_EQ(log.Lines(), expected);
 }
 

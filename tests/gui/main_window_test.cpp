@@ -36,7 +36,8 @@ struct MainWindowFixture : ::testing::Test {
   }
   std::vector<std::string> MemoLines() const {
     std::vector<std::string> lines;
-    for (const QString& l : form1->Memo1->toPlainText().split('\n')) lines.push_back(l.toStdString());
+    for (const QString& l : form1->Memo1->toPlainText().split('\n'))
+      lines.push_back(l.toStdString());
     return lines;
   }
 };
@@ -61,8 +62,8 @@ TEST_F(MainWindowFixture, MenuHasEveryItemWithItsCaptionAndPlace) {
   };
   std::vector<std::string> bar;
   for (QAction* a : form1->menuBar()->actions()) bar.push_back(a->text().toStdString());
-  EXPECT_EQ(bar, (std::vector<std::string>{"Arquivo", "Reanalisar", "Gráficos", "Opções",
-                                           "Ajuda"}));
+  EXPECT_EQ(bar,
+            (std::vector<std::string>{"Arquivo", "Reanalisar", "Gráficos", "Opções", "Ajuda"}));
   for (const MenuItem& item : items) {
     QAction* action = Item(item.name);
     ASSERT_NE(action, nullptr);
@@ -182,11 +183,10 @@ TEST_F(WaitingRunFixture, MenuStartsNothingWhileTheRunWaitsThenAplicarResumesIt)
   EXPECT_TRUE(refused);
   EXPECT_TRUE(Logged("Parâmetros de análise dados."));
   const std::string success = "Resultados salvos em " + (folder / "rc.tab").string() + ".";
-  EXPECT_TRUE(std::any_of(app->log.Lines().begin(), app->log.Lines().end(),
-                          [&](const std::string& l) {
-                            return l.starts_with("Terminado com sucesso em ") &&
-                                   l.ends_with(success);
-                          }));
+  EXPECT_TRUE(
+      std::any_of(app->log.Lines().begin(), app->log.Lines().end(), [&](const std::string& l) {
+        return l.starts_with("Terminado com sucesso em ") && l.ends_with(success);
+      }));
   EXPECT_FALSE(app->runInProgress);
   EXPECT_EQ(app->plot.OpenDialog1.FileName(), (folder / "rc.tab").string());
 }

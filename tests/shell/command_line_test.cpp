@@ -33,15 +33,16 @@ TEST(ParseCommandLine, WindowMode) {
 }
 
 TEST(ParseCommandLine, BatchMode) {
-  const CommandLine cl = ParseCommandLine({"--batch", "rc.net", "--set", "Etole=1e-8", "--set",
-                                           "Etabela=a=b.tab", "--ignore-command", "--png", "g.png"});
+  const CommandLine cl =
+      ParseCommandLine({"--batch", "rc.net", "--set", "Etole=1e-8", "--set", "Etabela=a=b.tab",
+                        "--ignore-command", "--png", "g.png"});
   EXPECT_EQ(cl.error, "");
   EXPECT_TRUE(cl.batch);
   EXPECT_EQ(cl.netlist, "rc.net");
   EXPECT_TRUE(cl.ignoreCommand);
   EXPECT_EQ(cl.png, "g.png");
   const std::vector<std::pair<std::string, std::string>> sets = {{"Etole", "1e-8"},
-                                                                {"Etabela", "a=b.tab"}};
+                                                                 {"Etabela", "a=b.tab"}};
   EXPECT_EQ(cl.sets, sets);
 }
 
