@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "circuit/parameters_model.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/window_host.h"
@@ -92,6 +95,27 @@ struct TimeLoopCount {
   }
 };
 
+// The "--set NAME=VALUE" settings that an example's comment lines ask for.
+std::vector<std::pair<std::string, std::string>> RequestedSettings(
+    const std::filesystem::path& netlist) {
+  std::vector<std::pair<std::string, std::string>> settings;
+  std::ifstream in(netlist);
+  std::string line;
+  std::getline(in, line);  // title
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '*') continue;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (word != "--set" || !(words >> word)) continue;
+      while (!word.empty() && (word.back() == ')' || word.back() == '.')) word.pop_back();
+      const auto equals = word.find('=');
+      if (equals != std::string::npos)
+        settings.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+    }
+  }
+  return settings;
+}
+
 TEST(NoAllocation, TimeLoopOfEveryExampleCircuitAllocatesNothing) {
   std::vector<std::filesystem::path> netlists;
   for (const auto& entry : std::filesystem::directory_iterator(VORN_EXAMPLES_DIR))
@@ -112,6 +136,8 @@ TEST(NoAllocation, TimeLoopOfEveryExampleCircuitAllocatesNothing) {
     // The settings of a netlist without an analysis command: the parameters window's.
     app->form2.Etempo.SetText("1e-4");
     app->form2.Epasso.SetText("1e-6");
+    for (const auto& [name, value] : RequestedSettings(source))
+      ASSERT_TRUE(SetParameterControl(app->form2, name, value)) << name;
     TimeLoopCount count;
     app->log.AddObserver([&count](const std::string& line) { count.Line(line); });
     app->form1.OpenDialog1.SetFileName(netlist.string());
