@@ -8,6 +8,7 @@
 
 #include "plot/curve_loader.h"
 #include "robustness/run_fixture.h"
+#include "spectrum/spectral_axes.h"
 
 namespace {
 
@@ -96,6 +97,16 @@ TEST_F(RunInputs, Utf8AndLatin1FileAndNodeNamesWork) {
     EXPECT_EQ(plot.table->curves[1].yColumn, 3);
     EXPECT_EQ(plot.table->curves[1].yData[1], 5);
   }
+}
+
+TEST_F(RunInputs, PaletteFileThatIsAFolderGivesTheGreyPalette) {
+  std::filesystem::create_directory("vorn.xpl");
+  Palette palette;
+  palette.fill({1, 2, 3});
+  LoadPalette(palette, SpectralControls{}, app->log);
+  EXPECT_TRUE(Logged("Arquivo vorn.xpl não encontrado. Paleta de tons de cinza inicializada."));
+  EXPECT_EQ(ColorOf(palette[0]), 0x000000u);
+  EXPECT_EQ(ColorOf(palette[200]), 0xC8C8C8u);
 }
 
 }  // namespace
