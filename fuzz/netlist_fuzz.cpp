@@ -1,7 +1,8 @@
 // The netlist reader and the analysis command: the input is a whole netlist file. It is read,
 // given its extra currents and its run settings as a batch run would fix them; when the run
 // is small enough to stay fast (a budget of points, unknowns and iterations), the transient
-// analysis runs too, writing its table to the scratch folder.
+// analysis runs too, writing its table to the scratch folder. The first byte of the title
+// sets the options of the parameters window.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,21 @@ bool SmallEnough(const Circuit& circuit, const RunSettings& settings) {
   return points * iterations * perIteration < 2e7;
 }
 
+// The title line is never read, so its first byte chooses the options of the parameters
+// window that the reader and the engine look at.
+void SetOptions(ParametersControls& controls, std::uint8_t bits) {
+  controls.CBcdiodo.SetChecked((bits & 0x01) != 0);
+  controls.CBcbecbc.SetChecked((bits & 0x02) != 0);
+  controls.CBcmos.SetChecked((bits & 0x04) == 0);
+  controls.CBsaturado.SetChecked((bits & 0x08) == 0);
+  controls.CBusargmin.SetChecked((bits & 0x10) == 0);  // off: random restarts
+  controls.CBgminnos.SetChecked((bits & 0x20) != 0);
+  controls.CBtodos.SetChecked((bits & 0x40) != 0);
+  controls.CBBE.SetChecked((bits & 0x80) != 0);
+  controls.CBdetalhes.SetChecked((bits & 0x81) == 0x81);
+  controls.CBgdiodo.SetChecked((bits & 0x03) == 0x03);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   log.SetKeepLines(false);
   ParametersControls controls;
   controls.Etabela.SetText(table);  // a netlist without ".TRAN" runs with the window's settings
+  SetOptions(controls, data[0]);
   AnalysisCommand command;
   const bool read = ReadNetlist(circuit, log, controls, file, "fuzz.net", command);
   std::fclose(file);
