@@ -24,11 +24,13 @@ using Name = char[11];  // a node or element name: 10 characters and the termina
 using Line = char[kNetlistLineLimit + 1];
 using BracketText = char[kNetlistLineLimit + 1];
 
-// Reads one line into `line`, without its line end (LF or CR LF). A line with more than
+// Reads one line into `line`, without its line end (LF or CR LF), and its length into
+// `length` (a NUL byte of the file is kept as a character). A line with more than
 // kNetlistLineLimit characters is split there: `split` is set and the next call returns the
-// remainder. False at the end of the file when nothing was read.
-bool ReadLine(std::FILE* file, Line& line, bool& split) {
-  int n = 0;
+// remainder. False at the end of the file, or at a read error, when nothing was read.
+bool ReadLine(std::FILE* file, Line& line, bool& split, int& length) {
+  int& n = length;
+  n = 0;
   split = false;
   for (;;) {
     if (n == kNetlistLineLimit) {
@@ -660,12 +662,29 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   command.commandFound = false;
 
   Line line;
+  int length = 0;
   bool split = true;
   // The title, however long, is dropped whole.
-  while (split && ReadLine(file, line, split)) {
+  while (split && ReadLine(file, line, split, length)) {
   }
   Reader reader(circuit, log, controls, command);
-  while (ReadLine(file, line, split))
+  int lineNumber = 1;
+  bool continued = false;  // this piece is the remainder of a split line
+  while (ReadLine(file, line, split, length)) {
+    if (!continued) ++lineNumber;
+    continued = split;
+    // A NUL byte would silently cut the line short: text netlists never hold one.
+    if (std::memchr(line, '\0', size_t(length)) != nullptr) {
+      log.log_message("A linha %d de %s contém um caractere nulo: o arquivo não é um netlist "
+                      "de texto.",
+                      lineNumber, netlistName.c_str());
+      return false;
+    }
     if (!reader.Statement(line)) return false;
+  }
+  if (std::ferror(file)) {
+    log.log_message("Erro de leitura no arquivo %s.", netlistName.c_str());
+    return false;
+  }
   return true;
 }

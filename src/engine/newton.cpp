@@ -30,6 +30,9 @@ void MeasureConvergence(Engine& engine, double tolerance) {
     const double x = s.Solution(k);
     double e = std::fabs(engine.Approximation[k] - x);
     if (std::fabs(x) > 1) e /= std::fabs(x);
+    // A NaN (an infinite or undefined solution) fails every comparison: it must count as the
+    // largest error, never as a converged unknown.
+    if (std::isnan(e)) e = HUGE_VAL;
     engine.NotConverged[k] = e > tolerance;
     if (e > engine.MaxError) {
       engine.MaxError = e;
@@ -56,6 +59,20 @@ void ListIteration(const Circuit& circuit, const Engine& engine, MessageLog& log
                     engine.system.Solution(k));
 }
 
+// The first unknown of the Approximation that is infinite or NaN, or 0 when all are finite.
+int FirstNonFinite(const Engine& engine, int n) {
+  for (int k = 1; k <= n; ++k)
+    if (!std::isfinite(engine.Approximation[k])) return k;
+  return 0;
+}
+
+void LogBlowUp(const Circuit& circuit, const Engine& engine, int k, MessageLog& log) {
+  log.log_message("A solução divergiu em t=%g (#%d): a variável %s ficou %s. "
+                  "Análise interrompida.",
+                  engine.CurrentTime, engine.AnalysisIndex, circuit.VariableTable[k].c_str(),
+                  std::isnan(engine.Approximation[k]) ? "indefinida (NaN)" : "infinita");
+}
+
 }  // namespace
 
 PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
@@ -68,9 +85,18 @@ PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& set
     if (ListingWanted(engine, settings, controls)) ListIteration(circuit, engine, log);
     ++engine.IterationCount;
     MeasureConvergence(engine, settings.Etole);
-    if (ApplyConvergenceAid(engine, circuit, settings, controls, log) == AidResult::kGiveUp)
+    if (ApplyConvergenceAid(engine, circuit, settings, controls, log) == AidResult::kGiveUp) {
+      if (const int k = FirstNonFinite(engine, circuit.variableCount))
+        LogBlowUp(circuit, engine, k, log);
       return PointOutcome::kGaveUp;
+    }
     engine.FirstIteration = false;
   } while (circuit.hasNonlinear && engine.MaxError > settings.Etole);
+  // A linear circuit takes its one solution as it comes: an overflow ends the run here
+  // rather than filling the table with infinities and NaNs.
+  if (const int k = FirstNonFinite(engine, circuit.variableCount)) {
+    LogBlowUp(circuit, engine, k, log);
+    return PointOutcome::kDiverged;
+  }
   return PointOutcome::kConverged;
 }

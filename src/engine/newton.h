@@ -14,6 +14,7 @@ enum class PointOutcome {
   kConverged,  // the accepted solution is in the Approximation
   kZeroPivot,  // SolveSystem met a zero pivot (its messages logged)
   kGaveUp,     // the convergence aid gave up (its message logged)
+  kDiverged,   // the solution overflowed to infinity or NaN (its message logged)
 };
 
 // The system and the stamp inputs of the current iteration.
@@ -26,11 +27,13 @@ void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
 
 // Compares the new solution (right-hand-side column) with the Approximation and copies it
 // there. The error of unknown k is |old − new|, divided by |new| when |new| > 1; sets
-// MaxError, WorstVariable and NotConverged[k] (error above tolerance).
+// MaxError, WorstVariable and NotConverged[k] (error above tolerance). A NaN error (an
+// infinite or undefined solution) counts as an infinite one.
 void MeasureConvergence(Engine& engine, double tolerance);
 
 // Solves the current point. The caller has reset IterationCount, RestartCount and set
-// FirstIteration. A circuit without nonlinear elements takes exactly one iteration.
-[[nodiscard]] PointOutcome SolvePoint(Circuit& circuit, Engine& engine,
-                                      const RunSettings& settings,
+// FirstIteration. A circuit without nonlinear elements takes exactly one iteration. A point
+// whose solution holds an infinite or NaN value never converges; when it ends so, a message
+// names the time point and the first such unknown.
+[[nodiscard]] PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
                                       const ParametersControls& controls, MessageLog& log);

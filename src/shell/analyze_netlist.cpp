@@ -1,6 +1,7 @@
 #include "shell/analyze_netlist.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -84,7 +85,13 @@ RunOutcome AnalyzeNetlist(App& app) {
   // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
 
-  // 4. The netlist.
+  // 4. The netlist. A folder opens for reading on some systems but holds no text.
+  std::error_code error;
+  if (std::filesystem::is_directory(names.netlist, error)) {
+    app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
+    app.log.log_message("(%s é uma pasta, não um arquivo de netlist.)", names.netlist.c_str());
+    return RunOutcome::kNotStarted;
+  }
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(names.netlist.c_str(), "r"));
   if (file == nullptr) {
     app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());

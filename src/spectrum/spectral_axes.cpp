@@ -41,15 +41,19 @@ void LabelAt(Canvas& canvas, Point at, const std::string& text) {
 void LoadPalette(Palette& palette, const SpectralControls& controls, MessageLog& log,
                  const char* fileName) {
   if (controls.RGpalette.ItemIndex() == 1) {
+    // A folder of that name opens but cannot be read: it counts as no palette file.
     if (std::FILE* file = std::fopen(fileName, "rb")) {
       unsigned char bytes[768];
       const size_t n = std::fread(bytes, 1, sizeof bytes, file);
+      const bool readFailed = std::ferror(file) != 0;
       std::fclose(file);
-      for (size_t i = 0; i < n; ++i) {
-        PaletteEntry& e = palette[i % 256];
-        (i < 256 ? e.red : i < 512 ? e.green : e.blue) = bytes[i];
+      if (!readFailed) {
+        for (size_t i = 0; i < n; ++i) {
+          PaletteEntry& e = palette[i % 256];
+          (i < 256 ? e.red : i < 512 ? e.green : e.blue) = bytes[i];
+        }
+        return;
       }
-      return;
     }
     log.log_message("Arquivo %s não encontrado. Paleta de tons de cinza inicializada.", fileName);
   }
