@@ -1,5 +1,6 @@
 #include "engine/nodal_system.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -113,17 +114,14 @@ inline void SubtractMultiples(double* y1, double* y2, const double* x, double f1
 
 void NodalSystem::Clear() {
   assert(n >= 0 && n <= kMaxUnknowns);
-  for (int c = 0; c < kSystemColumns; ++c) {
-    IndexSet& rows = rowsOf_[size_t(c)];
-    if (rows.Empty()) continue;
-    double* const cells = cells_[size_t(c)].data();
-    for (int w = 0; w < 3; ++w)
-      ForEachRun(rows.word[size_t(w)], w << 6, [&](int begin, int end) {
-        std::memset(cells + begin, 0, sizeof(double) * size_t(end - begin));
-      });
-    rows.Reset();
-  }
-  for (IndexSet& columns : columnsOf_) columns.Reset();
+  // The block of rows 0..e and columns 0..e+1 holds every cell written since the last clear
+  // (e the larger of this and the last system's size); zeroing it whole is cheaper than
+  // visiting the recorded cells one run at a time.
+  const int e = n > extent_ ? n : extent_;
+  for (int c = 0; c <= e + 1; ++c)
+    std::memset(cells_[size_t(c)].data(), 0, sizeof(double) * size_t(e + 1));
+  rowsOf_.fill(IndexSet{});
+  extent_ = n;
 }
 
 // Gauss-Jordan: for each column i the pivot row is divided through and column i is cleared in
@@ -165,6 +163,10 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
   auto& cells = s.cells_;
   auto& rowsOf = s.rowsOf_;
   auto& columnsOf = s.columnsOf_;
+
+  // The columns of every row, from the rows of every column.
+  for (int r = 0; r <= n; ++r) columnsOf[size_t(r)].Reset();
+  for (int c = 0; c <= rhs; ++c) ForEachFrom(rowsOf[size_t(c)], 0, [&](int r) { columnsOf[size_t(r)].Set(c); });
 
   for (int i = 1; i <= n; ++i) {
     double* const ci = cells[size_t(i)].data();
@@ -332,19 +334,21 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
 
 bool Elimination::MatrixAsBefore(const NodalSystem& s) {
   const int n = s.n;
-  int next = 0;
+  const double* snapshot = s.snapshotValues_.data();
   for (int c = 1; c <= n; ++c) {
     const IndexSet& now = s.rowsOf_[size_t(c)];
     const IndexSet& then = s.snapshotRows_[size_t(c)];
+    if (((now.word[0] & ~std::uint64_t(1)) ^ then.word[0]) | (now.word[1] ^ then.word[1]) |
+        (now.word[2] ^ then.word[2]))
+      return false;
+    // The same rows: their cells must have the same bit patterns (−0 and NaNs count).
     const double* const cells = s.cells_[size_t(c)].data();
     for (int w = 0; w < 3; ++w) {
-      std::uint64_t x = now.word[size_t(w)];
-      if (w == 0) x &= ~std::uint64_t(1);  // the ground row is never read
-      if (x != then.word[size_t(w)]) return false;
+      std::uint64_t x = then.word[size_t(w)];
       while (x != 0) {
         const int j = (w << 6) + __builtin_ctzll(x);
         x &= x - 1;
-        if (std::memcmp(&cells[j], &s.snapshotValues_[size_t(next++)], sizeof(double)) != 0)
+        if (std::bit_cast<std::uint64_t>(cells[j]) != std::bit_cast<std::uint64_t>(*snapshot++))
           return false;
       }
     }

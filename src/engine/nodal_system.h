@@ -7,10 +7,9 @@
 // is column n+1.
 //
 // Storage is by columns (the cells of one column lie next to each other), and the system
-// keeps, for every column, the set of rows whose cell may hold anything but +0, and for
-// every row the set of such columns. Every write goes through At or Rhs, which record the
-// cell; Clear then zeroes only the cells that were written, and SolveSystem skips work on
-// cells known to be +0 without changing a single bit of the result.
+// keeps, for every column, the set of rows whose cell may hold anything but +0. Every write
+// goes through At or Rhs, which record the cell, and SolveSystem skips work on cells known to be +0 without changing a single bit of
+// the result. Clear zeroes the block of the system's size.
 
 #include <array>
 #include <cstddef>
@@ -43,14 +42,13 @@ class NodalSystem {
   // The cell of a row and column, for adding to it.
   double& At(int row, int column) {
     rowsOf_[std::size_t(column)].Set(row);
-    columnsOf_[std::size_t(row)].Set(column);
     return cells_[std::size_t(column)][std::size_t(row)];
   }
   double& Rhs(int row) { return At(row, n + 1); }
   double Cell(int row, int column) const { return cells_[std::size_t(column)][std::size_t(row)]; }
   double Solution(int k) const { return Cell(k, n + 1); }
 
-  // Zeroes every cell (rows 0..n, columns 0..n+1 and any left from a larger system).
+  // Zeroes rows 0..n and columns 0..n+1 (and what a larger system before left).
   void Clear();
 
  private:
@@ -58,7 +56,9 @@ class NodalSystem {
   friend struct Elimination;
   alignas(64) std::array<std::array<double, kColumnStride>, kSystemColumns> cells_{};
   std::array<IndexSet, kSystemColumns> rowsOf_{};    // per column: rows that may be non-+0
-  std::array<IndexSet, kSystemRows> columnsOf_{};    // per row: columns that may be non-+0
+  // Per row: columns that may be non-+0; derived from rowsOf_ when an elimination starts.
+  std::array<IndexSet, kSystemRows> columnsOf_{};
+  int extent_ = kMaxUnknowns;                        // size of the system written since Clear
 
   // The last complete elimination, kept so that a system whose matrix part (columns 1..n)
   // comes back bit for bit the same needs only its right-hand side carried through the same
