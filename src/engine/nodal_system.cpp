@@ -135,8 +135,11 @@ void NodalSystem::Clear() {
 // in a pivot row divided by a negative pivot (+0/negative); such a row is divided through in
 // every column and recorded there, so it is never skipped afterwards. Rows below i have never
 // been pivot rows, so they hold no −0 at all.
-// The three steps of SolveSystem that need the system's inside.
+constexpr int kPlainSize = 24;
+
+// The steps of SolveSystem that need the system's inside.
 struct Elimination {
+  static int Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
   static bool MatrixAsBefore(const NodalSystem& s);
   static void TakeSnapshot(NodalSystem& s);
   static int Full(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
@@ -146,6 +149,8 @@ struct Elimination {
 
 int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log) {
   assert(s.n >= 0 && s.n <= kMaxUnknowns);
+  // Small systems cost less plainly than their bookkeeping would.
+  if (s.n <= kPlainSize) return Elimination::Plain(s, pivotThreshold, analysisIndex, log);
   if (s.replayValid_ && s.replayN_ == s.n && Elimination::MatrixAsBefore(s))
     return Elimination::RightHandSideOnly(s, pivotThreshold, analysisIndex, log);
   Elimination::TakeSnapshot(s);
@@ -329,6 +334,50 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
       }
     }
   }
+  return 0;
+}
+
+// The elimination exactly as stated, every row of every column with a non-zero factor.
+int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                       MessageLog& log) {
+  const int n = s.n;
+  auto& cells = s.cells_;
+  s.replayValid_ = false;
+  for (int i = 1; i <= n; ++i) {
+    double* const ci = cells[size_t(i)].data();
+    double largest = 0.0;
+    double pivot = 0.0;
+    int pivotRow = i;
+    for (int j = i; j <= n; ++j) {
+      const double magnitude = std::fabs(ci[j]);
+      if (magnitude > largest) {
+        largest = magnitude;
+        pivot = ci[j];
+        pivotRow = j;
+      }
+    }
+    if (pivotRow != i)
+      for (int k = 1; k <= n + 1; ++k) std::swap(cells[size_t(k)][size_t(i)], cells[size_t(k)][size_t(pivotRow)]);
+    if (std::fabs(pivot) < pivotThreshold || pivot == 0.0) {
+      log.log_message("Possível sistema singular. Pivot=%g na análise # %d", pivot, analysisIndex);
+      if (pivot == 0.0) {
+        log.log_message("Análise interrompida. Verifique se o circuito está correto.");
+        return 1;
+      }
+      pivotThreshold *= 0.1;
+      log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
+    }
+    for (int k = n + 1; k > i; --k) {
+      double* const ck = cells[size_t(k)].data();
+      ck[i] /= pivot;
+      const double f = ck[i];
+      if (f == 0.0) continue;
+      for (int j = 1; j < i; ++j) ck[j] -= ci[j] * f;
+      for (int j = i + 1; j <= n; ++j) ck[j] -= ci[j] * f;
+    }
+  }
+  // The whole block may now differ from +0; Clear zeroes it whole anyway, and only the
+  // right-hand side is read.
   return 0;
 }
 
