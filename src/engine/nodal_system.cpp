@@ -114,13 +114,25 @@ inline void SubtractMultiples(double* y1, double* y2, const double* x, double f1
 
 void NodalSystem::Clear() {
   assert(n >= 0 && n <= kMaxUnknowns);
-  // The block of rows 0..e and columns 0..e+1 holds every cell written since the last clear
-  // (e the larger of this and the last system's size); zeroing it whole is cheaper than
-  // visiting the recorded cells one run at a time.
-  const int e = n > extent_ ? n : extent_;
-  for (int c = 0; c <= e + 1; ++c)
-    std::memset(cells_[size_t(c)].data(), 0, sizeof(double) * size_t(e + 1));
+  if (blockWritten_ || n != extent_) {
+    // The plain elimination writes cells it does not record, and a system of another size
+    // may have left cells outside this one: zero the whole block (rows 0..e, columns 0..e+1,
+    // e the larger size).
+    const int e = n > extent_ ? n : extent_;
+    for (int c = 0; c <= e + 1; ++c)
+      std::memset(cells_[size_t(c)].data(), 0, sizeof(double) * size_t(e + 1));
+  } else {
+    // Only recorded cells can differ from +0.
+    for (int c = 0; c <= n + 1; ++c) {
+      double* const cells = cells_[size_t(c)].data();
+      for (int w = 0; w < 3; ++w)
+        ForEachRun(rowsOf_[size_t(c)].word[size_t(w)], w << 6, [&](int begin, int end) {
+          for (int j = begin; j < end; ++j) cells[j] = 0.0;
+        });
+    }
+  }
   rowsOf_.fill(IndexSet{});
+  blockWritten_ = false;
   extent_ = n;
 }
 
@@ -343,6 +355,7 @@ int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex
   const int n = s.n;
   auto& cells = s.cells_;
   s.replayValid_ = false;
+  s.blockWritten_ = true;
   for (int i = 1; i <= n; ++i) {
     double* const ci = cells[size_t(i)].data();
     double largest = 0.0;
@@ -376,7 +389,7 @@ int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex
       for (int j = i + 1; j <= n; ++j) ck[j] -= ci[j] * f;
     }
   }
-  // The whole block may now differ from +0; Clear zeroes it whole anyway, and only the
+  // Any cell of the block may now differ from +0 (Clear zeroes it whole); only the
   // right-hand side is read.
   return 0;
 }

@@ -9,7 +9,8 @@
 // Storage is by columns (the cells of one column lie next to each other), and the system
 // keeps, for every column, the set of rows whose cell may hold anything but +0. Every write
 // goes through At or Rhs, which record the cell, and SolveSystem skips work on cells known to be +0 without changing a single bit of
-// the result. Clear zeroes the block of the system's size.
+// the result. Clear zeroes the recorded cells (or, after a plain elimination, the block of the
+// system's size).
 
 #include <array>
 #include <cstddef>
@@ -58,7 +59,8 @@ class NodalSystem {
   std::array<IndexSet, kSystemColumns> rowsOf_{};    // per column: rows that may be non-+0
   // Per row: columns that may be non-+0; derived from rowsOf_ when an elimination starts.
   std::array<IndexSet, kSystemRows> columnsOf_{};
-  int extent_ = kMaxUnknowns;                        // size of the system written since Clear
+  int extent_ = kMaxUnknowns;  // size of the system written since Clear
+  bool blockWritten_ = true;   // cells outside the recorded ones may differ from +0
 
   // The last complete elimination, kept so that a system whose matrix part (columns 1..n)
   // comes back bit for bit the same needs only its right-hand side carried through the same
