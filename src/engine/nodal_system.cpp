@@ -110,6 +110,20 @@ inline void SubtractMultiples(double* y1, double* y2, const double* x, double f1
   }
 }
 
+// A pivot below the threshold is reported and lowers the threshold by 10 for the rest of the
+// run; a zero one (also when the threshold has been set to 0 or below) stops the run.
+bool PivotStopsTheRun(double pivot, double& pivotThreshold, int analysisIndex, MessageLog& log) {
+  if (!(std::fabs(pivot) < pivotThreshold || pivot == 0.0)) return false;
+  log.log_message("Possível sistema singular. Pivot=%g na análise # %d", pivot, analysisIndex);
+  if (pivot == 0.0) {
+    log.log_message("Análise interrompida. Verifique se o circuito está correto.");
+    return true;
+  }
+  pivotThreshold *= 0.1;
+  log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
+  return false;
+}
+
 }  // namespace
 
 void NodalSystem::Clear() {
@@ -229,16 +243,7 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
       if (pHasGround) columnsOf[size_t(pivotRow)].Set(0);
     }
 
-    // A zero pivot stops the run even when the threshold has been set to 0 or below.
-    if (std::fabs(pivot) < pivotThreshold || pivot == 0.0) {
-      log.log_message("Possível sistema singular. Pivot=%g na análise # %d", pivot, analysisIndex);
-      if (pivot == 0.0) {
-        log.log_message("Análise interrompida. Verifique se o circuito está correto.");
-        return 1;
-      }
-      pivotThreshold *= 0.1;
-      log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
-    }
+    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
 
     s.pivotRow_[size_t(i)] = pivotRow;
     s.pivotValue_[size_t(i)] = pivot;
@@ -371,15 +376,7 @@ int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex
     }
     if (pivotRow != i)
       for (int k = 1; k <= n + 1; ++k) std::swap(cells[size_t(k)][size_t(i)], cells[size_t(k)][size_t(pivotRow)]);
-    if (std::fabs(pivot) < pivotThreshold || pivot == 0.0) {
-      log.log_message("Possível sistema singular. Pivot=%g na análise # %d", pivot, analysisIndex);
-      if (pivot == 0.0) {
-        log.log_message("Análise interrompida. Verifique se o circuito está correto.");
-        return 1;
-      }
-      pivotThreshold *= 0.1;
-      log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
-    }
+    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
     for (int k = n + 1; k > i; --k) {
       double* const ck = cells[size_t(k)].data();
       ck[i] /= pivot;
@@ -440,15 +437,7 @@ int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int a
     const int pivotRow = s.pivotRow_[size_t(i)];
     const double pivot = s.pivotValue_[size_t(i)];
     if (pivotRow != i) std::swap(b[i], b[pivotRow]);
-    if (std::fabs(pivot) < pivotThreshold || pivot == 0.0) {
-      log.log_message("Possível sistema singular. Pivot=%g na análise # %d", pivot, analysisIndex);
-      if (pivot == 0.0) {
-        log.log_message("Análise interrompida. Verifique se o circuito está correto.");
-        return 1;
-      }
-      pivotThreshold *= 0.1;
-      log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
-    }
+    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
     b[i] /= pivot;
     const double f = b[i];
     if (f == 0.0) continue;
