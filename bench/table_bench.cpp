@@ -1,8 +1,10 @@
 // Result-table writing: rows of 101 numbers through ResultTable (block buffer, %g text by
-// FormatG), against the same rows written with fprintf("%g").
+// FormatG), against the same rows written with fprintf("%g"); and the number text alone by
+// FormatG, std::to_chars (general, 6 digits) and snprintf("%g"), per number.
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -69,6 +71,17 @@ void BM_FormatG(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kUnknowns);
 }
 BENCHMARK(BM_FormatG);
+
+void BM_ToChars(benchmark::State& state) {
+  const UnknownVector values = RandomValues();
+  char out[kMaxFormatGLength];
+  for (auto _ : state)
+    for (int k = 1; k <= kUnknowns; ++k)
+      benchmark::DoNotOptimize(
+          std::to_chars(out, out + sizeof out, values[k], std::chars_format::general, 6).ptr);
+  state.SetItemsProcessed(state.iterations() * kUnknowns);
+}
+BENCHMARK(BM_ToChars);
 
 void BM_Snprintf(benchmark::State& state) {
   const UnknownVector values = RandomValues();

@@ -1,10 +1,13 @@
 // Whole transient runs: a ladder of 100 nodes (1 kΩ in series, 10 kΩ to ground at every
 // node) driven by a 1 kHz SIN source, 200,000 internal steps, with a table row every m-th
-// step. Reports the time per internal step.
+// step; and the circuits of bench/circuits as the program runs them (reader, settings from
+// their .TRAN line, time loop and table), inside this process. Reports the time per
+// internal step.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,7 +17,10 @@
 #include "engine/engine_state.h"
 #include "engine/newton.h"
 #include "engine/transient.h"
+#include "shell/analyze_netlist.h"
+#include "shell/app.h"
 #include "shell/message_log.h"
+#include "shell/window_host.h"
 
 namespace {
 
@@ -65,12 +71,17 @@ void BM_LadderRun(benchmark::State& state) {
     if (RunTransient(*circuit, *engine, settings, *controls, log) != RunOutcome::kSucceeded)
       state.SkipWithError("run failed");
   }
-  state.counters["per_step"] = benchmark::Counter(
-      double(kSteps + 1), benchmark::Counter::kIsIterationInvariantRate |
-                              benchmark::Counter::kInvert);
+  state.counters["per_step"] =
+      benchmark::Counter(double(kSteps + 1), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
   std::remove(settings.Etabela.c_str());
 }
-BENCHMARK(BM_LadderRun)->ArgName("m")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LadderRun)
+    ->ArgName("m")
+    ->Arg(1)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // The share of one iteration that is not the solver: clearing the system and stamping.
 void BM_LadderClearAndStamp(benchmark::State& state) {
@@ -84,10 +95,42 @@ void BM_LadderClearAndStamp(benchmark::State& state) {
   settings.internalStep = 1e-6;
   for (auto _ : state) {
     StampCircuit(*circuit, *engine, settings, *controls);
-    benchmark::DoNotOptimize(engine->system.cell[1][1]);
+    benchmark::DoNotOptimize(engine->system.Cell(1, 1));
     engine->CurrentTime += settings.internalStep;
   }
 }
 BENCHMARK(BM_LadderClearAndStamp);
+
+// One run of bench/circuits/NAME.net from a scratch copy, gate capacitors of MOS off.
+void BM_BenchCircuit(benchmark::State& state, const char* name) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn_bench";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path netlist = dir / (std::string(name) + ".net");
+  std::filesystem::copy_file(
+      std::filesystem::path(VORN_SOURCE_DIR) / "bench" / "circuits" / (std::string(name) + ".net"),
+      netlist, std::filesystem::copy_options::overwrite_existing);
+  BatchHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  app->log.SetKeepLines(false);
+  app->form2.CBcmos.SetChecked(false);
+  app->form1.OpenDialog1.SetFileName(netlist.string());
+  for (auto _ : state) {
+    if (AnalyzeNetlist(*app) != RunOutcome::kSucceeded) state.SkipWithError("run failed");
+  }
+  state.counters["per_step"] = benchmark::Counter(
+      double(app->settings.totalSteps + 1),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK_CAPTURE(BM_BenchCircuit, rc_ladder50, "rc_ladder50")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_BenchCircuit, bridge, "bridge")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_BenchCircuit, cmos_chain10, "cmos_chain10")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_BenchCircuit, rc_ladder148, "rc_ladder148")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

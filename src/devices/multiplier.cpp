@@ -18,10 +18,10 @@ constexpr double kSmallestDivisor = 1e-20;  // V
 
 // The output current x enters at a and leaves at b; equation x starts −v_a + v_b.
 void StampOutputBranch(NodalSystem& s, const Element& e) {
-  s.cell[e.a][e.x] += 1;
-  s.cell[e.b][e.x] -= 1;
-  s.cell[e.x][e.a] -= 1;
-  s.cell[e.x][e.b] += 1;
+  s.At(e.a, e.x) += 1;
+  s.At(e.b, e.x) -= 1;
+  s.At(e.x, e.a) -= 1;
+  s.At(e.x, e.b) += 1;
 }
 
 }  // namespace
@@ -31,8 +31,8 @@ void StampMultiplier(Element& e, const StampContext& ctx) {
   const double e1 = ctx.V(e.c), e2 = ctx.V(e.d);  // volts
   NodalSystem& s = ctx.system;
   StampOutputBranch(s, e);
-  s.cell[e.x][e.c] += k * e2;
-  s.cell[e.x][e.d] += k * e1;
+  s.At(e.x, e.c) += k * e2;
+  s.At(e.x, e.d) += k * e1;
   s.Rhs(e.x) += k * e1 * e2;
 }
 
@@ -43,7 +43,7 @@ void StampDivider(Element& e, const StampContext& ctx) {
   if (!(std::fabs(e2) >= kSmallestDivisor)) e2 = kSmallestDivisor;
   NodalSystem& s = ctx.system;
   StampOutputBranch(s, e);
-  s.cell[e.x][e.c] += k / e2;
-  s.cell[e.x][e.d] -= k * e1 / (e2 * e2);
+  s.At(e.x, e.c) += k / e2;
+  s.At(e.x, e.d) -= k * e1 / (e2 * e2);
   s.Rhs(e.x) -= k * e1 / e2;
 }

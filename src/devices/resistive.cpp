@@ -60,12 +60,12 @@ void StampVcvs(Element& e, const StampContext& ctx) {
     k = p.slope;
     s.Rhs(e.x) += p.f - p.slope * v0;
   }
-  s.cell[e.a][e.x] += 1;
-  s.cell[e.b][e.x] -= 1;
-  s.cell[e.x][e.a] += 1;
-  s.cell[e.x][e.b] -= 1;
-  s.cell[e.x][e.c] -= k;
-  s.cell[e.x][e.d] += k;
+  s.At(e.a, e.x) += 1;
+  s.At(e.b, e.x) -= 1;
+  s.At(e.x, e.a) += 1;
+  s.At(e.x, e.b) -= 1;
+  s.At(e.x, e.c) -= k;
+  s.At(e.x, e.d) += k;
 }
 
 // F: a short circuit from c to d carries x; the output current k·x (f(x) when polynomial)
@@ -79,12 +79,12 @@ void StampCccs(Element& e, const StampContext& ctx) {
     k = p.slope;
     StampCurrent(s, e.a, e.b, p.f - p.slope * i0);
   }
-  s.cell[e.a][e.x] += k;
-  s.cell[e.b][e.x] -= k;
-  s.cell[e.c][e.x] += 1;
-  s.cell[e.d][e.x] -= 1;
-  s.cell[e.x][e.c] += 1;
-  s.cell[e.x][e.d] -= 1;
+  s.At(e.a, e.x) += k;
+  s.At(e.b, e.x) -= k;
+  s.At(e.c, e.x) += 1;
+  s.At(e.d, e.x) -= 1;
+  s.At(e.x, e.c) += 1;
+  s.At(e.x, e.d) -= 1;
 }
 
 // H: a short circuit from c to d carries y; equation x: v(a) − v(b) − r·y = RHS[x], with
@@ -98,25 +98,25 @@ void StampCcvs(Element& e, const StampContext& ctx) {
     r = p.slope;
     s.Rhs(e.x) += p.f - p.slope * i0;
   }
-  s.cell[e.a][e.x] += 1;
-  s.cell[e.b][e.x] -= 1;
-  s.cell[e.c][e.y] += 1;
-  s.cell[e.d][e.y] -= 1;
-  s.cell[e.x][e.a] += 1;
-  s.cell[e.x][e.b] -= 1;
-  s.cell[e.y][e.c] += 1;
-  s.cell[e.y][e.d] -= 1;
-  s.cell[e.x][e.y] -= r;
+  s.At(e.a, e.x) += 1;
+  s.At(e.b, e.x) -= 1;
+  s.At(e.c, e.y) += 1;
+  s.At(e.d, e.y) -= 1;
+  s.At(e.x, e.a) += 1;
+  s.At(e.x, e.b) -= 1;
+  s.At(e.y, e.c) += 1;
+  s.At(e.y, e.d) -= 1;
+  s.At(e.x, e.y) -= r;
 }
 
 // O (nullor): the output current x of any value enters at a and leaves at b; equation x
 // forces v(c) = v(d).
 void StampOpAmp(Element& e, const StampContext& ctx) {
   NodalSystem& s = ctx.system;
-  s.cell[e.a][e.x] += 1;
-  s.cell[e.b][e.x] -= 1;
-  s.cell[e.x][e.c] += 1;
-  s.cell[e.x][e.d] -= 1;
+  s.At(e.a, e.x) += 1;
+  s.At(e.b, e.x) -= 1;
+  s.At(e.x, e.c) += 1;
+  s.At(e.x, e.d) -= 1;
 }
 
 // Y with gyration resistance r: the current (v(c) − v(d))/r flows from a to b, and

@@ -137,6 +137,6 @@ void StampGminTerms(Engine& engine, const Circuit& circuit, const RunSettings& s
   }
   if (settings.CBgminnos) {
     for (int k = 1; k <= circuit.nodeCount; ++k)
-      if (settings.CBtodos || engine.NotConverged[k]) s.cell[k][k] += gmin;
+      if (settings.CBtodos || engine.NotConverged[k]) s.At(k, k) += gmin;
   }
 }

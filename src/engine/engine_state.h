@@ -46,6 +46,10 @@ struct Engine {
   double Gmin = 0;        // S
   double GminFactor = 0;
 
+  // The linear solver of every iteration; tests put the plain elimination here to check
+  // that the fast one gives the same bits.
+  int (*solve)(NodalSystem&, double& pivotThreshold, int analysisIndex, MessageLog&) = SolveSystem;
+
   Random random;
   // Wall clock in whole seconds; tests replace it to make runs repeatable.
   std::function<long()> clock = [] { return long(std::time(nullptr)); };

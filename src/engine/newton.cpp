@@ -80,7 +80,7 @@ PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& set
   do {
     StampCircuit(circuit, engine, settings, controls);
     if (engine.GminActive) StampGminTerms(engine, circuit, settings);
-    if (SolveSystem(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log) != 0)
+    if (engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log) != 0)
       return PointOutcome::kZeroPivot;
     if (ListingWanted(engine, settings, controls)) ListIteration(circuit, engine, log);
     ++engine.IterationCount;

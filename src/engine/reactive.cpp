@@ -204,13 +204,13 @@ void StampInductor(Element& e, const StampContext& ctx) {
   const InductorBranch branch =
       ctx.analysisIndex == 0 ? InductorAtOperatingPoint(e, ctx) : InductorCompanion(e, ctx);
   NodalSystem& s = ctx.system;
-  s.cell[e.a][e.x] += 1;
-  s.cell[e.b][e.x] -= 1;
+  s.At(e.a, e.x) += 1;
+  s.At(e.b, e.x) -= 1;
   if (branch.voltageTerms) {
-    s.cell[e.x][e.a] -= 1;
-    s.cell[e.x][e.b] += 1;
+    s.At(e.x, e.a) -= 1;
+    s.At(e.x, e.b) += 1;
   }
-  s.cell[e.x][e.x] += branch.r;
+  s.At(e.x, e.x) += branch.r;
   s.Rhs(e.x) += branch.e;
 }
 
@@ -252,8 +252,8 @@ void StampMutualInductance(Element& e, const StampContext& ctx) {
       break;
   }
   NodalSystem& s = ctx.system;
-  s.cell[x1][x2] += g;
-  s.cell[x2][x1] += g;
+  s.At(x1, x2) += g;
+  s.At(x2, x1) += g;
   s.Rhs(x1) += g * past2;
   s.Rhs(x2) += g * past1;
 }
@@ -267,14 +267,14 @@ void StampMutualInductance(Element& e, const StampContext& ctx) {
 void StampTransformer(Element& e, const StampContext& ctx) {
   const double n = e.value[0];
   NodalSystem& s = ctx.system;
-  s.cell[e.a][e.x] -= n;
-  s.cell[e.b][e.x] += n;
-  s.cell[e.c][e.x] += 1;
-  s.cell[e.d][e.x] -= 1;
-  s.cell[e.x][e.a] += n;
-  s.cell[e.x][e.b] -= n;
-  s.cell[e.x][e.c] -= 1;
-  s.cell[e.x][e.d] += 1;
+  s.At(e.a, e.x) -= n;
+  s.At(e.b, e.x) += n;
+  s.At(e.c, e.x) += 1;
+  s.At(e.d, e.x) -= 1;
+  s.At(e.x, e.a) += n;
+  s.At(e.x, e.b) -= n;
+  s.At(e.x, e.c) -= 1;
+  s.At(e.x, e.d) += 1;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -74,9 +74,9 @@ void StampCurrentSource(Element& e, const StampContext& ctx) {
 void StampVoltageSource(Element& e, const StampContext& ctx) {
   const double v = SourceValue(e, ctx.time, ctx.analysisIndex, ctx.h, ctx.random);  // V
   NodalSystem& s = ctx.system;
-  s.cell[e.a][e.x] += 1;
-  s.cell[e.b][e.x] -= 1;
-  s.cell[e.x][e.a] += 1;
-  s.cell[e.x][e.b] -= 1;
+  s.At(e.a, e.x) += 1;
+  s.At(e.b, e.x) -= 1;
+  s.At(e.x, e.a) += 1;
+  s.At(e.x, e.b) -= 1;
   s.Rhs(e.x) += v;
 }

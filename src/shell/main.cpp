@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <clocale>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,10 @@ void PrintLine(const std::string& line) {
   std::fflush(stdout);
 }
 
+// Qt's application object takes the user's locale for the whole process; numbers in the log,
+// the netlists and the tables are always written and read with a decimal point.
+void KeepNumbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
 // Batch mode; with --png the graph is drawn after a successful run, on the offscreen
 // platform unless another one is asked for.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
@@ -29,12 +34,14 @@ int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
   return RunBatch(cl, [&](App& app, const std::string& table) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication gui(argc, argv);
+    KeepNumbersInCLocale();
     return SaveGraphPng(app, table, cl.png);
   });
 }
 
 int RunWindows(const CommandLine& cl, int& argc, char** argv) {
   QApplication application(argc, argv);
+  KeepNumbersInCLocale();
   QtWindowHost host;
   std::unique_ptr<App> app = MakeApp(host);
   // A command-line run that ends the program ("t") is meant for scripts: its log also goes

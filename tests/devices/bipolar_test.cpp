@@ -123,5 +123,5 @@ TEST(StampBipolar, CBgdiodoPutsEGdiodoAcrossBothJunctions) {
   const double expected[4][4] = {{0, 0, 0, 0}, {0, g, -g, 0}, {0, -g, 2 * g, -g}, {0, 0, -g, g}};
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 3; ++c)
-      EXPECT_NEAR(f->M(r, c) - plain.cell[r][c], expected[r][c], 1e-12) << r << "," << c;
+      EXPECT_NEAR(f->M(r, c) - plain.Cell(r, c), expected[r][c], 1e-12) << r << "," << c;
 }

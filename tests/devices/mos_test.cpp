@@ -143,5 +143,5 @@ TEST(StampMos, CBgdiodoPutsEGdiodoAcrossBothBulkDiodes) {
   const double expected[5][5] = {{0}, {0, g, 0, 0, -g}, {0}, {0, 0, 0, g, -g}, {0, -g, 0, -g, 2 * g}};
   for (int r = 1; r <= 4; ++r)
     for (int c = 1; c <= 4; ++c)
-      EXPECT_NEAR(f->M(r, c) - plain.cell[r][c], expected[r][c], 1e-12) << r << "," << c;
+      EXPECT_NEAR(f->M(r, c) - plain.Cell(r, c), expected[r][c], 1e-12) << r << "," << c;
 }

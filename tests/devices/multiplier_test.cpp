@@ -19,7 +19,7 @@ TEST(StampMultiplier, ExactProductFromTheSecondIteration) {
     f->Stamp(m);
     f->PinVoltage(kIn1, 5, 2.0);
     f->PinVoltage(kIn2, 6, 3.0);
-    f->system.cell[kOut][kOut] += 1e-3;  // load
+    f->system.At(kOut, kOut) += 1e-3;  // load
     ASSERT_EQ(SolveSystem(f->system, threshold, 1, log), 0);
     for (int k = 1; k <= 6; ++k) f->approximation[k] = f->system.Solution(k);
     output[iteration] = f->approximation[kOut];

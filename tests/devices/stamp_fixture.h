@@ -46,13 +46,13 @@ struct StampFixture {
   // A voltage source of the given volts from node to ground, current unknown j: hand-written
   // so that small circuits can be solved with the stamps under test alone.
   void PinVoltage(int node, int j, double volts) {
-    system.cell[node][j] += 1;
-    system.cell[j][node] += 1;
+    system.At(node, j) += 1;
+    system.At(j, node) += 1;
     system.Rhs(j) += volts;
   }
 
-  double M(int row, int column) const { return system.cell[row][column]; }
-  double Rhs(int row) const { return system.cell[row][system.n + 1]; }
+  double M(int row, int column) const { return system.Cell(row, column); }
+  double Rhs(int row) const { return system.Cell(row, system.n + 1); }
 
   // What row r of the stamp implies at the estimate: for the row of a node, the current
   // leaving the node through the element; for an extra-current row, its equation residual.
@@ -106,10 +106,10 @@ inline void ExpectJacobianMatches(StampFixture& f, Element& e, std::vector<int> 
   const NodalSystem written = f.system;
   for (int r : rows) {
     double rowScale = 0;
-    double termSize = std::fabs(written.cell[r][f.system.n + 1]);
+    double termSize = std::fabs(written.Cell(r, f.system.n + 1));
     for (int k = 1; k <= f.system.n; ++k) {
-      rowScale = std::max(rowScale, std::fabs(written.cell[r][k]));
-      termSize += std::fabs(written.cell[r][k] * estimate[k]);
+      rowScale = std::max(rowScale, std::fabs(written.Cell(r, k)));
+      termSize += std::fabs(written.Cell(r, k) * estimate[k]);
     }
     const double floor = 1e-9 * rowScale + 1e-13 * termSize / delta;
     for (int c : columns) {
@@ -123,7 +123,7 @@ inline void ExpectJacobianMatches(StampFixture& f, Element& e, std::vector<int> 
       const double down = f.Implied(r);
       const double numeric = (up - down) / (2 * delta);
       SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
-      ExpectNearRel(written.cell[r][c], numeric, 1e-6, floor, "d(row)/d(column)");
+      ExpectNearRel(written.Cell(r, c), numeric, 1e-6, floor, "d(row)/d(column)");
     }
   }
   f.approximation = estimate;

@@ -218,8 +218,8 @@ struct GminTermsFixture : AidFixture {
     engine->GminActive = true;
     engine->Gmin = 1e-3;
   }
-  double M(int r, int c) const { return engine->system.cell[r][c]; }
-  double Rhs(int r) const { return engine->system.cell[r][5]; }
+  double M(int r, int c) const { return engine->system.Cell(r, c); }
+  double Rhs(int r) const { return engine->system.Cell(r, 5); }
   void Flag(std::initializer_list<int> variables) {
     engine->NotConverged.fill(false);
     for (int k : variables) engine->NotConverged[k] = true;

@@ -27,10 +27,10 @@ struct SolverFixture : ::testing::Test {
 TEST_F(SolverFixture, StampConductanceTouchesFourCellsAndLeavesGroundUnread) {
   Size(3);
   StampConductance(*s, 1, 2, 3, 1, 0.5);  // 0.5·(v3 − v1) from node 1 to node 2
-  EXPECT_EQ(s->cell[1][3], 0.5);
-  EXPECT_EQ(s->cell[2][1], 0.5);
-  EXPECT_EQ(s->cell[1][1], -0.5);
-  EXPECT_EQ(s->cell[2][3], -0.5);
+  EXPECT_EQ(s->Cell(1, 3), 0.5);
+  EXPECT_EQ(s->Cell(2, 1), 0.5);
+  EXPECT_EQ(s->Cell(1, 1), -0.5);
+  EXPECT_EQ(s->Cell(2, 3), -0.5);
 
   Size(3);
   StampConductance(*s, 2, 0, 2, 0, 4);  // a conductance from node 2 to ground
@@ -38,7 +38,7 @@ TEST_F(SolverFixture, StampConductanceTouchesFourCellsAndLeavesGroundUnread) {
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 4; ++c) {
       const double expected = (r == 2 && c == 2) ? 4 : (r == 2 && c == 4) ? 1 : 0;
-      EXPECT_EQ(s->cell[r][c], expected) << r << "," << c;
+      EXPECT_EQ(s->Cell(r, c), expected) << r << "," << c;
     }
 }
 
@@ -53,7 +53,7 @@ TEST_F(SolverFixture, OneAmpereIntoOneOhmGivesOneVolt) {
 
 TEST_F(SolverFixture, SmallPivotWarnsOnceAndLowersTheThresholdForTheRun) {
   Size(1);
-  s->cell[1][1] = 1e-16;
+  s->At(1, 1) = 1e-16;
   s->Rhs(1) = 2e-16;
   EXPECT_EQ(Solve(0), 0);
   EXPECT_DOUBLE_EQ(s->Solution(1), 2.0);
@@ -65,7 +65,7 @@ TEST_F(SolverFixture, SmallPivotWarnsOnceAndLowersTheThresholdForTheRun) {
 
   // Later in the same run a pivot of 5e-16 is above the lowered threshold: no message.
   Size(1);
-  s->cell[1][1] = -5e-16;
+  s->At(1, 1) = -5e-16;
   s->Rhs(1) = 5e-16;
   EXPECT_EQ(Solve(7), 0);
   EXPECT_DOUBLE_EQ(s->Solution(1), -1.0);
@@ -112,19 +112,19 @@ TEST_F(SolverFixture, PivotIsTheFirstRowOfLargestMagnitude) {
     log = MessageLog();
     threshold = 100;
     Size(2);
-    s->cell[1][0] = 11;  // the ground column is never exchanged
-    s->cell[2][0] = 22;
-    s->cell[1][1] = c.first;
-    s->cell[1][2] = 1;
-    s->cell[2][1] = c.second;
-    s->cell[2][2] = 5;
+    s->At(1, 0) = 11;  // the ground column is never exchanged
+    s->At(2, 0) = 22;
+    s->At(1, 1) = c.first;
+    s->At(1, 2) = 1;
+    s->At(2, 1) = c.second;
+    s->At(2, 2) = 5;
     s->Rhs(1) = 1;
     s->Rhs(2) = 2;
     (void)Solve();
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_EQ(log.Lines()[0], c.pivotLine);
-    EXPECT_EQ(s->cell[1][0], 11);
-    EXPECT_EQ(s->cell[2][0], 22);
+    EXPECT_EQ(s->Cell(1, 0), 11);
+    EXPECT_EQ(s->Cell(2, 0), 22);
     if (!std::isnan(c.first)) {
       // x1·first + x2 = 1, x1·second + 5·x2 = 2
       const double det = c.first * 5 - c.second;
@@ -144,14 +144,14 @@ TEST_F(SolverFixture, SolvesA150UnknownSystemWithItsRightHandSideInColumn151) {
     const int row = n + 1 - r;
     double b = 0;
     for (int c = 1; c <= n; ++c) {
-      s->cell[row][c] = a(r, c);
+      s->At(row, c) = a(r, c);
       b += a(r, c) * c;
     }
-    s->cell[row][151] = b;
+    s->At(row, 151) = b;
   }
-  EXPECT_EQ(&s->Rhs(1), &s->cell[1][151]);
+  EXPECT_EQ(&s->Rhs(1), &s->At(1, 151));
   EXPECT_EQ(Solve(), 0);
-  for (int k = 1; k <= n; ++k) EXPECT_NEAR(s->cell[k][151], k, 1e-9 * k) << k;
+  for (int k = 1; k <= n; ++k) EXPECT_NEAR(s->Cell(k, 151), k, 1e-9 * k) << k;
   EXPECT_TRUE(log.Lines().empty());
 }
 

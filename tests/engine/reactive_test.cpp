@@ -45,10 +45,10 @@ struct StampBench {
                            analysisIndex, firstIteration, settings, controls, random};
     stamp(e, ctx);
   }
-  double Cell(int row, int column) const { return system.cell[row][column]; }
-  double Rhs(int row) const { return system.cell[row][system.n + 1]; }
+  double Cell(int row, int column) const { return system.Cell(row, column); }
+  double Rhs(int row) const { return system.Cell(row, system.n + 1); }
   // Current leaving node a through the stamped element at the node voltages v:
-  // Σ cell[a][k]·v[k] − RHS(a).
+  // Σ Cell(a, k)·v[k] − RHS(a).
   double CurrentLeaving(int a, const UnknownVector& v) const {
     double i = -Rhs(a);
     for (int k = 1; k <= system.n; ++k) i += Cell(a, k) * v[k];

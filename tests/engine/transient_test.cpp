@@ -241,9 +241,9 @@ TEST(SolvePoint, ConvergenceErrorIsRelativeAboveOneAndAbsoluteBelow) {
   ASSERT_TRUE(f.Finish());
   Engine& e = *f.engine;
   e.Approximation = {0, 10, 0.5, -3};
-  e.system.cell[1][4] = 10.5;
-  e.system.cell[2][4] = 0.5005;
-  e.system.cell[3][4] = -3;
+  e.system.At(1, 4) = 10.5;
+  e.system.At(2, 4) = 0.5005;
+  e.system.At(3, 4) = -3;
   MeasureConvergence(e, 1e-3);
   EXPECT_NEAR(e.MaxError, 0.5 / 10.5, 1e-15);
   EXPECT_EQ(e.WorstVariable, 1);
@@ -251,9 +251,9 @@ TEST(SolvePoint, ConvergenceErrorIsRelativeAboveOneAndAbsoluteBelow) {
   EXPECT_FALSE(e.NotConverged[2]);  // 0.0005 absolute
   EXPECT_FALSE(e.NotConverged[3]);
   EXPECT_EQ(e.Approximation[2], 0.5005);
-  e.system.cell[2][4] = 0.5020;
-  e.system.cell[1][4] = 10.5;
-  e.system.cell[3][4] = -3;
+  e.system.At(2, 4) = 0.5020;
+  e.system.At(1, 4) = 10.5;
+  e.system.At(3, 4) = -3;
   MeasureConvergence(e, 1e-3);
   EXPECT_NEAR(e.MaxError, 0.0015, 1e-12);
   EXPECT_EQ(e.WorstVariable, 2);

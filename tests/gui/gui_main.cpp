@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <clocale>
 #include <cstdlib>
 
 // GUI tests share one QApplication on the platform given by QT_QPA_PLATFORM (offscreen
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // as the program does after creating its application
   return RUN_ALL_TESTS();
 }

@@ -281,10 +281,11 @@ std::vector<Fill> CellFills(const RecordingCanvas& canvas) {
 class SpectrogramFixture : public SpectralFixture {
  protected:
   void SetUp() override {
+    SpectralFixture::SetUp();
     for (int i = 0; i < 256; ++i)
       app->spectrum.palette[size_t(i)] = {1, std::uint8_t(i), 7};
-    // Palette kept as set: the button's LoadPalette is pointed at a missing "P&B" by hand.
   }
+  // The button reloads the palette (grey under "P&B"): put the test's own back.
   void Press() {
     const Palette keep = app->spectrum.palette;
     SpectrogramButtonClick(*app);

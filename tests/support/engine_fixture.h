@@ -116,8 +116,8 @@ struct EngineFixture {
     (void)StampElement(e, Context());
   }
   void StampAll() { StampCircuit(*circuit, *engine, settings, controls); }
-  double M(int row, int column) const { return engine->system.cell[row][column]; }
-  double Rhs(int row) const { return engine->system.cell[row][circuit->variableCount + 1]; }
+  double M(int row, int column) const { return engine->system.Cell(row, column); }
+  double Rhs(int row) const { return engine->system.Cell(row, circuit->variableCount + 1); }
 
   // Final time, step between rows and internal steps per row, as the settings would hold.
   void SetTiming(double finalTime, double step, long internal) {
