@@ -1,12 +1,15 @@
 // The netlist reader and the analysis command: the input is a whole netlist file. It is read,
 // given its extra currents and its run settings as a batch run would fix them; when the run
 // is small enough to stay fast (a budget of points, unknowns and iterations), the transient
-// analysis runs too, writing its table to the scratch folder. The first byte of the title
-// sets the options of the parameters window.
+// analysis runs too, writing its table to the scratch folder; a run reported as a success
+// must have written finite numbers only. The first byte of the title sets the options of
+// the parameters window.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,6 +38,20 @@ bool SmallEnough(const Circuit& circuit, const RunSettings& settings) {
   const double iterations = circuit.hasNonlinear ? 3000 : 1;
   const double perIteration = n * n * n + 50.0 * circuit.elementCount + 100;
   return points * iterations * perIteration < 2e7;
+}
+
+// The data rows of a table written by a run hold only finite numbers.
+bool AllFinite(const std::string& tableName) {
+  std::FILE* file = std::fopen(tableName.c_str(), "r");
+  if (file == nullptr) return false;
+  int c = 0;
+  while ((c = std::getc(file)) != '\n' && c != EOF) {  // the header holds names
+  }
+  char word[64];
+  bool finite = true;
+  while (finite && std::fscanf(file, "%63s", word) == 1) finite = std::isfinite(std::atof(word));
+  std::fclose(file);
+  return finite;
 }
 
 // The title line is never read, so its first byte chooses the options of the parameters
@@ -80,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunSettings settings;
   if (!ResolveRunSettings(command, false, table, controls, host, log, settings)) return 0;
   if (!SmallEnough(circuit, settings)) return 0;
-  (void)RunTransient(circuit, state->engine, settings, controls, log);
+  if (RunTransient(circuit, state->engine, settings, controls, log) == RunOutcome::kSucceeded &&
+      !AllFinite(settings.Etabela))
+    std::abort();  // a table of infinities or NaNs reported as a success
   return 0;
 }
