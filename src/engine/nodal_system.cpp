@@ -135,6 +135,12 @@ void NodalSystem::Clear() {
     const int e = n > extent_ ? n : extent_;
     for (int c = 0; c <= e + 1; ++c)
       std::memset(cells_[size_t(c)].data(), 0, sizeof(double) * size_t(e + 1));
+  } else if (matrixZeroed_) {
+    // A reused elimination left rows and columns 1..n zeroed: the ground row and column and
+    // the right-hand side remain.
+    std::memset(cells_[0].data(), 0, sizeof(double) * size_t(n + 1));
+    std::memset(cells_[size_t(n + 1)].data(), 0, sizeof(double) * size_t(n + 1));
+    for (int c = 1; c <= n; ++c) cells_[size_t(c)][0] = 0.0;
   } else {
     // Only recorded cells can differ from +0.
     for (int c = 0; c <= n + 1; ++c) {
@@ -147,6 +153,7 @@ void NodalSystem::Clear() {
   }
   rowsOf_.fill(IndexSet{});
   blockWritten_ = false;
+  matrixZeroed_ = false;
   extent_ = n;
 }
 
@@ -166,7 +173,7 @@ constexpr int kPlainSize = 24;
 // The steps of SolveSystem that need the system's inside.
 struct Elimination {
   static int Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
-  static bool MatrixAsBefore(const NodalSystem& s);
+  static bool MatrixAsBefore(NodalSystem& s);
   static void TakeSnapshot(NodalSystem& s);
   static int Full(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
   static int RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
@@ -391,28 +398,52 @@ int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex
   return 0;
 }
 
-bool Elimination::MatrixAsBefore(const NodalSystem& s) {
+// Whether the matrix part is bit for bit the snapshot (−0 and NaNs count). The cells compared
+// equal are zeroed on the way, since a reused elimination reads only the right-hand side and
+// Clear then has the matrix part done already; when a cell differs, those zeroed are put back
+// from the snapshot, which they equalled.
+bool Elimination::MatrixAsBefore(NodalSystem& s) {
   const int n = s.n;
-  const double* snapshot = s.snapshotValues_.data();
-  for (int c = 1; c <= n; ++c) {
+  const double* const snapshot = s.snapshotValues_.data();
+  int next = 0;
+  int differs = 0;  // column where the comparison stopped, 0 when none
+  for (int c = 1; c <= n && differs == 0; ++c) {
     const IndexSet& now = s.rowsOf_[size_t(c)];
     const IndexSet& then = s.snapshotRows_[size_t(c)];
     if (((now.word[0] & ~std::uint64_t(1)) ^ then.word[0]) | (now.word[1] ^ then.word[1]) |
-        (now.word[2] ^ then.word[2]))
-      return false;
-    // The same rows: their cells must have the same bit patterns (−0 and NaNs count).
-    const double* const cells = s.cells_[size_t(c)].data();
-    for (int w = 0; w < 3; ++w) {
+        (now.word[2] ^ then.word[2])) {
+      differs = c;
+      break;
+    }
+    double* const cells = s.cells_[size_t(c)].data();
+    for (int w = 0; w < 3 && differs == 0; ++w) {
       std::uint64_t x = then.word[size_t(w)];
       while (x != 0) {
         const int j = (w << 6) + __builtin_ctzll(x);
+        if (std::bit_cast<std::uint64_t>(cells[j]) !=
+            std::bit_cast<std::uint64_t>(snapshot[next])) {
+          differs = c;
+          break;
+        }
+        cells[j] = 0.0;
+        ++next;
         x &= x - 1;
-        if (std::bit_cast<std::uint64_t>(cells[j]) != std::bit_cast<std::uint64_t>(*snapshot++))
-          return false;
       }
     }
   }
-  return true;
+  if (differs == 0) {
+    s.matrixZeroed_ = true;
+    return true;
+  }
+  // Put back the next cells zeroed so far, in the same order.
+  int back = 0;
+  for (int c = 1; c <= differs && back < next; ++c) {
+    double* const cells = s.cells_[size_t(c)].data();
+    ForEachFrom(s.snapshotRows_[size_t(c)], 1, [&](int j) {
+      if (back < next) cells[j] = snapshot[back++];
+    });
+  }
+  return false;
 }
 
 void Elimination::TakeSnapshot(NodalSystem& s) {

@@ -61,6 +61,7 @@ class NodalSystem {
   std::array<IndexSet, kSystemRows> columnsOf_{};
   int extent_ = kMaxUnknowns;  // size of the system written since Clear
   bool blockWritten_ = true;   // cells outside the recorded ones may differ from +0
+  bool matrixZeroed_ = false;  // rows and columns 1..n hold +0 (after a reused elimination)
 
   // The last complete elimination, kept so that a system whose matrix part (columns 1..n)
   // comes back bit for bit the same needs only its right-hand side carried through the same

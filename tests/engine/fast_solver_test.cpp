@@ -174,6 +174,27 @@ TEST(FastSolver, MatchesOnLaddersWithNegativeZerosAndSmallPivots) {
   ExpectSameBits(tiny, "no threshold", 0.0);
 }
 
+TEST(FastSolver, NoticesAChangeLateInTheMatrix) {
+  // A solve is kept for reuse; the next system differs only in one cell of a late column, so
+  // the comparison has already gone through (and cleared) most of the matrix when it stops.
+  std::mt19937_64 g(7);
+  for (int column : {2, 30, 60}) {
+    Writes w = Random(g, 60, 0.1, false);
+    auto s = std::make_unique<NodalSystem>();
+    (void)Solve(w, true, *s);
+    Writes changed = w;
+    changed.Add(column - 1, column, 0.25);
+    const Outcome plain = Solve(changed, false, *s);
+    (void)Solve(w, true, *s);
+    const Outcome fast = Solve(changed, true, *s);
+    EXPECT_EQ(fast.result, plain.result) << column;
+    EXPECT_EQ(fast.solution, plain.solution) << column;
+    // And back to the first matrix: its own solution again.
+    const Outcome first = Solve(w, false, *s);
+    EXPECT_EQ(Solve(w, true, *s).solution, first.solution) << column;
+  }
+}
+
 // Every example circuit, run once with each solver: the tables must be byte for byte the same
 // and so must the log, apart from the elapsed seconds.
 std::string ReadFile(const std::filesystem::path& p) {
