@@ -10,6 +10,7 @@
 
 #include "engine/nodal_system.h"
 #include "engine/random.h"
+#include "engine/result_table.h"
 
 struct RunStatistics {
   int MaxIterations = 0;
@@ -49,6 +50,8 @@ struct Engine {
   // The linear solver of every iteration; tests put the plain elimination here to check
   // that the fast one gives the same bits.
   int (*solve)(NodalSystem&, double& pivotThreshold, int analysisIndex, MessageLog&) = SolveSystem;
+
+  ResultTable table;  // the run's result table, with its write buffer
 
   Random random;
   // Wall clock in whole seconds; tests replace it to make runs repeatable.

@@ -4,7 +4,8 @@
 // blank, then one row per listed point: the time and " value" for every unknown, no
 // trailing blank. Numbers are written as "%g" gives them.
 //
-// Rows are formatted into a fixed buffer and handed to the file in large blocks; the first
+// Rows are formatted into a fixed buffer of 1 MiB and handed to the file in large blocks (the
+// engine owns one table, made once with it); the first
 // failed write is remembered, and Close reports it together with any error of the close.
 
 #include <array>
@@ -38,7 +39,7 @@ class ResultTable {
   // Room for the longest line: 151 numbers of at most 13 characters and their blanks, or
   // 151 names of at most 12 characters and their blanks.
   static constexpr std::size_t kLongestLine = (kMaxUnknowns + 1) * 14 + 2;
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kBufferSize = 1 << 20;
 
   void MakeRoom();
   void Flush();

@@ -95,7 +95,7 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
   engine.stats.StartClock = startClock;
   engine.random.Seed(std::uint32_t(engine.clock()));
 
-  ResultTable table;
+  ResultTable& table = engine.table;
   if (!table.Open(settings.Etabela)) {
     log.log_message("Não foi possível criar a tabela %s.", settings.Etabela.c_str());
     return RunOutcome::kNotStarted;

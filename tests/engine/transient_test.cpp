@@ -111,7 +111,9 @@ TEST(Transient, TableThatCannotBeCreatedEndsTheRunBeforeTheLoop) {
 // Mended fault (issue 4): a failed write or close is a failure, never "Terminado com sucesso".
 TEST(Transient, FullDiskEndsTheRunAsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  for (double finalTime : {2e-7, 500e-6}) {  // caught at the close, and during the loop
+  // Caught at the close, and during the loop (a table of 100,000 rows outgrows the write
+  // buffer many times).
+  for (double finalTime : {2e-7, 10e-3}) {
     EngineFixture f;
     BuildDivider(f);
     f.settings.Etabela = "/dev/full";
@@ -120,7 +122,7 @@ TEST(Transient, FullDiskEndsTheRunAsAFailure) {
     EXPECT_TRUE(f.Logged("Erro ao gravar a tabela /dev/full."));
     EXPECT_FALSE(f.Logged("Terminado"));
     if (finalTime > 1e-6) {
-      EXPECT_LT(f.engine->AnalysisIndex, 5000);
+      EXPECT_LT(f.engine->AnalysisIndex, 100000);
     }
     f.settings.Etabela = ::testing::TempDir() + "unused.tab";  // nothing to remove
   }
