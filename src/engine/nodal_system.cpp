@@ -88,6 +88,35 @@ __attribute__((target_clones("avx2", "default"))) void SubtractMultiplesWide(
   }
 }
 
+// The same for four columns, reading x once.
+__attribute__((target_clones("avx2", "default"))) void SubtractMultiplesFourWide(
+    double* __restrict y1, double* __restrict y2, double* __restrict y3, double* __restrict y4,
+    const double* __restrict x, double f1, double f2, double f3, double f4, int lo, int hi) {
+  int j = lo;
+  for (; j + 4 <= hi; j += 4) {
+    Double4 xv, a, b, c, d;
+    std::memcpy(&xv, x + j, sizeof xv);
+    std::memcpy(&a, y1 + j, sizeof a);
+    std::memcpy(&b, y2 + j, sizeof b);
+    std::memcpy(&c, y3 + j, sizeof c);
+    std::memcpy(&d, y4 + j, sizeof d);
+    a -= xv * f1;
+    b -= xv * f2;
+    c -= xv * f3;
+    d -= xv * f4;
+    std::memcpy(y1 + j, &a, sizeof a);
+    std::memcpy(y2 + j, &b, sizeof b);
+    std::memcpy(y3 + j, &c, sizeof c);
+    std::memcpy(y4 + j, &d, sizeof d);
+  }
+  for (; j < hi; ++j) {
+    y1[j] -= x[j] * f1;
+    y2[j] -= x[j] * f2;
+    y3[j] -= x[j] * f3;
+    y4[j] -= x[j] * f4;
+  }
+}
+
 constexpr int kShortRun = 6;
 
 inline void SubtractMultiple(double* y, const double* x, double f, int lo, int hi) {
@@ -343,10 +372,18 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
       }
     }
 
-    // Then the arithmetic, two columns a pass over each run of rows.
+    // Then the arithmetic, four or two columns a pass over each run of rows.
     for (int r = 0; r < runCount; ++r) {
       const int first = runFirst[r], end = runEnd[r];
       int p = 0;
+      if (end - first >= kShortRun)
+        for (; p + 3 < finiteCount; p += 4) {
+          double* const c1 = cells[size_t(finiteColumns[p])].data();
+          double* const c2 = cells[size_t(finiteColumns[p + 1])].data();
+          double* const c3 = cells[size_t(finiteColumns[p + 2])].data();
+          double* const c4 = cells[size_t(finiteColumns[p + 3])].data();
+          SubtractMultiplesFourWide(c1, c2, c3, c4, ci, c1[i], c2[i], c3[i], c4[i], first, end);
+        }
       for (; p + 1 < finiteCount; p += 2) {
         double* const c1 = cells[size_t(finiteColumns[p])].data();
         double* const c2 = cells[size_t(finiteColumns[p + 1])].data();
