@@ -229,11 +229,6 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
   int runsKept = 0, factorsKept = 0;
   auto& cells = s.cells_;
   auto& rowsOf = s.rowsOf_;
-  auto& columnsOf = s.columnsOf_;
-
-  // The columns of every row, from the rows of every column.
-  for (int r = 0; r <= n; ++r) columnsOf[size_t(r)].Reset();
-  for (int c = 0; c <= rhs; ++c) ForEachFrom(rowsOf[size_t(c)], 0, [&](int r) { columnsOf[size_t(r)].Set(c); });
 
   for (int i = 1; i <= n; ++i) {
     double* const ci = cells[size_t(i)].data();
@@ -253,30 +248,19 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
       }
     });
 
-    // Row exchange in columns 1..n+1. Only recorded cells can differ from +0.
+    // Row exchange in columns 1..n+1 (column 0 stays: it is never read). Only recorded cells
+    // can differ from +0; a cell recorded in one of the two rows moves its mark along.
     if (pivotRow != i) {
-      IndexSet both, either;
-      for (int w = 0; w < 3; ++w) {
-        both.word[size_t(w)] = columnsOf[size_t(i)].word[size_t(w)] |
-                               columnsOf[size_t(pivotRow)].word[size_t(w)];
-        either.word[size_t(w)] = columnsOf[size_t(i)].word[size_t(w)] ^
-                                 columnsOf[size_t(pivotRow)].word[size_t(w)];
+      for (int k = 1; k <= rhs; ++k) {
+        IndexSet& recorded = rowsOf[size_t(k)];
+        const bool inI = recorded.Has(i), inPivotRow = recorded.Has(pivotRow);
+        if (!inI && !inPivotRow) continue;
+        std::swap(cells[size_t(k)][size_t(i)], cells[size_t(k)][size_t(pivotRow)]);
+        if (inI != inPivotRow) {
+          recorded.word[size_t(i >> 6)] ^= std::uint64_t(1) << (i & 63);
+          recorded.word[size_t(pivotRow >> 6)] ^= std::uint64_t(1) << (pivotRow & 63);
+        }
       }
-      ForEachFrom(both, 1, [&](int k) {
-        if (k >= 1 && k <= rhs) std::swap(cells[size_t(k)][size_t(i)], cells[size_t(k)][size_t(pivotRow)]);
-      });
-      ForEachFrom(either, 1, [&](int k) {
-        if (k < 1 || k > rhs) return;
-        IndexSet& rows = rowsOf[size_t(k)];
-        rows.word[size_t(i >> 6)] ^= std::uint64_t(1) << (i & 63);
-        rows.word[size_t(pivotRow >> 6)] ^= std::uint64_t(1) << (pivotRow & 63);
-      });
-      // Column 0 stays in place: its cells are never read.
-      const bool iHasGround = columnsOf[size_t(i)].Has(0);
-      const bool pHasGround = columnsOf[size_t(pivotRow)].Has(0);
-      std::swap(columnsOf[size_t(i)], columnsOf[size_t(pivotRow)]);
-      if (iHasGround) columnsOf[size_t(i)].Set(0);
-      if (pHasGround) columnsOf[size_t(pivotRow)].Set(0);
     }
 
     if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
@@ -296,17 +280,11 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
         if (cell != 0.0) factorColumns[factorCount++] = k;
       }
     } else {
-      const IndexSet& columns = columnsOf[size_t(i)];
-      for (int w = 2; w >= i >> 6; --w) {
-        std::uint64_t x = WordFrom(columns, w, i + 1);
-        while (x != 0) {
-          const int bit = 63 - __builtin_clzll(x);
-          x &= ~(std::uint64_t(1) << bit);
-          const int k = (w << 6) + bit;
-          double& cell = cells[size_t(k)][size_t(i)];
-          cell /= pivot;
-          if (cell != 0.0) factorColumns[factorCount++] = k;
-        }
+      for (int k = rhs; k > i; --k) {
+        if (!rowsOf[size_t(k)].Has(i)) continue;
+        double& cell = cells[size_t(k)][size_t(i)];
+        cell /= pivot;
+        if (cell != 0.0) factorColumns[factorCount++] = k;
       }
     }
 
@@ -341,8 +319,7 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
     }
     s.stepRuns_[size_t(i + 1)] = runsKept;
 
-    // Fill first: rows new to a column. Only rows still to be pivoted need their column set.
-    // A factor that is not finite makes 0·f a NaN, so its column changes in every row.
+    // Fill first: the rows updated become recorded in each column. A factor that is not finite makes 0·f a NaN, so its column changes in every row.
     int finiteColumns[kSystemColumns];
     int finiteCount = 0;
     for (int p = 0; p < factorCount; ++p) {
@@ -354,22 +331,11 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
         for (int j = 1; j <= n; ++j)
           if (j != i) ck[j] -= ci[j] * f;
         for (int j = 1; j <= n; ++j)
-          if (j != i && !recorded.Has(j)) {
-            recorded.Set(j);
-            if (j > i) columnsOf[size_t(j)].Set(k);
-          }
+          if (j != i) recorded.Set(j);
         continue;
       }
       finiteColumns[finiteCount++] = k;
-      for (int w = 0; w < 3; ++w) {
-        std::uint64_t fresh = rows.word[size_t(w)] & ~recorded.word[size_t(w)];
-        recorded.word[size_t(w)] |= rows.word[size_t(w)];
-        fresh = WordFromBits(fresh, w, i + 1);
-        while (fresh != 0) {
-          columnsOf[size_t((w << 6) + __builtin_ctzll(fresh))].Set(k);
-          fresh &= fresh - 1;
-        }
-      }
+      for (int w = 0; w < 3; ++w) recorded.word[size_t(w)] |= rows.word[size_t(w)];
     }
 
     // Then the arithmetic, four or two columns a pass over each run of rows.

@@ -57,8 +57,6 @@ class NodalSystem {
   friend struct Elimination;
   alignas(64) std::array<std::array<double, kColumnStride>, kSystemColumns> cells_{};
   std::array<IndexSet, kSystemColumns> rowsOf_{};    // per column: rows that may be non-+0
-  // Per row: columns that may be non-+0; derived from rowsOf_ when an elimination starts.
-  std::array<IndexSet, kSystemRows> columnsOf_{};
   int extent_ = kMaxUnknowns;  // size of the system written since Clear
   bool blockWritten_ = true;   // cells outside the recorded ones may differ from +0
   bool matrixZeroed_ = false;  // rows and columns 1..n hold +0 (after a reused elimination)
