@@ -18,6 +18,16 @@ namespace {
 
 bool IsPolynomial(const Element& e) { return e.degree >= 1; }
 
+// The current f(v(c) − v(d)) from a to b, linearised at the approximation: the slope f′(v0)
+// as a transconductance and f(v0) − f′(v0)·v0 as a current source. R is the case c, d = a, b.
+void StampPolynomialCurrent(const Element& e, const StampContext& ctx, int c, int d) {
+  const double v0 = ctx.V(c) - ctx.V(d);  // V
+  const PolynomialValue p = EvaluatePolynomial(e, v0);
+  const double i0 = p.f - p.slope * v0;  // A
+  StampConductance(ctx.system, e.a, e.b, c, d, p.slope);
+  StampCurrent(ctx.system, e.a, e.b, i0);
+}
+
 }  // namespace
 
 // R, degree 0: conductance 1/value[0] between a and b.
@@ -29,11 +39,7 @@ void StampResistor(Element& e, const StampContext& ctx) {
     StampConductance(ctx.system, e.a, e.b, e.a, e.b, g);
     return;
   }
-  const double v0 = ctx.V(e.a) - ctx.V(e.b);  // V
-  const PolynomialValue p = EvaluatePolynomial(e, v0);
-  const double i0 = p.f - p.slope * v0;  // A
-  StampConductance(ctx.system, e.a, e.b, e.a, e.b, p.slope);
-  StampCurrent(ctx.system, e.a, e.b, i0);
+  StampPolynomialCurrent(e, ctx, e.a, e.b);
 }
 
 // G: the current f(v(c) − v(d)) (value[0]·(v(c) − v(d)) at degree 0) from a through the
@@ -43,11 +49,7 @@ void StampVccs(Element& e, const StampContext& ctx) {
     StampConductance(ctx.system, e.a, e.b, e.c, e.d, e.value[0]);
     return;
   }
-  const double v0 = ctx.V(e.c) - ctx.V(e.d);  // V
-  const PolynomialValue p = EvaluatePolynomial(e, v0);
-  const double i0 = p.f - p.slope * v0;  // A
-  StampConductance(ctx.system, e.a, e.b, e.c, e.d, p.slope);
-  StampCurrent(ctx.system, e.a, e.b, i0);
+  StampPolynomialCurrent(e, ctx, e.c, e.d);
 }
 
 // E: equation x: v(a) − v(b) − k·(v(c) − v(d)) = RHS[x]; the branch current x enters at a.

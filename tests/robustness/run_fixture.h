@@ -16,23 +16,13 @@
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/window_host.h"
+#include "support/scratch_folder.h"
 
 struct RunInFolder : ::testing::Test {
   BatchHost host;
   std::unique_ptr<App> app = MakeApp(host);
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::path folder;
-
-  void SetUp() override {
-    char pattern[] = "/tmp/vorn_robust_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
+  ScratchFolder scratch{"vorn_robust"};
+  const std::filesystem::path& folder = scratch.path();
 
   static void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;

@@ -12,6 +12,7 @@
 #include "shell/app.h"
 #include "shell/startup.h"
 #include "shell/window_host.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -64,19 +65,8 @@ class RecordingHost : public WindowHost {
 struct RunFixture : ::testing::Test {
   RecordingHost host;
   std::unique_ptr<App> app = MakeApp(host);
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::path folder;
-
-  void SetUp() override {
-    char pattern[] = "/tmp/vorn_run_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
+  ScratchFolder scratch{"vorn_run"};
+  const std::filesystem::path& folder = scratch.path();
 };
 
 TEST_F(RunFixture, AMissingNetlistEndsTheRunWithItsMessage) {
