@@ -20,6 +20,7 @@ void Circuit::Reset() {
   variableCount = 0;
   nodeCount = 0;
   nodeOverflow = false;
+  lineNumber = 0;
   VariableTable[0].Set("0");
 }
 

@@ -98,6 +98,10 @@ struct Circuit {
   bool hasNonlinear = false;
   // Set when a node name did not fit the table; the run ends after the reading.
   bool nodeOverflow = false;
+  // The netlist line the reader is reading (the title is line 1). After the reading, the
+  // line that ended the run (the line refused, or the first whose node did not fit the
+  // table), or 0 when the reading went through.
+  int lineNumber = 0;
 
   std::span<Element> Elements() { return {ElementTable.data() + 1, size_t(elementCount)}; }
   std::span<const Element> Elements() const {

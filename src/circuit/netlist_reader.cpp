@@ -669,10 +669,12 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   }
   Reader reader(circuit, log, controls, command);
   int lineNumber = 1;
+  int overflowLine = 0;    // the first line with a node beyond the table
   bool continued = false;  // this piece is the remainder of a split line
   while (ReadLine(file, line, split, length)) {
     if (!continued) ++lineNumber;
     continued = split;
+    circuit.lineNumber = lineNumber;
     // A NUL byte would silently cut the line short: text netlists never hold one.
     if (std::memchr(line, '\0', size_t(length)) != nullptr) {
       log.log_message("A linha %d de %s contém um caractere nulo: o arquivo não é um netlist "
@@ -681,7 +683,9 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
       return false;
     }
     if (!reader.Statement(line)) return false;
+    if (circuit.nodeOverflow && overflowLine == 0) overflowLine = lineNumber;
   }
+  circuit.lineNumber = overflowLine;
   if (std::ferror(file)) {
     log.log_message("Erro de leitura no arquivo %s.", netlistName.c_str());
     return false;

@@ -25,6 +25,7 @@ struct PlotState {
   EditModel Efatori{"1"};          // "Multiplicar correntes por"
   CheckModel CBmarcar{false};      // "Marcar pontos"
   EditModel Eespectro{"1"};        // "Curva #"
+  CheckModel CBreplotar{false};    // "Replotar após a análise": "Plotar" after every successful run
   FileNameModel OpenDialog1{"teste.tab"};  // TForm3's open dialog; every run sets it to its table
 
   std::unique_ptr<CurveTable> table;  // allocated once, about 64 MB

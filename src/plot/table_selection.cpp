@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "plot/curve_loader.h"
+
 void AppendCurveLine(PlotState& plot, const std::string& file) {
   std::vector<std::string> lines = plot.Memo1.Lines();
   lines.push_back(file + " " + plot.Ecolx.Text() + " " + plot.Ecoly.Text());
@@ -56,4 +58,9 @@ bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host, Edi
   table.spectrogramReady = false;
   host.Show(FormId::TForm6);
   return true;
+}
+
+void ReplotAfterRun(PlotState& plot, MessageLog& log, WindowHost& host, bool succeeded) {
+  if (!succeeded || !plot.CBreplotar.Checked()) return;
+  (void)LoadCurves(plot, log, host);
 }

@@ -20,3 +20,8 @@ void CopyScales(PlotState& plot);
 // into the spectral window's "Segmentos na tela" box (Esegmentos) and shows that window,
 // TForm6. Returns true when a curve was chosen.
 bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host, EditModel& Esegmentos);
+
+// After a run: with "Replotar após a análise" checked and the run successful, "Plotar" again
+// with the list as it stands, so the graph (closed when the run started) shows the fresh
+// results with the same scales choice.
+void ReplotAfterRun(PlotState& plot, MessageLog& log, WindowHost& host, bool succeeded);

@@ -106,6 +106,7 @@ TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   Efatori = BindEdit(this, "Efatori", plot.Efatori);
   CBmarcar = BindCheck(this, "CBmarcar", "Marcar pontos", plot.CBmarcar);
   Button2 = Button(this, "Button2", "Plotar");
+  CBreplotar = BindCheck(this, "CBreplotar", "Replotar após a análise", plot.CBreplotar);
   auto* spectrumFrame = new QGroupBox(this);
   Button4 = Button(spectrumFrame, "Button4", "Calcular espectro");
   Eespectro = BindEdit(spectrumFrame, "Eespectro", plot.Eespectro);
@@ -159,6 +160,7 @@ TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   right->addWidget(scalesFrame);
   right->addWidget(spectrumFrame);
   right->addWidget(Button2);
+  right->addWidget(CBreplotar);
   right->addStretch();
   auto* controls = new QHBoxLayout;
   controls->addLayout(left);
@@ -187,7 +189,7 @@ TForm3::~TForm3() {
   for (ControlModel* m : std::initializer_list<ControlModel*>{
            &plot.Memo1, &plot.Ecolx, &plot.Ecoly, &plot.CBnomes, &plot.CBauto, &plot.CBescalas,
            &plot.Exmin, &plot.Exmax, &plot.Eymin, &plot.Eymax, &plot.Efatori, &plot.CBmarcar,
-           &plot.Eespectro})
+           &plot.Eespectro, &plot.CBreplotar})
     m->SetListener(nullptr);
 }
 

@@ -23,7 +23,7 @@ class TForm3 : public QWidget {
   QPlainTextEdit* Memo1;
   QPushButton *Button1, *Button5, *Button3, *Button6, *Button2, *Button4;
   QLineEdit *Ecolx, *Ecoly, *Exmin, *Exmax, *Eymin, *Eymax, *Efatori, *Eespectro;
-  QCheckBox *CBnomes, *CBauto, *CBescalas, *CBmarcar;
+  QCheckBox *CBnomes, *CBauto, *CBescalas, *CBmarcar, *CBreplotar;
   QFileDialog* OpenDialog1;
 
  private:

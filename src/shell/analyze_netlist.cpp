@@ -7,6 +7,7 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "plot/table_selection.h"
 #include "shell/app.h"
 #include "shell/window_host.h"
 
@@ -33,16 +34,23 @@ size_t FirstNameDot(const std::string& name) {
   return std::string::npos;
 }
 
-// Marks the run in progress from the start to the end of AnalyzeNetlist.
+// Marks the run in progress from the start to the end of AnalyzeNetlist, and tells the
+// windows that want to know.
 class RunGuard {
  public:
-  explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RunGuard() { flag_ = false; }
+  explicit RunGuard(App& app) : app_(app) {
+    app_.runInProgress = true;
+    if (app_.runStarting) app_.runStarting();
+  }
+  ~RunGuard() {
+    app_.runInProgress = false;
+    if (app_.runEnded) app_.runEnded();
+  }
   RunGuard(const RunGuard&) = delete;
   RunGuard& operator=(const RunGuard&) = delete;
 
  private:
-  bool& flag_;
+  App& app_;
 };
 
 struct FileCloser {
@@ -73,7 +81,7 @@ bool RefuseWhileRunWaits(App& app) {
 
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
-  const RunGuard guard(app.runInProgress);
+  const RunGuard guard(app);
 
   // 1. The graph of an earlier run no longer matches the tables.
   app.host.Hide(FormId::TForm4);
@@ -123,5 +131,6 @@ RunOutcome AnalyzeNetlist(App& app) {
 
   // 9. Plotting offers the fresh table, whether the run succeeded or not.
   if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
+  ReplotAfterRun(app.plot, app.log, app.host, outcome == RunOutcome::kSucceeded);
   return outcome;
 }

@@ -2,6 +2,7 @@
 
 // The program's whole state, allocated once at start-up and passed by reference.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ struct App {
   GearControls gear;
 
   bool runInProgress = false;  // set from the start to the end of AnalyzeNetlist
+  // Told as a run starts and once it has ended (the netlist editor marks the line of a
+  // reading error; the watch of the netlist notes the version that ran).
+  std::function<void()> runStarting, runEnded;
 };
 
 // Allocates the state (the tables are large: never on the stack).

@@ -1,8 +1,12 @@
 #include "shell/forms_qt.h"
 
 #include "circuit/parameters_form.h"
+#include "editor/netlist_editor_form.h"
+#include "editor/rerun_watch_qt.h"
 #include "plot/graph_form.h"
 #include "plot/table_selection_form.h"
+#include "shell/analyze_netlist.h"
+#include "shell/app.h"
 #include "shell/instructions_form.h"
 #include "shell/main_form.h"
 #include "shell/window_host_qt.h"
@@ -25,5 +29,28 @@ std::unique_ptr<TForm1> CreateForms(App& app, QtWindowHost& host) {
   host.Register(FormId::TForm9, new TForm9(app, owner));
   host.Register(FormId::TForm7, new TForm7(app, owner));
   host.Register(FormId::TForm10, new TForm10(app, owner));
+
+  // After the ten: the netlist editor and the watch of the netlist, which reach the program
+  // through these links only.
+  EditorLinks links;
+  links.currentNetlist = [&app] { return DeriveFileNames(app.form1.OpenDialog1.FileName()).netlist; };
+  links.reanalyse = [owner] { owner->Reanalisar2Click(); };
+  links.runInProgress = [&app] { return app.runInProgress; };
+  links.readerLine = [&app] { return app.circuit.lineNumber; };
+  auto* rerun = new RerunWatch(links, owner);
+  links.setCurrentNetlist = [&app, rerun](const std::string& name) {
+    app.form1.OpenDialog1.SetFileName(name);
+    rerun->Retarget();
+  };
+  auto* editor = new NetlistEditorForm(app.log, links, owner);
+  owner->AttachEditor(editor, rerun);
+  app.runStarting = [editor, rerun] {
+    editor->RunStarting();
+    rerun->RunStarting();
+  };
+  app.runEnded = [editor, rerun] {
+    editor->RunEnded();
+    rerun->RunEnded();
+  };
   return form1;
 }

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "editor/netlist_editor_form.h"
+#include "editor/rerun_watch_qt.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
@@ -42,7 +44,12 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   StartMessageLog(app_.log);
 }
 
-TForm1::~TForm1() { app_.log.RemoveObserver(logObserver_); }
+TForm1::~TForm1() {
+  app_.log.RemoveObserver(logObserver_);
+  // The editor and the watch told by the runs go with this window.
+  app_.runStarting = nullptr;
+  app_.runEnded = nullptr;
+}
 
 void TForm1::BuildMenu() {
   QMenuBar* MainMenu1 = menuBar();
@@ -56,6 +63,12 @@ void TForm1::BuildMenu() {
 
   QMenu* arquivo = MainMenu1->addMenu("Arquivo");
   item(arquivo, "Abrir1", "Abrir", &TForm1::Abrir1Click);
+  item(arquivo, "Editarnetlist1", "Editar netlist", &TForm1::Editarnetlist1Click)
+      ->setShortcut(QKeySequence("Ctrl+E"));
+  Reanalisarquandooarquivomudar1_ =
+      item(arquivo, "Reanalisarquandooarquivomudar1", "Reanalisar quando o arquivo mudar",
+           &TForm1::Reanalisarquandooarquivomudar1Click);
+  Reanalisarquandooarquivomudar1_->setCheckable(true);
   item(arquivo, "Sair1", "Sair", &TForm1::Sair1Click);
   item(MainMenu1, "Reanalisar2", "Reanalisar", &TForm1::Reanalisar2Click);
   item(MainMenu1, "Grficos1", QString::fromUtf8("Gráficos"), &TForm1::Grficos1Click);
@@ -88,7 +101,22 @@ void TForm1::Abrir1Click() {
   (void)AnalyzeNetlist(app_);
 }
 
+void TForm1::AttachEditor(NetlistEditorForm* editor, RerunWatch* rerun) {
+  editor_ = editor;
+  rerun_ = rerun;
+}
+
+void TForm1::Editarnetlist1Click() {
+  if (editor_ != nullptr) editor_->EditCurrentNetlist();
+}
+
+void TForm1::Reanalisarquandooarquivomudar1Click() {
+  if (rerun_ != nullptr) rerun_->SetEnabled(Reanalisarquandooarquivomudar1_->isChecked());
+}
+
 void TForm1::Sair1Click() {
+  // Unsaved edits of the netlist editor are saved or given up first; "Cancelar" stays.
+  if (editor_ != nullptr && !editor_->MayLeaveEdits()) return;
   exitRequested_ = true;
   app_.host.RequestEnd();
   QCoreApplication::exit(kExitSuccess);
@@ -122,7 +150,12 @@ void TForm1::RunStartupCommand() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing the main window ends the program, also while a run waits for "Aplicar" (that
-  // run gives up; a command-line run with "t" then still sets the exit status).
+  // run gives up; a command-line run with "t" then still sets the exit status). Unsaved
+  // edits of the netlist editor are saved or given up first; "Cancelar" keeps the program.
+  if (editor_ != nullptr && !editor_->MayLeaveEdits()) {
+    event->ignore();
+    return;
+  }
   app_.host.RequestEnd();
   if (!exitRequested_) QCoreApplication::exit(kExitSuccess);
   event->accept();

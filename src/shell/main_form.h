@@ -3,8 +3,10 @@
 #include <QMainWindow>
 #include <string>
 
+class NetlistEditorForm;
 class QAction;
 class QFileDialog;
+class RerunWatch;
 class QPlainTextEdit;
 struct App;
 
@@ -18,6 +20,8 @@ class TForm1 : public QMainWindow {
 
   // The command line "vorn netlist [t]", handled when the window is first shown.
   void SetStartupCommand(std::string netlist, bool terminate);
+  // The netlist editor and the watch of the netlist behind the Arquivo items.
+  void AttachEditor(NetlistEditorForm* editor, RerunWatch* rerun);
 
   QPlainTextEdit* Memo1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
@@ -33,6 +37,8 @@ class TForm1 : public QMainWindow {
   void Reanalisar1Click();
   void MtodosdeGear1Click();
   void Instrues1Click();
+  void Editarnetlist1Click();
+  void Reanalisarquandooarquivomudar1Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -49,4 +55,7 @@ class TForm1 : public QMainWindow {
   bool startupTerminate_ = false;
   bool firstShow_ = true;
   bool exitRequested_ = false;  // "Sair": the exit status 0 is final
+  NetlistEditorForm* editor_ = nullptr;
+  RerunWatch* rerun_ = nullptr;
+  QAction* Reanalisarquandooarquivomudar1_ = nullptr;
 };
