@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/file_watch_qt.h"
+#include "editor/netlist_editor_form.h"
+#include "editor/netlist_highlighter_qt.h"
+#include "editor/netlist_text.h"
+#include "editor/netlist_text_edit_qt.h"
+#include "plot/graph_form.h"
+#include "plot/table_selection_form.h"
+#include "shell/app.h"
+#include "shell/forms_qt.h"
+#include "shell/main_form.h"
+#include "shell/window_host_qt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Spins the message loop until `done` holds or `ms` have passed.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct EditorWindow : ::testing::Test {
+  fs::path folder;
+  QtWindowHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
+  NetlistEditorForm* editor = form1->findChild<NetlistEditorForm*>();
+
+  void SetUp() override {
+    // Closing the main window in an earlier test called QCoreApplication::exit, which makes
+    // every later nested event loop (a question's exec) return at once; a run of the main
+    // loop clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    char pattern[] = "/tmp/vorn_editor_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    ASSERT_NE(editor, nullptr);
+    form1->show();
+  }
+  void TearDown() override {
+    editor->Memo1->document()->setModified(false);  // no question when the windows go
+    fs::remove_all(folder);
+  }
+
+  QAction* Item(QObject* owner, const char* name) {
+    auto* action = owner->findChild<QAction*>(name);
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+  // Writes `text` as `name` in the folder and makes it the current netlist.
+  fs::path Netlist(const std::string& name, const std::string& text) {
+    const fs::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << text;
+    app->form1.OpenDialog1.SetFileName(path.string());
+    return path;
+  }
+  // Arquivo → "Editar netlist" by its key, as the user opens it.
+  void OpenEditor() {
+    form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+    QTest::keyClick(form1.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == editor; }, 2000));
+    editor->Memo1->setFocus();
+  }
+  int Count(const std::string& prefix) const {
+    return int(std::count_if(app->log.Lines().begin(), app->log.Lines().end(),
+                             [&](const std::string& l) { return l.starts_with(prefix); }));
+  }
+  bool Logged(const std::string& line) const {
+    return std::find(app->log.Lines().begin(), app->log.Lines().end(), line) !=
+           app->log.Lines().end();
+  }
+  // Puts the cursor at the end of line `number` (1-based).
+  void CursorToEndOf(int number) {
+    QTextCursor c(editor->Memo1->document()->findBlockByNumber(number - 1));
+    c.movePosition(QTextCursor::EndOfBlock);
+    editor->Memo1->setTextCursor(c);
+  }
+};
+
+// Answers the next message box with the button captioned `answer`; `seen` gets its text and
+// the captions of its buttons.
+void Answer(const QString& answer, QStringList* seen) {
+  QTimer::singleShot(0, [answer, seen] {
+    QMessageBox* box = nullptr;
+    WaitUntil([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
+              3000);
+    ASSERT_NE(box, nullptr);
+    seen->append(box->text());
+    for (QAbstractButton* b : box->buttons()) seen->append(b->text());
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == answer) b->click();
+  });
+}
+
+const char* const kRc = "Filtro RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n.TRAN 5e-3 1e-5 TRAP 1 UIC\n";
+
+TEST_F(EditorWindow, ComesAfterTheTenWindowsAndItsItemsAreInArquivo) {
+  std::vector<QString> names;
+  for (QObject* child : form1->children())
+    if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && w->isWindow())
+      names.push_back(w->objectName());
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "FormNetlist");
+  EXPECT_EQ(names[names.size() - 2], "TForm10");
+  EXPECT_EQ(editor->windowTitle(), "Netlist");
+  EXPECT_FALSE(editor->isVisible());
+
+  QMenu* arquivo = form1->menuBar()->actions().front()->menu();
+  QStringList captions;
+  for (QAction* a : arquivo->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Abrir", "Editar netlist", "Reanalisar quando o arquivo mudar",
+                                   "Sair"}));
+  EXPECT_EQ(Item(form1.get(), "Editarnetlist1")->shortcut(), QKeySequence("Ctrl+E"));
+  QAction* watch = Item(form1.get(), "Reanalisarquandooarquivomudar1");
+  EXPECT_TRUE(watch->isCheckable());
+  EXPECT_FALSE(watch->isChecked());
+  EXPECT_EQ(Item(editor, "Salvareanalisar1")->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence("Ctrl+R")}));
+  EXPECT_EQ(Item(editor, "Salvar1")->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(Item(editor, "Localizar1")->shortcut(), QKeySequence("Ctrl+F"));
+
+  // Shown and hidden, never recreated.
+  Netlist("a.net", kRc);
+  OpenEditor();
+  editor->close();
+  EXPECT_FALSE(editor->isVisible());
+  OpenEditor();
+  EXPECT_EQ(form1->findChildren<NetlistEditorForm*>().size(), 1);
+}
+
+TEST_F(EditorWindow, EditAValueAndF5SavesRunsAndTheLogEchoesTheEditedLine) {
+  const fs::path net = Netlist("rc.net", kRc);
+  OpenEditor();
+  EXPECT_EQ(editor->Memo1->toPlainText().toStdString(), kRc);
+  EXPECT_FALSE(editor->HasUnsavedEdits());
+
+  CursorToEndOf(3);  // R1 1 2 1000
+  for (int i = 0; i < 4; ++i) QTest::keyClick(editor->Memo1, Qt::Key_Backspace);
+  QTest::keyClicks(editor->Memo1, "2200");
+  EXPECT_TRUE(editor->HasUnsavedEdits());
+  EXPECT_TRUE(editor->FileLabel->text().endsWith("(modificado)"));
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+
+  EXPECT_TRUE(Logged("R1 1 2 2200"));
+  EXPECT_EQ(Count("Terminado com sucesso em "), 1);
+  EXPECT_FALSE(editor->HasUnsavedEdits());
+  EXPECT_NE(ReadFile(net).find("R1 1 2 2200\n"), std::string::npos);
+  EXPECT_TRUE(editor->StatusBar1->currentMessage().startsWith("Terminado com sucesso"));
+
+  // Ctrl+R is the same command; undo takes the edit back, key by key.
+  for (int i = 0; i < 8 && editor->Memo1->toPlainText().indexOf("R1 1 2 1000") < 0; ++i)
+    QTest::keyClick(editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(editor->Memo1->toPlainText().indexOf("R1 1 2 1000"), -1);
+  QTest::keyClick(editor->Memo1, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(Logged("R1 1 2 1000"));
+  EXPECT_EQ(Count("Terminado com sucesso em "), 2);
+}
+
+TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
+  Netlist("erro.net", "Titulo\nR1 1 0 1\nZ1 1 0 5\n.TRAN 1e-3 1e-5 BE\n");
+  OpenEditor();
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  EXPECT_TRUE(Logged("Elemento desconhecido: Z1 1 0 5"));
+  EXPECT_EQ(editor->Memo1->RunErrorLine(), 3);
+  EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), 2);
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 3: Elemento desconhecido: Z1 1 0 5");
+  const QList<QTextEdit::ExtraSelection> marks = editor->Memo1->extraSelections();
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks.front().cursor.blockNumber(), 2);
+  // The colouring already said so: the reader refuses the line.
+  const LineData* data =
+      NetlistHighlighter::DataOf(editor->Memo1->document()->findBlockByNumber(2));
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->valid);
+
+  // An edit ends the mark; a good run leaves none.
+  CursorToEndOf(3);
+  QTest::keyClick(editor->Memo1, Qt::Key_Home);
+  QTest::keyClick(editor->Memo1, Qt::Key_Delete);
+  QTest::keyClicks(editor->Memo1, "R");
+  EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  EXPECT_TRUE(Logged("R1 1 0 5"));
+  EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
+
+  // A run from the main window that stops at a line: opening the editor then shows it.
+  editor->close();
+  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.tran 1e-3 1e-5 BE\n");
+  Item(form1.get(), "Reanalisar2")->trigger();
+  OpenEditor();
+  EXPECT_EQ(editor->Memo1->RunErrorLine(), 4);
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .tran");
+}
+
+TEST_F(EditorWindow, ClosingWithUnsavedEditsAsksAndCancelarKeepsTheEdits) {
+  const fs::path net = Netlist("rc.net", kRc);
+  OpenEditor();
+  CursorToEndOf(2);
+  QTest::keyClicks(editor->Memo1, "0");  // V1 1 0 DC 10
+  const QString edited = editor->Memo1->toPlainText();
+
+  QStringList seen;
+  Answer("Cancelar", &seen);
+  editor->close();
+  ASSERT_GE(seen.size(), 4);
+  EXPECT_TRUE(seen[0].contains("alterações que não foram salvas"));
+  EXPECT_TRUE(seen.contains("Salvar") && seen.contains("Descartar") && seen.contains("Cancelar"));
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->Memo1->toPlainText(), edited);
+  EXPECT_TRUE(editor->HasUnsavedEdits());
+
+  // Ending the program asks too: "Cancelar" keeps it running with the edits.
+  seen.clear();
+  Answer("Cancelar", &seen);
+  form1->close();
+  EXPECT_FALSE(seen.isEmpty());
+  EXPECT_TRUE(form1->isVisible());
+  EXPECT_FALSE(host.EndRequested());
+  EXPECT_EQ(editor->Memo1->toPlainText(), edited);
+
+  // Opening another netlist asks; "Salvar" writes the edits first.
+  seen.clear();
+  Answer("Salvar", &seen);
+  Netlist("b.net", "B\nR1 1 0 1\n");
+  Item(form1.get(), "Editarnetlist1")->trigger();
+  EXPECT_FALSE(seen.isEmpty());
+  EXPECT_EQ(ReadFile(net), edited.toStdString());
+  EXPECT_EQ(editor->Memo1->toPlainText(), "B\nR1 1 0 1\n");
+
+  // "Descartar" on closing: the window goes and the file keeps its text.
+  QTest::keyClicks(editor->Memo1, "x");
+  seen.clear();
+  Answer("Descartar", &seen);
+  editor->close();
+  EXPECT_FALSE(seen.isEmpty());
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(ReadFile(folder / "b.net"), "B\nR1 1 0 1\n");
+  EXPECT_FALSE(editor->HasUnsavedEdits());
+}
+
+// One line of each kind, coloured by the highlighter: E name, n node, # number, t type
+// word and parentheses, k IC=/L=/W=, c command, * comment, x not read.
+TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
+  struct Line {
+    const char* text;
+    const char* mask;
+    bool valid;
+  };
+  const Line lines[] = {
+      {"R1 1 2 1k", "EE n n #x", true},
+      {"N1 1 0 0 0 1 1 2 1 3 0", "EE n n # # # # # # # #", true},
+      {"B1 1 0 2 0 1e-12 IC=1", "EE n n n n ##### kkk#", true},
+      {"C1 2 0 1e-6 IC=0", "EE n n #### kkk#", true},
+      {"L1 1 0 1e-3", "EE n n ####", true},
+      {"L2 2 0 1e-3", "EE n n ####", true},
+      {"K1 L1 L2 0.9", "EE EE EE ###", true},
+      {"K2 1 0 2 0 10", "EE n n n n ##", true},
+      {"X1 1 0 1e-3", "EE n n ####", true},
+      {"I1 0 1 DC 1e-3", "EE n n tt ####", true},
+      {"V1 1 0 SIN(0 1 1000 0 0 0 10)", "EE n n tttt# # #### # # # ##t", true},
+      {"G1 1 0 2 0 1e-3", "EE n n n n ####", true},
+      {"E1 1 0 2 0 10", "EE n n n n ##", true},
+      {"F1 1 0 2 0 2", "EE n n n n #", true},
+      {"H1 1 0 2 0 2", "EE n n n n #", true},
+      {"O1 1 2 3 4", "EE n n n n", true},
+      {"D1 1 0 1e-14 0.025", "EE n n ##### #####", true},
+      {"M1 d g s 0 NMOS L=1e-6 W=1e-5", "EE n n n n tttt kk#### kk####", true},
+      {"Q1 c b e PNP", "EE n n n ttt", true},
+      {"S1 1 2 3 0 2.5", "EE n n n n ###", true},
+      {"P1 1 2 3 0 1 0.001", "EE n n n n # #####", true},
+      {"&1 1 0 2 3", "EE n n n n", true},
+      {"/1 1 0 2 3 2", "EE n n n n #", true},
+      {"Y1 1 0 2 0 1000", "EE n n n n ####", true},
+      {">1 a b 5 1 1e-12 10", "EE n n # # ##### ##", true},
+      {")1 a b c 5 1 1e-12 10", "EE n n n # # ##### ##", true},
+      {"* comentario", "************", true},
+      {".TRAN 1e-3 1e-6 GEAR3", "ccccc #### #### ccccc", true},
+      {"V2 1 0 5", "EE n n t", false},
+      {"Z1 1 0", "      ", false},
+  };
+  QString text = "Titulo\n";
+  for (const Line& l : lines) text += QString(l.text) + "\n";
+  editor->Memo1->setPlainText(text);
+  const QString letters = "TEn#tkc*x";
+
+  QTextBlock block = editor->Memo1->document()->firstBlock();
+  EXPECT_EQ(block.layout()->formats().size(), 1);  // the title
+  for (const Line& l : lines) {
+    block = block.next();
+    ASSERT_EQ(block.text(), l.text);
+    QString mask(block.length() - 1, ' ');
+    bool underlined = block.length() > 1;
+    for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+      for (int kind = 0; kind < kSyntaxKindCount; ++kind) {
+        const QTextCharFormat f = NetlistHighlighter::FormatOf(SyntaxKind(kind));
+        if (r.format.foreground() == f.foreground() && r.format.fontWeight() == f.fontWeight() &&
+            r.format.fontItalic() == f.fontItalic() && r.format.fontStrikeOut() == f.fontStrikeOut())
+          for (int i = r.start; i < r.start + r.length; ++i) mask[i] = letters[kind];
+      }
+      underlined &= r.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                    r.format.underlineColor() == NetlistHighlighter::InvalidUnderline();
+    }
+    if (!l.valid && block.length() > 1) {
+      // Every character of a refused line carries the red wave.
+      int covered = 0;
+      for (const QTextLayout::FormatRange& r : block.layout()->formats()) covered += r.length;
+      EXPECT_EQ(covered, block.length() - 1) << l.text;
+    }
+    EXPECT_EQ(mask.toStdString(), l.mask) << l.text;
+    EXPECT_EQ(underlined, !l.valid) << l.text;
+  }
+}
+
+TEST_F(EditorWindow, ASaveByAnotherProgramWithTheWatchOnRunsTheNetlistOnce) {
+  const fs::path net = Netlist("rc.net", kRc);
+  QAction* watch = Item(form1.get(), "Reanalisarquandooarquivomudar1");
+  watch->trigger();
+  ASSERT_TRUE(watch->isChecked());
+  QTest::qWait(50);
+  EXPECT_EQ(Count("Lendo netlist"), 0);
+
+  // Another editor saves by writing a new file and renaming it over the old one.
+  {
+    std::ofstream(folder / "rc.net.tmp", std::ios::binary)
+        << std::string(kRc).replace(std::string(kRc).find("1000"), 4, "2000");
+    fs::rename(folder / "rc.net.tmp", net);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Count("Lendo netlist") == 1; }, 5000));
+  QTest::qWait(4 * FileWatch::kSettleMs);  // the run's own table, in the same folder, runs nothing
+  EXPECT_EQ(Count("Lendo netlist"), 1);
+  EXPECT_TRUE(Logged("R1 1 2 2000"));
+
+  // The renamed file is watched again: a save in place runs it once more.
+  std::ofstream(net, std::ios::binary | std::ios::trunc) << kRc;
+  ASSERT_TRUE(WaitUntil([&] { return Count("Lendo netlist") == 2; }, 5000));
+  QTest::qWait(4 * FileWatch::kSettleMs);
+  EXPECT_EQ(Count("Lendo netlist"), 2);
+
+  // "Salvar e analisar" in the editor: one run, not a second one for the save.
+  OpenEditor();
+  CursorToEndOf(3);
+  QTest::keyClicks(editor->Memo1, "0");
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  QTest::qWait(6 * FileWatch::kSettleMs);
+  EXPECT_EQ(Count("Lendo netlist"), 3);
+
+  // Off: saves run nothing.
+  watch->trigger();
+  std::ofstream(net, std::ios::binary | std::ios::trunc) << kRc;
+  QTest::qWait(6 * FileWatch::kSettleMs);
+  EXPECT_EQ(Count("Lendo netlist"), 3);
+}
+
+TEST_F(EditorWindow, AFileChangedOnDiskIsReloadedOrAskedAbout) {
+  const fs::path net = Netlist("rc.net", kRc);
+  OpenEditor();
+  std::ofstream(net, std::ios::binary | std::ios::trunc) << "Outro\nR1 1 0 5\n";
+  ASSERT_TRUE(WaitUntil([&] { return editor->Memo1->toPlainText() == "Outro\nR1 1 0 5\n"; }, 5000));
+  EXPECT_FALSE(editor->HasUnsavedEdits());
+
+  CursorToEndOf(2);
+  QTest::keyClicks(editor->Memo1, "0");
+  QStringList seen;
+  Answer("Manter edições", &seen);
+  std::ofstream(net, std::ios::binary | std::ios::trunc) << "Terceiro\n";
+  ASSERT_TRUE(WaitUntil([&] { return !seen.isEmpty(); }, 5000));
+  EXPECT_TRUE(seen[0].contains("alterado por outro programa"));
+  EXPECT_EQ(editor->Memo1->toPlainText(), "Outro\nR1 1 0 50\n");
+  EXPECT_TRUE(editor->HasUnsavedEdits());
+}
+
+TEST_F(EditorWindow, NovoNetlistStartsFromTheTemplateAndSavingKeepsCrLfLineEnds) {
+  OpenEditor();
+  Item(editor, "Novonetlist1")->trigger();
+  EXPECT_EQ(editor->Memo1->toPlainText().toStdString(), kNewNetlistTemplate);
+  EXPECT_TRUE(editor->HasUnsavedEdits());
+  EXPECT_TRUE(editor->FilePath().isEmpty());
+  EXPECT_TRUE(editor->FileLabel->text().startsWith("(sem nome)"));
+  editor->Memo1->document()->setModified(false);
+
+  const fs::path net = Netlist("dos.net", "Titulo\r\nR1 1 0 1\r\n");
+  Item(form1.get(), "Editarnetlist1")->trigger();
+  EXPECT_EQ(editor->Memo1->toPlainText(), "Titulo\nR1 1 0 1\n");
+  CursorToEndOf(2);
+  QTest::keyClicks(editor->Memo1, "0");
+  QTest::keyClick(editor->Memo1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(net), "Titulo\r\nR1 1 0 10\r\n");
+}
+
+TEST_F(EditorWindow, ReplotarAposAAnaliseShowsTheGraphAgainWithTheNewCurves) {
+  const fs::path net = Netlist("rc.net", kRc);
+  auto* form3 = static_cast<TForm3*>(host.Form(FormId::TForm3));
+  auto* form4 = static_cast<TForm4*>(host.Form(FormId::TForm4));
+  EXPECT_EQ(form3->CBreplotar->text(), "Replotar após a análise");
+  EXPECT_FALSE(form3->CBreplotar->isChecked());
+  OpenEditor();
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  form3->Ecoly->setText("2");
+  form3->Button5->click();  // "Copiar": the table of the run
+  form3->Button2->click();  // "Plotar"
+  ASSERT_TRUE(form4->isVisible());
+  const CurveTable& curves = *app->plot.table;
+  EXPECT_NEAR(curves.curves[1].yMax, 1.0, 0.01);  // the capacitor charges to the 1 V step
+
+  // Unchecked: a run closes the graph, as always.
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  EXPECT_FALSE(form4->isVisible());
+
+  form3->CBreplotar->setChecked(true);
+  EXPECT_TRUE(app->plot.CBreplotar.Checked());
+  form3->CBescalas->setChecked(true);  // the same scales choice is kept
+  CursorToEndOf(2);  // V1 1 0 DC 1 -> DC 2
+  QTest::keyClick(editor->Memo1, Qt::Key_Backspace);
+  QTest::keyClicks(editor->Memo1, "2");
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  EXPECT_TRUE(Logged("V1 1 0 DC (2 0 0 0 0 0 0 0)"));
+  EXPECT_TRUE(form4->isVisible());
+  EXPECT_NEAR(curves.curves[1].yMax, 2.0, 0.02);
+  EXPECT_TRUE(app->plot.CBescalas.Checked());
+
+  // A run that fails plots nothing.
+  form4->hide();
+  CursorToEndOf(3);
+  QTest::keyClicks(editor->Memo1, "x");
+  QTest::keyClick(editor->Memo1, Qt::Key_Home);
+  QTest::keyClicks(editor->Memo1, "Z");
+  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  EXPECT_EQ(editor->Memo1->RunErrorLine(), 3);
+  EXPECT_FALSE(form4->isVisible());
+}
+
+TEST_F(EditorWindow, CtrlFFindsTextAndWrapsAround) {
+  Netlist("rc.net", kRc);
+  OpenEditor();
+  QTest::keyClick(editor->Memo1, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(editor->FindBar->isVisible());
+  QTest::keyClicks(editor->EFind, "1e-");
+  QTest::keyClick(editor->EFind, Qt::Key_Return);
+  EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), 3);  // C1 2 0 1e-6
+  QTest::keyClick(editor->EFind, Qt::Key_Return);
+  EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), 4);  // .TRAN 5e-3 1e-5
+  QTest::keyClick(editor->EFind, Qt::Key_Return);
+  EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), 3);  // from the top again
+  EXPECT_EQ(editor->Memo1->textCursor().selectedText(), "1e-");
+  editor->EFind->setText("nada disso");
+  QTest::keyClick(editor->EFind, Qt::Key_Return);
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Texto não encontrado: nada disso");
+  QTest::keyClick(editor->EFind, Qt::Key_Escape);
+  EXPECT_FALSE(editor->FindBar->isVisible());
+}
+
+}  // namespace
