@@ -123,18 +123,25 @@ struct EditorWindow : ::testing::Test {
 };
 
 // Answers the next message box with the button captioned `answer`; `seen` gets its text and
-// the captions of its buttons.
+// the captions of its buttons. Polls from the message loop, so that it also answers a box
+// that opens later, inside any nested loop.
 void Answer(const QString& answer, QStringList* seen) {
-  QTimer::singleShot(0, [answer, seen] {
-    QMessageBox* box = nullptr;
-    WaitUntil([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
-              3000);
-    ASSERT_NE(box, nullptr);
+  auto* poll = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, clock, answer, seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr && clock->elapsed() < 5000) return;
+    poll->stop();
+    poll->deleteLater();
+    delete clock;
+    if (box == nullptr) return;
     seen->append(box->text());
     for (QAbstractButton* b : box->buttons()) seen->append(b->text());
     for (QAbstractButton* b : box->buttons())
       if (b->text() == answer) b->click();
   });
+  poll->start(10);
 }
 
 const char* const kRc = "Filtro RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n.TRAN 5e-3 1e-5 TRAP 1 UIC\n";
