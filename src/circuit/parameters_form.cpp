@@ -15,6 +15,8 @@
 
 #include "circuit/parameters_model.h"
 #include "shell/app.h"
+#include "shell/run_monitor.h"
+#include "shell/window_host.h"
 
 namespace {
 
@@ -216,9 +218,16 @@ TForm2::TForm2(App& app, QWidget* parent)
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
   resize(632, 609);
+
+  // The controls the time loop reads stay as the run found them until it ends.
+  runListener_ = app_.host.Monitor().AddListener([this](const RunProgress& progress) {
+    for (const char* name : kControlsReadWhileRunning)
+      if (auto* control = findChild<QWidget*>(name)) control->setEnabled(!progress.Running());
+  });
 }
 
 TForm2::~TForm2() {
+  app_.host.Monitor().RemoveListener(runListener_);
   for (ControlModel* model : bound_) model->SetListener(nullptr);
 }
 

@@ -31,4 +31,5 @@ class TForm2 : public QWidget {
   App& app_;
   ParametersControls& controls_;
   std::vector<ControlModel*> bound_;  // listeners to drop when the window goes
+  int runListener_ = 0;
 };

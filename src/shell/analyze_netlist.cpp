@@ -65,6 +65,12 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
 
 bool RefuseWhileRunWaits(App& app) {
   if (!app.runInProgress) return false;
+  if (app.host.Monitor().Running()) {
+    app.log.log_message(
+        "Uma análise está em andamento; nenhuma outra análise foi iniciada. Para pará-la, use "
+        "\"Interromper análise\" (Esc).");
+    return true;
+  }
   app.log.log_message(
       "Uma análise está esperando pelo botão \"Aplicar\" da janela \"Análise\"; nenhuma outra "
       "análise foi iniciada.");
@@ -119,7 +125,7 @@ RunOutcome AnalyzeNetlist(App& app) {
 
   // 8. The transient analysis and its result table.
   const RunOutcome outcome =
-      RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log);
+      RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log, app.host.Monitor());
 
   // 9. Plotting offers the fresh table, whether the run succeeded or not.
   if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(app.settings.Etabela);

@@ -15,8 +15,8 @@ struct RunFileNames {
 };
 RunFileNames DeriveFileNames(const std::string& dialogName);
 
-// While a run waits for "Aplicar" (the only time the windows are live during a run), a
-// command that would start another run logs why nothing starts and returns true.
+// While a run is in progress (its time loop services the windows at intervals) or waits for
+// "Aplicar", a command that would start another run logs why nothing starts and returns true.
 bool RefuseWhileRunWaits(App& app);
 
 // One complete analysis of the current netlist (OpenDialog1 of the main window): closes the
