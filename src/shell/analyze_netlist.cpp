@@ -64,6 +64,10 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
 }
 
 bool RefuseWhileRunWaits(App& app) {
+  if (const char* work = app.host.Monitor().Work()) {
+    app.log.log_message("\"%s\" está em andamento; nenhuma análise foi iniciada.", work);
+    return true;
+  }
   if (!app.runInProgress) return false;
   if (app.host.Monitor().Running()) {
     app.log.log_message(

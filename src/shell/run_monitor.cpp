@@ -97,6 +97,12 @@ void RunMonitor::Begin(long totalPoints, double finalTime) {
   Service();
 }
 
+void RunMonitor::BeginWork(const char* what) {
+  work_ = what;
+  lastCheck_ = lastService_ = Clock::now();
+  stride_ = countdown_ = 1;
+}
+
 void RunMonitor::End(RunState state, long done, double time) {
   progress_.state = state;
   progress_.done = done;
@@ -117,10 +123,12 @@ void RunMonitor::Check(long point, double time) {
   countdown_ = stride_;
   if (now - lastService_ < kServiceInterval) return;
   lastService_ = now;
-  progress_.done = point;
-  progress_.time = time;
-  progress_.elapsed = Seconds(now - start_);
-  Notify();
+  if (Running()) {
+    progress_.done = point;
+    progress_.time = time;
+    progress_.elapsed = Seconds(now - start_);
+    Notify();
+  }
   Service();
 }
 

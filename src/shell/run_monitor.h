@@ -46,6 +46,8 @@ struct RunProgress {
   double Remaining() const;
 };
 
+class RunMonitor;
+
 // "1:05" (minutes:seconds) or "2:03:07" beyond an hour; fractions of a second drop.
 std::string FormatDuration(double seconds);
 // The window title: "VORN - 37%" during a run, "VORN" otherwise.
@@ -96,6 +98,16 @@ class RunMonitor {
   const RunProgress& Progress() const { return progress_; }
   bool Running() const { return progress_.Running(); }
 
+  // Long work other than a run ("Plotar"), between BeginWork and EndWork, ticks the monitor
+  // the same way and is serviced at the same intervals; it shows no progress and cannot be
+  // stopped. Work() is its name while it lasts, nullptr otherwise.
+  void BeginWork(const char* what);
+  void EndWork() { work_ = nullptr; }
+  const char* Work() const { return work_; }
+  // A run in its time loop or other long work is in progress: the windows are live, and
+  // commands that would start long work must refuse.
+  bool Busy() const { return Running() || work_ != nullptr; }
+
   // Listeners are told at Begin, at every service and at End. Returns a handle.
   int AddListener(Listener listener);
   void RemoveListener(int handle);
@@ -110,6 +122,7 @@ class RunMonitor {
   void Notify();
 
   RunProgress progress_;
+  const char* work_ = nullptr;
   StopReason stop_ = StopReason::kNone;
   long countdown_ = 1;  // ticks left before the next clock reading
   long stride_ = 1;     // ticks between clock readings, adapted to the pace of the work
@@ -118,4 +131,16 @@ class RunMonitor {
   Clock::time_point lastService_{};
   std::vector<std::pair<int, Listener>> listeners_;
   int nextHandle_ = 1;
+};
+
+// Marks long work other than a run for as long as it lives.
+class LongWork {
+ public:
+  LongWork(RunMonitor& monitor, const char* what) : monitor_(monitor) { monitor_.BeginWork(what); }
+  ~LongWork() { monitor_.EndWork(); }
+  LongWork(const LongWork&) = delete;
+  LongWork& operator=(const LongWork&) = delete;
+
+ private:
+  RunMonitor& monitor_;
 };

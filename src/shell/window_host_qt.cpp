@@ -10,7 +10,7 @@ size_t Slot(FormId id) { return static_cast<size_t>(id); }
 }  // namespace
 
 void QtRunMonitor::Service() {
-  if (Running()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void QtWindowHost::Register(FormId id, QWidget* form) { forms_[Slot(id)] = form; }

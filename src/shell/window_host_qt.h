@@ -9,8 +9,9 @@
 
 #include "shell/window_host.h"
 
-// The windowed program's run monitor: while a run is in its time loop, each service
-// processes the pending window messages (menus, repaints, the log as it grows).
+// The windowed program's run monitor: while a run is in its time loop (or "Plotar" reads its
+// tables), each service processes the pending window messages (menus, repaints, the log as
+// it grows).
 class QtRunMonitor : public RunMonitor {
  protected:
   void Service() override;

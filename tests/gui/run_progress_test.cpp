@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -103,6 +104,9 @@ TEST_F(LongRunFixture, InterruptKeepsWholeRowsAndTheWindowStaysLiveMeanwhile) {
     Item("Abrir1")->trigger();
     EXPECT_EQ(app->log.Lines().size(), before + 3);
     EXPECT_EQ(Count("Uma análise está em andamento; nenhuma outra análise foi iniciada."), 3);
+    // "Plotar" would read the table being written.
+    host.Form(FormId::TForm3)->findChild<QPushButton*>("Button2")->click();
+    EXPECT_EQ(app->log.Lines().back(), "Uma análise está em andamento; \"Plotar\" não foi executado.");
     Item("Interromper1")->trigger();
   });
   Item("Reanalisar2")->trigger();
