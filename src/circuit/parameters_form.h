@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/controls.h"
+#include "foundation/controls.h"
 
 struct App;
 struct ParametersControls;

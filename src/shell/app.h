@@ -9,9 +9,9 @@
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "foundation/controls.h"
+#include "foundation/message_log.h"
 #include "plot/plot_state.h"
-#include "shell/controls.h"
-#include "shell/message_log.h"
 #include "spectrum/spectrum_state.h"
 #include "tools/gear_model.h"
 

@@ -4,8 +4,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "foundation/window_host.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 #include "spectrum/spectrum_plot.h"
 
 TForm9::TForm9(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {

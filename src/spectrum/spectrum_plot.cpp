@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
 #include "shell/app.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
 #include "spectrum/fft.h"
 #include "spectrum/spectral_axes.h"
 #include "spectrum/spectrum_state.h"

@@ -9,7 +9,7 @@
 
 #include "circuit/reader_fixture.h"
 #include "circuit/resolve_settings.h"
-#include "shell/window_host.h"
+#include "foundation/window_host.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 #include "shell/window_host_qt.h"
 
 namespace {

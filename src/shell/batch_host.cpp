@@ -1,4 +1,4 @@
-#include "shell/window_host.h"
+#include "foundation/window_host.h"
 
 #include "circuit/parameters_model.h"
 
