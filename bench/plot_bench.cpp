@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include "foundation/message_log.h"
-#include "foundation/window_host.h"
 #include "plot/curve_loader.h"
 #include "plot/graph_painter.h"
 #include "plot/plot_state.h"
+#include "shell/batch_host.h"
 
 #ifdef VORN_BENCH_QT
 #include <QGuiApplication>

@@ -18,9 +18,9 @@
 #include "engine/newton.h"
 #include "engine/transient.h"
 #include "foundation/message_log.h"
-#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/engine_state.h"
 #include "engine/transient.h"
 #include "foundation/message_log.h"
-#include "foundation/window_host.h"
 #include "fuzz_support.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "foundation/message_log.h"
-#include "foundation/window_host.h"
 #include "fuzz_support.h"
 #include "plot/curve_loader.h"
 #include "plot/plot_state.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/batch_host.h"
 
 int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   BatchHost host;

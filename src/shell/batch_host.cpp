@@ -1,4 +1,4 @@
-#include "foundation/window_host.h"
+#include "shell/batch_host.h"
 
 #include "circuit/parameters_model.h"
 

@@ -5,10 +5,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/window_host.h"
-#include "shell/app.h"
 #include "spectrum/spectrum_plot.h"
 
-TForm9::TForm9(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm9");
   setWindowTitle(QString::fromUtf8("Espectro"));
   setFocusPolicy(Qt::StrongFocus);

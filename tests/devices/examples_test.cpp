@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "circuit/parameters_model.h"
-#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/batch_host.h"
 #include "support/engine_fixture.h"
 
 namespace {

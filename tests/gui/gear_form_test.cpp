@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "foundation/window_host.h"
 #include "shell/app.h"
+#include "shell/batch_host.h"
 #include "shell/forms_qt.h"
 #include "shell/main_form.h"
 #include "shell/window_host_qt.h"

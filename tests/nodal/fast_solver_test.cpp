@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "foundation/message_log.h"
-#include "foundation/window_host.h"
 #include "nodal/nodal_system.h"
 #include "nodal/reference_solver.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/batch_host.h"
 
 namespace {
 

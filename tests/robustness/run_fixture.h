@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/batch_host.h"
 #include "support/scratch_folder.h"
 
 struct RunInFolder : ::testing::Test {
