@@ -14,9 +14,7 @@
 #include <cstdlib>
 
 #include "circuit/parameters_model.h"
-#include "shell/app.h"
-#include "shell/run_monitor.h"
-#include "shell/window_host.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 
@@ -98,8 +96,8 @@ QCheckBox* TForm2::MakeCheck(const char* caption, const char* name, CheckModel& 
   return check;
 }
 
-TForm2::TForm2(App& app, QWidget* parent)
-    : QWidget(parent, Qt::Window), app_(app), controls_(app.form2) {
+TForm2::TForm2(ParametersControls& controls, QWidget* parent)
+    : QWidget(parent, Qt::Window), controls_(controls) {
   setObjectName("TForm2");
   setWindowTitle(Text("Análise"));
   ParametersControls& c = controls_;
@@ -218,16 +216,14 @@ TForm2::TForm2(App& app, QWidget* parent)
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
   resize(632, 609);
+}
 
-  // The controls the time loop reads stay as the run found them until it ends.
-  runListener_ = app_.host.Monitor().AddListener([this](const RunProgress& progress) {
-    for (const char* name : kControlsReadWhileRunning)
-      if (auto* control = findChild<QWidget*>(name)) control->setEnabled(!progress.Running());
-  });
+void TForm2::ShowRunInProgress(bool running) {
+  for (const char* name : kControlsReadWhileRunning)
+    if (auto* control = findChild<QWidget*>(name)) control->setEnabled(!running);
 }
 
 TForm2::~TForm2() {
-  app_.host.Monitor().RemoveListener(runListener_);
   for (ControlModel* model : bound_) model->SetListener(nullptr);
 }
 

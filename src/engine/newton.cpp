@@ -5,8 +5,8 @@
 #include "circuit/parameters_model.h"
 #include "engine/convergence_aids.h"
 #include "engine/stamp_element.h"
-#include "shell/message_log.h"
-#include "shell/run_monitor.h"
+#include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
                               const ParametersControls& controls) {

@@ -5,8 +5,8 @@
 #include "circuit/parameters_model.h"
 #include "engine/newton.h"
 #include "engine/result_table.h"
-#include "shell/message_log.h"
-#include "shell/run_monitor.h"
+#include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 

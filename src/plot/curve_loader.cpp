@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "plot/text_format.h"
-#include "shell/run_monitor.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "foundation/run_monitor.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/run_monitor.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "foundation/run_monitor.h"
+#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
-#include "shell/run_monitor.h"
 #include "shell/startup.h"
-#include "shell/window_host.h"
 
 TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setObjectName("TForm1");

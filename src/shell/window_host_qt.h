@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <array>
 
-#include "shell/window_host.h"
+#include "foundation/window_host.h"
 
 // The windowed program's run monitor: while a run is in its time loop (or "Plotar" reads its
 // tables), each service processes the pending window messages (menus, repaints, the log as

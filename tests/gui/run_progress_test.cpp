@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "circuit/parameters_model.h"
+#include "foundation/run_monitor.h"
 #include "shell/app.h"
 #include "shell/forms_qt.h"
 #include "shell/main_form.h"
-#include "shell/run_monitor.h"
 #include "shell/window_host_qt.h"
 #include "support/scratch_folder.h"
 

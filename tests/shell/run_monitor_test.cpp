@@ -1,4 +1,4 @@
-#include "shell/run_monitor.h"
+#include "foundation/run_monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "plot/curve_loader.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 #include "support/engine_fixture.h"
 
 namespace {
