@@ -125,6 +125,8 @@ tabelas salvas.
 
 Menu da janela principal:
   Arquivo/Abrir     escolhe um netlist e faz a sua análise.
+  Arquivo/Interromper análise (Esc)
+                    para a análise em andamento (veja abaixo).
   Arquivo/Sair      termina o programa.
   Reanalisar        analisa de novo o netlist atual (por exemplo, depois de
                     editá-lo ou de mudar os parâmetros).
@@ -147,6 +149,27 @@ parâmetros usados e, no final, "Terminado com sucesso em ... s. Resultados
 salvos em ...". Se o netlist não tem comando .TRAN, a janela "Análise" é
 aberta e a análise espera até que o botão "Aplicar" seja pressionado.
 Enquanto uma análise espera, outra análise não pode ser iniciada.
+
+Andamento de uma análise: as janelas continuam respondendo durante a
+análise. A barra de estado da janela principal mostra a parte dos pontos
+já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
+tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
+No final, a barra de estado diz como a análise terminou e quanto durou.
+Durante a análise, comandos que iniciariam outra análise (Abrir,
+Reanalisar) ou "Plotar" não são executados (uma linha na janela diz por
+quê), e as opções da janela "Análise" que a análise lê enquanto roda
+("Capacitores B. E. em vez de F. E.", "Montar condutor em // com diodos",
+"Listar soluções da análise #" e "Fator dividindo gmin") ficam desabilitadas
+até o fim. "Plotar" também mantém as janelas respondendo enquanto lê as
+tabelas, e nenhuma análise começa nesse meio tempo.
+
+Para parar uma análise: Arquivo/Interromper análise, ou a tecla Esc na
+janela principal. A análise termina depois do ponto que está calculando;
+as linhas já escritas ficam na tabela, que é fechada inteira, e a mensagem
+"Análise interrompida pelo usuário em t=... (#...). Resultados parciais
+salvos em ..." dá o tempo e o número da última linha da tabela. Fechar a
+janela principal ou Arquivo/Sair também param a análise e terminam o
+programa.
 
 A tabela tem o nome do netlist até o primeiro "." mais .tab (amp.net gera
 amp.tab) quando os parâmetros vêm do comando .TRAN, e o nome do campo
@@ -427,8 +450,9 @@ Uso com linha de comando:
 O netlist é analisado assim que a janela principal aparece (um nome sem "."
 recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
-a análise terminou com sucesso e 1 se não; nesse caso as mensagens também
-são escritas na saída padrão. Sem argumentos, nada é analisado ao iniciar.
+a análise terminou com sucesso e 1 se não (também se foi interrompida);
+nesse caso as mensagens também são escritas na saída padrão. Sem
+argumentos, nada é analisado ao iniciar.
 
   vorn --batch <netlist> [--set CONTROLE=VALOR]... [--ignore-command]
        [--png ARQUIVO]
@@ -439,6 +463,13 @@ a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
 --png salva o gráfico das tensões dos nós num arquivo PNG. Código de saída:
 0 se a análise terminou com sucesso, 1 se não, 2 para uso incorreto (opção
 ou controle desconhecido).
+  Cada mensagem chega à saída padrão assim que é escrita, linha a linha.
+Quando a saída de erros é um terminal, uma linha de andamento é mostrada
+nela (porcentagem, tempo simulado, pontos por segundo e tempo restante),
+atualizada até 10 vezes por segundo e apagada no final; fora de um terminal
+nada é escrito na saída de erros. Ctrl+C (SIGINT) ou SIGTERM param a
+análise como "Interromper análise": a mesma mensagem, linhas inteiras, a
+tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
 )MANUAL";
 
 }  // namespace
