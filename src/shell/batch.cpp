@@ -56,14 +56,20 @@ class TerminalMonitor : public RunMonitor {
   explicit TerminalMonitor(const BlockedStopSignals& signals)
       : signals_(signals), drawProgress_(isatty(STDERR_FILENO) == 1) {}
 
+  // Before a log line: a progress line on the same terminal would be mixed into it. The
+  // next service draws it again below.
+  void ClearLine() {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+    drawn_ = false;
+  }
+
  protected:
   void Service() override {
     if (const StopReason reason = signals_.TakePending(); reason != StopReason::kNone)
       RequestStop(reason);
     if (!drawProgress_) return;
     if (!Running()) {
-      if (drawn_) std::fputs("\r\033[K", stderr);
-      drawn_ = false;
+      ClearLine();
       return;
     }
     const Clock::time_point now = Clock::now();
@@ -86,6 +92,7 @@ class TerminalHost : public BatchHost {
  public:
   explicit TerminalHost(const BlockedStopSignals& signals) : monitor_(signals) {}
   RunMonitor& Monitor() override { return monitor_; }
+  TerminalMonitor& Terminal() { return monitor_; }
 
  private:
   TerminalMonitor monitor_;
@@ -99,7 +106,8 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   std::unique_ptr<App> app = MakeApp(host);
   app->log.SetKeepLines(false);
   // Line by line: a run killed from outside still leaves every line it logged.
-  app->log.AddObserver([](const std::string& line) {
+  app->log.AddObserver([&host](const std::string& line) {
+    host.Terminal().ClearLine();
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
