@@ -7,8 +7,8 @@
 #include <limits>
 #include <string_view>
 
-#include "plot/text_format.h"
 #include "foundation/run_monitor.h"
+#include "plot/text_format.h"
 
 namespace {
 
