@@ -45,7 +45,7 @@ bench: build
 	$(BUILD)/bench/solver_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 package: build
 	cd $(BUILD) && cpack -G DEB
