@@ -37,10 +37,6 @@ void LabelAt(Canvas& canvas, Point at, const std::string& text) {
   canvas.Text(at, text);
 }
 
-}  // namespace
-
-namespace {
-
 // Reads a palette file into `palette`; false when it does not open or cannot be read (a
 // folder of that name opens but cannot be read: it counts as no palette file).
 bool ReadPaletteFile(Palette& palette, const char* fileName) {
