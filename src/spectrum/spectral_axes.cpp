@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/message_log.h"
 #include "plot/canvas.h"
-#include "shell/message_log.h"
 #include "spectrum/fft.h"
 
 namespace {
