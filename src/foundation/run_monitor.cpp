@@ -97,6 +97,11 @@ void RunMonitor::Begin(long totalPoints, double finalTime) {
   Service();
 }
 
+void RunMonitor::Reset() {
+  progress_ = RunProgress{};
+  Notify();
+}
+
 void RunMonitor::BeginWork(const char* what) {
   work_ = what;
   lastCheck_ = lastService_ = Clock::now();

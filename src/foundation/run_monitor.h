@@ -88,6 +88,10 @@ class RunMonitor {
   // tells the listeners and services once more.
   void End(RunState state, long done, double time);
 
+  // A new run starts (before its reading): the progress of the last one is forgotten, and
+  // the listeners are told.
+  void Reset();
+
   // Asks the running work to stop at the next time point; the first reason stays.
   void RequestStop(StopReason reason) {
     if (stop_ == StopReason::kNone) stop_ = reason;

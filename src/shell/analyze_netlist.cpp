@@ -84,6 +84,7 @@ bool RefuseWhileRunWaits(App& app) {
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
   const RunGuard guard(app.runInProgress);
+  app.host.Monitor().Reset();  // a run that ends before its time loop shows no old outcome
 
   // 1. The graph of an earlier run no longer matches the tables.
   app.host.Hide(FormId::TForm4);

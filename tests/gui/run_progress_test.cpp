@@ -174,6 +174,14 @@ TEST_F(LongRunFixture, ARunThatEndsByItselfShowsItsOutcome) {
   EXPECT_EQ(form1->windowTitle().toStdString(), "VORN");
   EXPECT_TRUE(form1->StatusText1->text().startsWith("Análise terminada com sucesso em "));
   EXPECT_EQ(ReadWhileRunningEnabled(), std::vector<bool>(4, true));
+
+  // A run that ends before its time loop leaves no outcome of the last one shown.
+  app->form1.OpenDialog1.SetFileName("nenhum.net");
+  Item("Reanalisar2")->trigger();
+  EXPECT_EQ(app->log.Lines().back(), "Arquivo nenhum.net inexistente.");
+  EXPECT_EQ(form1->StatusText1->text().toStdString(), "");
+  EXPECT_EQ(form1->ProgressBar1->value(), 0);
+  EXPECT_EQ(form1->windowTitle().toStdString(), "VORN");
 }
 
 }  // namespace
