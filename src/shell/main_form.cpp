@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "plot/file_dialog_qt.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
@@ -80,7 +81,7 @@ void TForm1::SetStartupCommand(std::string netlist, bool terminate) {
 
 void TForm1::Abrir1Click() {
   if (RefuseWhileRunWaits(app_)) return;
-  OpenDialog1->selectFile(QString::fromStdString(app_.form1.OpenDialog1.FileName()));
+  StartDialogAt(*OpenDialog1, app_.form1.OpenDialog1.FileName());
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList files = OpenDialog1->selectedFiles();
   if (files.isEmpty()) return;
