@@ -7,6 +7,7 @@
 
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
+#include "plot/text_placement.h"
 #include "shell/app.h"
 #include "shell/message_log.h"
 #include "shell/window_host.h"
@@ -221,10 +222,11 @@ void SpectrumMouseDown(Canvas& canvas, SpectrumState& st, const CurveTable& tabl
   canvas.SetPen(kRed, PenStyle::kSolid, 1);
   canvas.SetBrush(kLime);
   canvas.Ellipse({px - 5, py - 5}, {px + 5, py + 5});
+  const int left = LeftInside(canvas, px, text);
   canvas.SetBrush(kGrey);
-  canvas.FillRect({px, py + 5}, {px + canvas.TextWidth(text), py + 5 + canvas.TextHeight()});
+  canvas.FillRect({left, py + 5}, {left + canvas.TextWidth(text), py + 5 + canvas.TextHeight()});
   canvas.SetFontColor(kWhite);
-  canvas.Text({px, py + 5}, text);
+  canvas.Text({left, py + 5}, text);
 }
 
 void SpectrumKeyDown(SpectrumState& st, SpectrumKey key) {
