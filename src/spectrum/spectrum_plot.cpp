@@ -91,6 +91,7 @@ std::string Readout(double f, double a) {
 void SpectrumButtonClick(App& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrumReady = false;
+  st.spectrumStatus.SetText("");  // the readout of the previous spectrum
   ReadSharedSettings(app);
   SpectrumView& v = st.spectrumView;
   v.firstRow = st.form6.Eprimeira.Whole();
@@ -109,6 +110,7 @@ void SpectrumButtonClick(App& app) {
 void SpectrogramButtonClick(App& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrogramReady = false;
+  st.spectrogramStatus.SetText("");  // the readout of the previous spectrogram
   ReadSharedSettings(app);
   SpectrogramView& v = st.spectrogramView;
   v.step = st.form6.Esuperposicao.Whole();

@@ -462,4 +462,24 @@ TEST_F(SpectralFixture, LabelsAndClickReadoutAreMovedInsideThePicture) {
   EXPECT_EQ(background->points[1].x, 680);
 }
 
+// A new spectrum or spectrogram does not show the readout of the previous one (#15).
+TEST_F(SpectralFixture, NewSpectrumOrSpectrogramClearsTheStatusReadout) {
+  Curve1(2000, [](int r) { return std::cos(r * 0.3); });
+  SpectrumButtonClick(*app);
+  (void)PaintSpectrumNow();
+  RecordingCanvas marks(680, 440);
+  SpectrumMouseDown(marks, app->spectrum, table(), 300, 200);
+  ASSERT_NE(app->spectrum.spectrumStatus.Text(), "");
+  SpectrogramButtonClick(*app);
+  (void)PaintSpectrogramNow();
+  SpectrogramMouseMove(app->spectrum, table(), 300, 200);
+  ASSERT_NE(app->spectrum.spectrogramStatus.Text(), "");
+
+  SpectrumButtonClick(*app);
+  EXPECT_EQ(app->spectrum.spectrumStatus.Text(), "");
+  EXPECT_NE(app->spectrum.spectrogramStatus.Text(), "");  // the other window keeps its own
+  SpectrogramButtonClick(*app);
+  EXPECT_EQ(app->spectrum.spectrogramStatus.Text(), "");
+}
+
 }  // namespace
