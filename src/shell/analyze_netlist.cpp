@@ -114,7 +114,8 @@ RunOutcome AnalyzeNetlist(App& app) {
 
   // 7. Run settings, from the command or the parameters window.
   if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2, app.host,
-                          app.log, app.settings))
+                          app.log, app.settings) ||
+      !CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
     return RunOutcome::kNotStarted;
 
   // 8. The transient analysis and its result table.
