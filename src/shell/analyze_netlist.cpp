@@ -102,7 +102,7 @@ RunOutcome AnalyzeNetlist(App& app) {
   // 5. Reading; the file is closed here, whatever the reader found (ReadNetlist leaves the
   // closing to its caller). A node name beyond the table was merged into the last node: the
   // circuit is not the one written, so the run ends after the reader's message.
-  AnalysisCommand command;
+  AnalysisCommand& command = app.command;
   const bool read =
       ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
   file.reset();
