@@ -50,7 +50,7 @@ int RunWindows(const CommandLine& cl, int& argc, char** argv) {
   // to standard output.
   if (cl.terminate) app->log.AddObserver(PrintLine);
   std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
-  form1->SetStartupCommand(cl.netlist, cl.terminate);
+  if (cl.netlistGiven) form1->SetStartupCommand(cl.netlist, cl.terminate);
   form1->show();
   return application.exec();
 }

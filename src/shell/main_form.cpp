@@ -75,6 +75,7 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::SetStartupCommand(std::string netlist, bool terminate) {
+  hasStartupCommand_ = true;
   startupNetlist_ = std::move(netlist);
   startupTerminate_ = terminate;
 }
@@ -109,7 +110,7 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!firstShow_) return;
   firstShow_ = false;
-  if (!startupNetlist_.empty()) QTimer::singleShot(0, this, &TForm1::RunStartupCommand);
+  if (hasStartupCommand_) QTimer::singleShot(0, this, &TForm1::RunStartupCommand);
 }
 
 void TForm1::RunStartupCommand() {
