@@ -14,7 +14,15 @@
 #include "shell/app.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
+#include "shell/text_encoding.h"
 #include "shell/window_host.h"
+
+namespace {
+
+// A log line in the memo: UTF-8 where it is valid, Latin-1 otherwise.
+QString MemoLine(const std::string& line) { return QString::fromStdString(DisplayUtf8(line)); }
+
+}  // namespace
 
 TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setObjectName("TForm1");
@@ -27,10 +35,9 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setCentralWidget(Memo1);
-  for (const std::string& line : app_.log.Lines())
-    Memo1->appendPlainText(QString::fromStdString(line));
+  for (const std::string& line : app_.log.Lines()) Memo1->appendPlainText(MemoLine(line));
   logObserver_ = app_.log.AddObserver(
-      [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); });
+      [this](const std::string& line) { Memo1->appendPlainText(MemoLine(line)); });
 
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
