@@ -9,13 +9,13 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "foundation/window_host.h"
 #include "plot/file_dialog_qt.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
 #include "shell/text_encoding.h"
-#include "shell/window_host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "circuit/parameters_model.h"
 #include "robustness/run_fixture.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

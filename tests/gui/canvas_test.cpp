@@ -12,7 +12,7 @@
 #include "plot/graph_png_qt.h"
 #include "plot/qt_canvas_qt.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 #include "support/scratch_folder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "plot/graph_input.h"
 #include "plot/graph_painter.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 #include "spectrum/spectrum_plot.h"
 #include "support/recording_canvas.h"
 
