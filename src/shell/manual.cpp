@@ -372,7 +372,8 @@ uma curva: <arquivo da tabela> <variável X> <variável Y>, por exemplo
 "teste.tab t 2" (o nome do arquivo deve ter um "." e pode ter espaços só
 antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Procurar..."  escolhe uma tabela e acrescenta uma linha com ela e com as
-                 variáveis X e Y dadas; "Copiar" acrescenta a linha para a
+                 variáveis X e Y dadas (a janela abre na pasta da última
+                 tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
   "Limpar"       apaga a lista.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
