@@ -83,6 +83,14 @@ TEST(LabelsWithTheDefaultFont, SpectrumLabelsAndReadoutLieInsideThePicture) {
   SpectrumMouseDown(marks, app->spectrum, table, kW - 10, 100);
   ASSERT_EQ(marks.Texts().size(), 1u);
   ExpectEveryTextInside(marks);
+
+  // The spectrogram's axes, with amplitudes that need wide labels too.
+  app->spectrum.form6.Efmax.SetText("123456.789");
+  SpectrogramButtonClick(*app);
+  RecordingCanvas spectrogram = WithDefaultFont();
+  PaintSpectrogram(spectrogram, app->spectrum, table);
+  ASSERT_FALSE(spectrogram.Texts().empty());
+  ExpectEveryTextInside(spectrogram);
 }
 
 }  // namespace
