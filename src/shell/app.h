@@ -6,6 +6,7 @@
 #include <string>
 
 #include "circuit/circuit.h"
+#include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
@@ -38,6 +39,7 @@ struct App {
   Circuit circuit;
   Engine engine;
   RunSettings settings;
+  AnalysisCommand command;  // the values of the ".TRAN" lines, kept from run to run
   PlotState plot;
   SpectrumState spectrum;
   GearControls gear;
