@@ -9,6 +9,7 @@
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "frequency/frequency_state.h"
 #include "plot/plot_state.h"
 #include "shell/controls.h"
 #include "shell/message_log.h"
@@ -35,6 +36,7 @@ struct App {
   Circuit circuit;
   Engine engine;
   RunSettings settings;
+  FrequencyState frequency;
   PlotState plot;
   SpectrumState spectrum;
   GearControls gear;

@@ -25,7 +25,9 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   app->form1.OpenDialog1.SetFileName(cl.netlist);
   const RunOutcome outcome = AnalyzeNetlist(*app);
   bool ok = outcome == RunOutcome::kSucceeded;
-  if (ok && afterRun) ok = afterRun(*app, app->settings.Etabela);
+  // The graph of a netlist with ".AC" is its Bode plot.
+  if (ok && afterRun)
+    ok = afterRun(*app, app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
   std::fflush(stdout);
   return ok ? kExitSuccess : kExitRunFailed;
 }
