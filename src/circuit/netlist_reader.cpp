@@ -7,8 +7,8 @@
 
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
-#include "shell/controls.h"
-#include "shell/message_log.h"
+#include "foundation/controls.h"
+#include "foundation/message_log.h"
 
 // Netlist grammar, one statement per line, told apart by the first character (upper- and
 // lower-case letters alike): the first word is the element's name (at most 10 characters,

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "circuit/parameters_model.h"
-#include "shell/limits.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "foundation/limits.h"
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

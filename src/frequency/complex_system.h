@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "engine/nodal_system.h"
+#include "nodal/nodal_system.h"
 
 class MessageLog;
 

@@ -7,7 +7,7 @@
 #include "circuit/parameters_model.h"
 #include "engine/newton.h"
 #include "engine/stamp_element.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 bool ReadFrequencySettings(const ParametersControls& controls, MessageLog& log,
                            RunSettings& settings) {

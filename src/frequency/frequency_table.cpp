@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "engine/format_g.h"
+#include "foundation/format_g.h"
 
 double MagnitudeDb(double re, double im) {
   const double magnitude = std::hypot(re, im);

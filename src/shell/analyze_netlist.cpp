@@ -8,8 +8,8 @@
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
 #include "frequency/frequency_analysis.h"
+#include "foundation/window_host.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
 

@@ -10,10 +10,13 @@
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
 #include "frequency/frequency_state.h"
+#include "foundation/controls.h"
+#include "foundation/message_log.h"
+#include "plot/plot_context.h"
 #include "plot/plot_state.h"
-#include "shell/controls.h"
-#include "shell/message_log.h"
+#include "spectrum/spectrum_context.h"
 #include "spectrum/spectrum_state.h"
+#include "tools/gear_context.h"
 #include "tools/gear_model.h"
 
 class WindowHost;
@@ -42,6 +45,12 @@ struct App {
   GearControls gear;
 
   bool runInProgress = false;  // set from the start to the end of AnalyzeNetlist
+
+  // The parts each subsystem's windows and commands see: the subsystems below the shell
+  // never include this file, and an App converts to their contexts where they are made.
+  operator PlotContext() { return {plot, log, host, spectrum.form6.Esegmentos}; }
+  operator SpectrumContext() { return {spectrum, plot, log, host}; }
+  operator GearContext() { return {gear, log}; }
 };
 
 // Allocates the state (the tables are large: never on the stack).

@@ -9,11 +9,11 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "foundation/window_host.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
-#include "shell/window_host.h"
 
 TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setObjectName("TForm1");

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/message_log.h"
 #include "plot/canvas.h"
-#include "shell/message_log.h"
 #include "spectrum/fft.h"
 
 namespace {

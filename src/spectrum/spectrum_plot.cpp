@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
-#include "shell/app.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
 #include "spectrum/fft.h"
 #include "spectrum/spectral_axes.h"
+#include "spectrum/spectrum_context.h"
 #include "spectrum/spectrum_state.h"
 
 namespace {
@@ -48,7 +48,7 @@ const Curve& ChosenCurve(const CurveTable& table) {
 long ClampStart(double start) { return long(std::clamp(start, -1e12, 1e12)); }
 
 // What both buttons read into the shared settings.
-void ReadSharedSettings(App& app) {
+void ReadSharedSettings(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   const CurveTable& table = *app.plot.table;
   st.settings.fftSize = st.form6.EtamanhoFFT.Whole();
@@ -87,7 +87,7 @@ std::string Readout(double f, double a) {
 
 }  // namespace
 
-void SpectrumButtonClick(App& app) {
+void SpectrumButtonClick(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrumReady = false;
   ReadSharedSettings(app);
@@ -105,7 +105,7 @@ void SpectrumButtonClick(App& app) {
   app.host.Show(FormId::TForm9);
 }
 
-void SpectrogramButtonClick(App& app) {
+void SpectrogramButtonClick(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrogramReady = false;
   ReadSharedSettings(app);

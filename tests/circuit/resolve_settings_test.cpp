@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "circuit/reader_fixture.h"
-#include "shell/window_host.h"
+#include "foundation/window_host.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 

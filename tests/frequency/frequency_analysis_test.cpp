@@ -18,7 +18,7 @@
 #include "frequency/complex_system.h"
 #include "frequency/frequency_fixture.h"
 #include "frequency/frequency_table.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 #include "support/scratch_folder.h"
 
 // Counts the waits for "Aplicar", which it presses at once.

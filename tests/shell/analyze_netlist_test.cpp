@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/window_host.h"
 #include "shell/app.h"
 #include "shell/startup.h"
-#include "shell/window_host.h"
 #include "support/scratch_folder.h"
 
 namespace {

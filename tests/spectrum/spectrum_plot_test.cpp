@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/window_host.h"
 #include "plot/curve_table.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 #include "spectrum/fft.h"
 #include "spectrum/spectral_axes.h"
 #include "support/recording_canvas.h"

@@ -9,8 +9,8 @@
 //   N  amplitude; value[1] and value[2] hold the time of the last draw and the level drawn.
 
 #include "circuit/circuit.h"
-#include "engine/random.h"
-#include "engine/stamp_context.h"
+#include "nodal/random.h"
+#include "nodal/stamp_context.h"
 
 // The waveform of source e at time t (s). h is the internal step, which stands in for a zero
 // rise or fall time; analysisIndex 0 resets a noise source to 0. Only noise sources change

@@ -1,9 +1,9 @@
-#include "engine/reactive.h"
+#include "devices/reactive.h"
 
 #include <algorithm>
 
 #include "circuit/parameters_model.h"
-#include "engine/integration_tables.h"
+#include "devices/integration_tables.h"
 
 // Companion models of the reactive elements. At the initial analysis (analysisIndex 0) each
 // element takes its operating-point form (with or without UIC); at later points it takes

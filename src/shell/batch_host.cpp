@@ -1,4 +1,4 @@
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 #include "circuit/parameters_model.h"
 

@@ -6,8 +6,8 @@
 // A stamp changes no element record but its own.
 
 #include "circuit/run_settings.h"
-#include "engine/nodal_system.h"
-#include "engine/random.h"
+#include "nodal/nodal_system.h"
+#include "nodal/random.h"
 
 struct ParametersControls;
 

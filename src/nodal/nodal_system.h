@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/limits.h"
+#include "foundation/limits.h"
 
 class MessageLog;
 

@@ -1,7 +1,7 @@
 // Companion models of the reactive elements, stamped one element at a time into a small
 // system with a chosen approximation and history.
 
-#include "engine/reactive.h"
+#include "devices/reactive.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
-#include "engine/integration_tables.h"
+#include "devices/integration_tables.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodal_system.h"
-#include "engine/reference_solver.h"
+#include "foundation/message_log.h"
+#include "nodal/nodal_system.h"
+#include "nodal/reference_solver.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/limits.h"
+#include "foundation/limits.h"
 
 // The program's message log: every report goes here as one line of text. Observers (the
 // main window's memo, standard output in batch mode) are told of every appended line.

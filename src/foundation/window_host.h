@@ -1,9 +1,9 @@
 #pragma once
 
 // What core asks of the window system. The Qt application implements it with real
-// windows; batch mode implements it without any.
+// windows (shell/window_host_qt.h); batch mode without any (shell/batch_host.h).
 
-struct ParametersControls;
+struct ParametersControls;  // circuit/parameters_model.h: the host only hands it on
 
 enum class FormId { TForm1, TForm2, TForm3, TForm4, TForm5, TForm6, TForm7, TForm8, TForm9, TForm10 };
 
@@ -19,13 +19,4 @@ class WindowHost {
   [[nodiscard]] virtual bool WaitForParameters(ParametersControls& controls) = 0;
   // The program is ending (main window closed, "Sair"): a waiting run must give up.
   virtual void RequestEnd() {}
-};
-
-// No windows: the controls as they stand serve at once where a run would wait.
-class BatchHost : public WindowHost {
- public:
-  void Show(FormId) override {}
-  void Hide(FormId) override {}
-  void Invalidate(FormId) override {}
-  bool WaitForParameters(ParametersControls& controls) override;
 };

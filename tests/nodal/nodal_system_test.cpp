@@ -1,4 +1,4 @@
-#include "engine/nodal_system.h"
+#include "nodal/nodal_system.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "engine/nodal_system.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
+#include "nodal/nodal_system.h"
 
 inline int PlainGaussJordan(double (*cell)[kMaxUnknowns + 2], int n, double& pivotThreshold,
                             int analysisIndex, MessageLog& log) {

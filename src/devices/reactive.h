@@ -3,7 +3,7 @@
 // Capacitors, inductors, coupled inductors, the ideal transformer, the nodal inductor and the voltage-controlled capacitor.
 
 #include "circuit/circuit.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 void StampCapacitor(Element& e, const StampContext& ctx);
 void StampInductor(Element& e, const StampContext& ctx);

@@ -1,4 +1,4 @@
-#include "engine/format_g.h"
+#include "foundation/format_g.h"
 
 #include <bit>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "engine/sources.h"
+#include "devices/sources.h"
 
 #include <gtest/gtest.h>
 

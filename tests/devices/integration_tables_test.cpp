@@ -1,4 +1,4 @@
-#include "engine/integration_tables.h"
+#include "devices/integration_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/nodal_system.h"
+#include "nodal/nodal_system.h"
 
 #include <bit>
 #include <cassert>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

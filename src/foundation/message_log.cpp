@@ -1,4 +1,4 @@
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/controls.h"
+#include "foundation/controls.h"
 
 #include <cstdlib>
 
