@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <utility>
 
 #include "foundation/message_log.h"
@@ -34,9 +35,11 @@ __attribute__((target_clones("avx2", "default"))) void SubtractComplexMultiple(
   }
 }
 
-// The same for four columns with their factors, reading the pivot column once.
-__attribute__((target_clones("avx2", "default"))) void SubtractComplexMultiplesFour(
-    double* const* __restrict yr, double* const* __restrict yi, const double* __restrict xr,
+// The same for four columns with their factors, reading the pivot column once: with fused
+// multiply-adds where the processor has them (the complex solution need not repeat any
+// other method's bits), otherwise the portable form.
+__attribute__((target("avx2,fma"))) void SubtractFourFused(
+    double* const* yr, double* const* yi, const double* __restrict xr,
     const double* __restrict xi, const double* fr, const double* fi, int lo, int hi) {
   double* __restrict r0 = yr[0];
   double* __restrict r1 = yr[1];
@@ -46,23 +49,28 @@ __attribute__((target_clones("avx2", "default"))) void SubtractComplexMultiplesF
   double* __restrict i1 = yi[1];
   double* __restrict i2 = yi[2];
   double* __restrict i3 = yi[3];
+  const __m256d fr0 = _mm256_set1_pd(fr[0]), fi0 = _mm256_set1_pd(fi[0]);
+  const __m256d fr1 = _mm256_set1_pd(fr[1]), fi1 = _mm256_set1_pd(fi[1]);
+  const __m256d fr2 = _mm256_set1_pd(fr[2]), fi2 = _mm256_set1_pd(fi[2]);
+  const __m256d fr3 = _mm256_set1_pd(fr[3]), fi3 = _mm256_set1_pd(fi[3]);
   int j = lo;
-  for (; j + 4 <= hi; j += 4) {
-    Double4 ar, ai;
-    std::memcpy(&ar, xr + j, sizeof ar);
-    std::memcpy(&ai, xi + j, sizeof ai);
-    double* rs[4] = {r0, r1, r2, r3};
-    double* is[4] = {i0, i1, i2, i3};
-    for (int c = 0; c < 4; ++c) {
-      Double4 br, bi;
-      std::memcpy(&br, rs[c] + j, sizeof br);
-      std::memcpy(&bi, is[c] + j, sizeof bi);
-      br -= ar * fr[c] - ai * fi[c];
-      bi -= ar * fi[c] + ai * fr[c];
-      std::memcpy(rs[c] + j, &br, sizeof br);
-      std::memcpy(is[c] + j, &bi, sizeof bi);
-    }
+  // y −= x·f: re −= xr·fr − xi·fi, im −= xr·fi + xi·fr.
+#define VORN_COLUMN(R, I, FR, FI)                                         \
+  {                                                                        \
+    __m256d re = _mm256_loadu_pd(R + j), im = _mm256_loadu_pd(I + j);      \
+    re = _mm256_fmadd_pd(ai, FI, _mm256_fnmadd_pd(ar, FR, re));            \
+    im = _mm256_fnmadd_pd(ai, FR, _mm256_fnmadd_pd(ar, FI, im));           \
+    _mm256_storeu_pd(R + j, re);                                           \
+    _mm256_storeu_pd(I + j, im);                                           \
   }
+  for (; j + 4 <= hi; j += 4) {
+    const __m256d ar = _mm256_loadu_pd(xr + j), ai = _mm256_loadu_pd(xi + j);
+    VORN_COLUMN(r0, i0, fr0, fi0)
+    VORN_COLUMN(r1, i1, fr1, fi1)
+    VORN_COLUMN(r2, i2, fr2, fi2)
+    VORN_COLUMN(r3, i3, fr3, fi3)
+  }
+#undef VORN_COLUMN
   for (; j < hi; ++j) {
     const double ar = xr[j], ai = xi[j];
     r0[j] -= ar * fr[0] - ai * fi[0];
@@ -76,82 +84,158 @@ __attribute__((target_clones("avx2", "default"))) void SubtractComplexMultiplesF
   }
 }
 
+void SubtractFourPortable(double* const* yr, double* const* yi, const double* xr,
+                          const double* xi, const double* fr, const double* fi, int lo, int hi) {
+  for (int c = 0; c < 4; ++c) SubtractComplexMultiple(yr[c], yi[c], xr, xi, fr[c], fi[c], lo, hi);
+}
+
 }  // namespace
 
-int SolveComplexSystem(ComplexSystem& s, double& pivotThreshold, int analysisIndex,
-                       MessageLog& log) {
-  const int n = s.n;
-  for (int i = 1; i <= n; ++i) {
-    const double* cr = s.re_[size_t(i)].data();
-    const double* ci = s.im_[size_t(i)].data();
-    double largest = 0.0;
-    int pivotRow = i;
-    for (int j = i; j <= n; ++j) {
-      const double magnitude = cr[j] * cr[j] + ci[j] * ci[j];
-      if (magnitude > largest) {
-        largest = magnitude;
-        pivotRow = j;
-      }
-    }
-    if (pivotRow != i)
-      for (int k = i; k <= n + 1; ++k) {
-        std::swap(s.re_[size_t(k)][size_t(i)], s.re_[size_t(k)][size_t(pivotRow)]);
-        std::swap(s.im_[size_t(k)][size_t(i)], s.im_[size_t(k)][size_t(pivotRow)]);
-      }
-    const double pr = cr[i], pi = ci[i];
-    const double magnitude = std::hypot(pr, pi);
-    if (magnitude < pivotThreshold || magnitude == 0.0) {
-      log.log_message("Possível sistema singular. Pivot=%g na análise # %d", magnitude,
-                      analysisIndex);
-      if (magnitude == 0.0) {
-        log.log_message("Análise interrompida. Verifique se o circuito está correto.");
-        return 1;
-      }
-      pivotThreshold *= 0.1;
-      log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
-    }
-    // 1/pivot, scaled so that neither a very small nor a very large pivot overflows.
-    const double scale = std::fabs(pr) >= std::fabs(pi) ? std::fabs(pr) : std::fabs(pi);
-    const double sr = pr / scale, si = pi / scale;
-    const double norm = (sr * sr + si * si) * scale;
-    const double inverseRe = sr / norm, inverseIm = -si / norm;
+namespace {
 
-    // Columns n+1 down to i+1: divide the pivot row's cell, then clear it from the others,
-    // four columns a pass over the rows where they come.
+// One step of the elimination: the pivot row it exchanged with row t and 1/pivot.
+struct Step {
+  int row;
+  double inverseRe, inverseIm;
+};
+
+// The single-column form of SubtractFourFused.
+__attribute__((target("avx2,fma"))) void SubtractOneFused(double* __restrict yr,
+                                                          double* __restrict yi,
+                                                          const double* __restrict xr,
+                                                          const double* __restrict xi,
+                                                          double fr, double fi, int lo, int hi) {
+  const __m256d vr = _mm256_set1_pd(fr), vi = _mm256_set1_pd(fi);
+  int j = lo;
+  for (; j + 4 <= hi; j += 4) {
+    const __m256d ar = _mm256_loadu_pd(xr + j), ai = _mm256_loadu_pd(xi + j);
+    __m256d re = _mm256_loadu_pd(yr + j), im = _mm256_loadu_pd(yi + j);
+    re = _mm256_fmadd_pd(ai, vi, _mm256_fnmadd_pd(ar, vr, re));
+    im = _mm256_fnmadd_pd(ai, vr, _mm256_fnmadd_pd(ar, vi, im));
+    _mm256_storeu_pd(yr + j, re);
+    _mm256_storeu_pd(yi + j, im);
+  }
+  for (; j < hi; ++j) {
+    const double ar = xr[j], ai = xi[j];
+    yr[j] -= ar * fr - ai * fi;
+    yi[j] -= ar * fi + ai * fr;
+  }
+}
+
+class Eliminator {
+ public:
+  Eliminator(ComplexSystem::Cells& re, ComplexSystem::Cells& im, int n, bool fused)
+      : re_(re), im_(im), n_(n), fused_(fused) {}
+
+  double* Re(int column) { return re_[size_t(column)].data(); }
+  double* Im(int column) { return im_[size_t(column)].data(); }
+
+  // Step t on columns k[0..count): the row exchange, the division of the pivot row's cell,
+  // and the clearing of column t's multiples from every other row; columns whose factor is
+  // zero are skipped.
+  void Apply(const Step& step, int t, const int* k, int count) {
     double* yr[4];
     double* yi[4];
     double fr[4], fi[4];
-    int pending = 0;
-    auto flush = [&](int count) {
-      if (count == 4) {
-        SubtractComplexMultiplesFour(yr, yi, cr, ci, fr, fi, 1, i);
-        SubtractComplexMultiplesFour(yr, yi, cr, ci, fr, fi, i + 1, n + 1);
-        return;
+    int used = 0;
+    for (int c = 0; c < count; ++c) {
+      double* kr = Re(k[c]);
+      double* ki = Im(k[c]);
+      if (step.row != t) {
+        std::swap(kr[t], kr[step.row]);
+        std::swap(ki[t], ki[step.row]);
       }
-      for (int c = 0; c < count; ++c) {
-        SubtractComplexMultiple(yr[c], yi[c], cr, ci, fr[c], fi[c], 1, i);
-        SubtractComplexMultiple(yr[c], yi[c], cr, ci, fr[c], fi[c], i + 1, n + 1);
-      }
-    };
-    for (int k = n + 1; k > i; --k) {
-      double* kr = s.re_[size_t(k)].data();
-      double* ki = s.im_[size_t(k)].data();
-      const double ar = kr[i], ai = ki[i];
-      const double f_re = ar * inverseRe - ai * inverseIm;
-      const double f_im = ar * inverseIm + ai * inverseRe;
-      kr[i] = f_re;
-      ki[i] = f_im;
+      const double ar = kr[t], ai = ki[t];
+      const double f_re = ar * step.inverseRe - ai * step.inverseIm;
+      const double f_im = ar * step.inverseIm + ai * step.inverseRe;
+      kr[t] = f_re;
+      ki[t] = f_im;
       if (f_re == 0.0 && f_im == 0.0) continue;
-      yr[pending] = kr;
-      yi[pending] = ki;
-      fr[pending] = f_re;
-      fi[pending] = f_im;
-      if (++pending == 4) {
-        flush(4);
-        pending = 0;
-      }
+      yr[used] = kr;
+      yi[used] = ki;
+      fr[used] = f_re;
+      fi[used] = f_im;
+      ++used;
     }
-    flush(pending);
+    const double* xr = Re(t);
+    const double* xi = Im(t);
+    if (used == 4) {
+      const auto four = fused_ ? SubtractFourFused : SubtractFourPortable;
+      four(yr, yi, xr, xi, fr, fi, 1, t);
+      four(yr, yi, xr, xi, fr, fi, t + 1, n_ + 1);
+      return;
+    }
+    const auto one = fused_ ? SubtractOneFused : SubtractComplexMultiple;
+    for (int c = 0; c < used; ++c) {
+      one(yr[c], yi[c], xr, xi, fr[c], fi[c], 1, t);
+      one(yr[c], yi[c], xr, xi, fr[c], fi[c], t + 1, n_ + 1);
+    }
+  }
+
+ private:
+  ComplexSystem::Cells& re_;
+  ComplexSystem::Cells& im_;
+  int n_;
+  bool fused_;
+};
+
+}  // namespace
+
+// The steps are taken a panel of kPanel pivot columns at a time: each column of the panel
+// first receives the panel's earlier steps, then gives its own pivot; every later column
+// then receives the panel's steps one after the other while it stays in the cache. Every
+// cell sees the same operations in the same order as one step at a time over all columns.
+int SolveComplexSystem(ComplexSystem& s, double& pivotThreshold, int analysisIndex,
+                       MessageLog& log) {
+  constexpr int kPanel = 8;
+  const int n = s.n;
+  Eliminator e(s.re_, s.im_, n, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+  std::array<Step, kSystemRows> steps;
+  for (int first = 1; first <= n; first += kPanel) {
+    const int last = first + kPanel - 1 < n ? first + kPanel - 1 : n;
+    for (int i = first; i <= last; ++i) {
+      for (int t = first; t < i; ++t) e.Apply(steps[size_t(t)], t, &i, 1);
+      double* cr = e.Re(i);
+      double* ci = e.Im(i);
+      double largest = 0.0;
+      int pivotRow = i;
+      for (int j = i; j <= n; ++j) {
+        const double magnitude = cr[j] * cr[j] + ci[j] * ci[j];
+        if (magnitude > largest) {
+          largest = magnitude;
+          pivotRow = j;
+        }
+      }
+      if (pivotRow != i) {
+        std::swap(cr[i], cr[pivotRow]);
+        std::swap(ci[i], ci[pivotRow]);
+      }
+      const double pr = cr[i], pi = ci[i];
+      const double magnitude = std::hypot(pr, pi);
+      if (magnitude < pivotThreshold || magnitude == 0.0) {
+        log.log_message("Possível sistema singular. Pivot=%g na análise # %d", magnitude,
+                        analysisIndex);
+        if (magnitude == 0.0) {
+          log.log_message("Análise interrompida. Verifique se o circuito está correto.");
+          return 1;
+        }
+        pivotThreshold *= 0.1;
+        log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
+      }
+      // 1/pivot, scaled so that neither a very small nor a very large pivot overflows.
+      const double scale = std::fabs(pr) >= std::fabs(pi) ? std::fabs(pr) : std::fabs(pi);
+      const double sr = pr / scale, si = pi / scale;
+      const double norm = (sr * sr + si * si) * scale;
+      steps[size_t(i)] = Step{pivotRow, sr / norm, -si / norm};
+    }
+    // The columns after the panel, the right-hand side included, four at a time.
+    int k = last + 1;
+    for (; k + 4 <= n + 2; k += 4) {
+      const int columns[4] = {k, k + 1, k + 2, k + 3};
+      for (int t = first; t <= last; ++t) e.Apply(steps[size_t(t)], t, columns, 4);
+    }
+    for (; k <= n + 1; ++k)
+      for (int t = first; t <= last; ++t) e.Apply(steps[size_t(t)], t, &k, 1);
   }
   return 0;
 }

@@ -14,6 +14,7 @@ class MessageLog;
 
 class ComplexSystem {
  public:
+  using Cells = std::array<std::array<double, kColumnStride>, kSystemColumns>;
   int n = 0;  // unknowns in use; the right-hand side is column n+1
 
   double& Re(int row, int column) { return re_[std::size_t(column)][std::size_t(row)]; }
@@ -29,8 +30,8 @@ class ComplexSystem {
 
  private:
   friend int SolveComplexSystem(ComplexSystem&, double&, int, MessageLog&);
-  alignas(64) std::array<std::array<double, kColumnStride>, kSystemColumns> re_{};
-  alignas(64) std::array<std::array<double, kColumnStride>, kSystemColumns> im_{};
+  alignas(64) Cells re_{};
+  alignas(64) Cells im_{};
 };
 
 // Gauss-Jordan elimination with partial pivoting over rows and columns 1..n, the rule of the

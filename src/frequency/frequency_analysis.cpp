@@ -206,23 +206,6 @@ void BuildSmallSignal(Circuit& circuit, Engine& engine, FrequencyState& state,
   for (int r = 0; r <= n; ++r) state.excitation[size_t(r)] = r == 0 ? 0 : s.Cell(r, n + 1);
 }
 
-// A + jωC + Γ/(jω) with the excitation on the right.
-void Assemble(FrequencyState& state, int n, double omega) {
-  ComplexSystem& s = state.system;
-  s.n = n;
-  const double inverse = state.hasGamma ? 1.0 / omega : 0.0;
-  for (int c = 1; c <= n; ++c)
-    for (int r = 1; r <= n; ++r) {
-      s.Re(r, c) = state.G[size_t(c)][size_t(r)];
-      s.Im(r, c) = omega * state.C[size_t(c)][size_t(r)] -
-                   (state.hasGamma ? inverse * state.Gamma[size_t(c)][size_t(r)] : 0.0);
-    }
-  for (int r = 1; r <= n; ++r) {
-    s.Re(r, n + 1) = state.excitation[size_t(r)];
-    s.Im(r, n + 1) = 0;
-  }
-}
-
 const char* SweepWord(FrequencySweep sweep) {
   switch (sweep) {
     case FrequencySweep::kDecade: return "DEC";
@@ -243,6 +226,22 @@ int FirstNonFinite(const ComplexSystem& s) {
 }
 
 }  // namespace
+
+void AssembleSmallSignal(FrequencyState& state, int n, double omega) {
+  ComplexSystem& s = state.system;
+  s.n = n;
+  const double inverse = state.hasGamma ? 1.0 / omega : 0.0;
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) {
+      s.Re(r, c) = state.G[size_t(c)][size_t(r)];
+      s.Im(r, c) = omega * state.C[size_t(c)][size_t(r)] -
+                   (state.hasGamma ? inverse * state.Gamma[size_t(c)][size_t(r)] : 0.0);
+    }
+  for (int r = 1; r <= n; ++r) {
+    s.Re(r, n + 1) = state.excitation[size_t(r)];
+    s.Im(r, n + 1) = 0;
+  }
+}
 
 RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
                                 const FrequencyCommand& ac, const RunSettings& settings,
@@ -296,7 +295,7 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
   const int n = circuit.variableCount;
   for (long i = 0; i < count; ++i) {
     const double f = SweepFrequency(ac, i);
-    Assemble(state, n, 2.0 * std::numbers::pi * f);
+    AssembleSmallSignal(state, n, 2.0 * std::numbers::pi * f);
     if (SolveComplexSystem(state.system, engine.PivotThreshold, int(i + 1), log) != 0) {
       if (!table.Close()) LogWriteError(tableName, log);
       return RunOutcome::kFailed;
@@ -320,12 +319,15 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
     LogWriteError(tableName, log);
     return RunOutcome::kFailed;
   }
-  log.log_message("Iterações no ponto de operação: %d.", iterations);
+  // The statistics of the transient run, for its one Newton-Raphson point.
+  log.log_message("Número máximo de iterações: %d, em t=%g.", iterations, 0.0);
+  const RunStatistics& stats = engine.stats;
   if (opSettings.CBusargmin)
-    log.log_message("Usos de gmin stepping no ponto de operação: %d.", engine.stats.GminUses);
+    log.log_message("Usos de gmin stepping: %d, último (se houve) em t=%g (#%d).",
+                    stats.GminUses, stats.LastGminTime, stats.LastGminIndex);
   else
-    log.log_message("Reinícios no ponto de operação: %d; Randomizações: %d.",
-                    engine.RestartCount, engine.stats.Randomizations);
+    log.log_message("Máximo de reinícios: %d; Randomizações: %d, última (se houve) em t=%g.",
+                    engine.RestartCount, stats.Randomizations, stats.LastRandomizationTime);
   log.log_message("Terminado com sucesso em %g s. Resultados salvos em %s.",
                   double(engine.clock() - engine.stats.StartClock), tableName.c_str());
   return RunOutcome::kSucceeded;

@@ -22,6 +22,10 @@ struct ParametersControls;
 [[nodiscard]] bool ReadFrequencySettings(const ParametersControls& controls, MessageLog& log,
                                          RunSettings& settings);
 
+// The system of angular frequency omega from the matrices of the operating point:
+// G + jω·C + Γ/(jω), with the excitation on the right.
+void AssembleSmallSignal(FrequencyState& state, int n, double omega);
+
 // Runs the analysis of the command with the settings given (initial conditions are never
 // used) and writes tableName. kNotStarted when it ended before the table was opened (an
 // unknown or dependent source, a resistance of zero, a table that cannot be created).
