@@ -265,10 +265,10 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
       }
   }
 
-  log.log_message("Calculando...");
-  const long startClock = engine.clock();
   state.settings = settings;
   state.settings.CBUIC = false;
+  log.log_message("Calculando...");
+  const long startClock = engine.clock();
   const RunSettings& opSettings = state.settings;
   StartOperatingPoint(circuit, engine, opSettings);
   engine.stats.StartClock = startClock;
