@@ -122,7 +122,7 @@ bool PaintLogScales(PlotState& plot, Canvas& c, PlotEdges e) {
   const PlotScalesT& s = table.PlotScales;
   const bool ownScales = plot.CBauto.Checked();
   double lo = 0, hi = 0;
-  if (!LogRange(table, s.xMin, s.xMax, lo, hi)) return false;
+  if (!ownScales && !LogRange(table, s.xMin, s.xMax, lo, hi)) return false;
   for (int i = 1; i <= table.curveCount; ++i) {
     const Curve& curve = table.curves[size_t(i)];
     double cLo = lo, cHi = hi;
