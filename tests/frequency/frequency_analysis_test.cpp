@@ -19,6 +19,7 @@
 #include "frequency/frequency_fixture.h"
 #include "frequency/frequency_table.h"
 #include "foundation/message_log.h"
+#include "shell/manual.h"
 
 namespace {
 
@@ -375,6 +376,22 @@ TEST(ComplexSystem, SolvesRandomDenseSystems) {
     }
   }
   EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The manual states the command, the table and its floor, and the check box of the graph.
+TEST(FrequencyManual, HasTheSectionWithTheCommandTheTableAndTheFloor) {
+  const std::string text(ManualText());
+  for (const char* part : {"Resposta em frequência (comando .AC):",
+                           ".AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial> <f final>", ".ac.tab",
+                           "\"dB(nome)\" e \"fase(nome)\"", "-400 dB",
+                           "\"Frequência em escala logarítmica\""})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  // The floor the manual states is the table's.
+  EXPECT_EQ(kMagnitudeFloorDb, -400);
 }
 
 }  // namespace
