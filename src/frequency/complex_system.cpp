@@ -53,6 +53,12 @@ __attribute__((target("avx2,fma"))) void SubtractFourFused(
   const __m256d fr1 = _mm256_set1_pd(fr[1]), fi1 = _mm256_set1_pd(fi[1]);
   const __m256d fr2 = _mm256_set1_pd(fr[2]), fi2 = _mm256_set1_pd(fi[2]);
   const __m256d fr3 = _mm256_set1_pd(fr[3]), fi3 = _mm256_set1_pd(fi[3]);
+  // Whole vectors from an aligned row on (the columns start on 64 bytes).
+  if (lo % 4 != 0 && hi - lo > 4) {
+    const int aligned = (lo + 3) & ~3;
+    SubtractFourFused(yr, yi, xr, xi, fr, fi, lo, aligned);
+    lo = aligned;
+  }
   int j = lo;
   // y −= x·f: re −= xr·fr − xi·fi, im −= xr·fi + xi·fr.
 #define VORN_COLUMN(R, I, FR, FI)                                         \
@@ -106,6 +112,12 @@ __attribute__((target("avx2,fma"))) void SubtractOneFused(double* __restrict yr,
                                                           const double* __restrict xi,
                                                           double fr, double fi, int lo, int hi) {
   const __m256d vr = _mm256_set1_pd(fr), vi = _mm256_set1_pd(fi);
+  // Whole vectors from an aligned row on (the columns start on 64 bytes).
+  if (lo % 4 != 0 && hi - lo > 4) {
+    const int aligned = (lo + 3) & ~3;
+    SubtractOneFused(yr, yi, xr, xi, fr, fi, lo, aligned);
+    lo = aligned;
+  }
   int j = lo;
   for (; j + 4 <= hi; j += 4) {
     const __m256d ar = _mm256_loadu_pd(xr + j), ai = _mm256_loadu_pd(xi + j);
@@ -122,12 +134,54 @@ __attribute__((target("avx2,fma"))) void SubtractOneFused(double* __restrict yr,
   }
 }
 
+// Two steps t and t+1 at once on four columns, on rows where neither step's pivot rows
+// are: y −= x0·f0 + x1·f1, each column with its two factors (f0 of step t, f1 of step t+1).
+__attribute__((target("avx2,fma"))) void SubtractPairFour(
+    double* const* yr, double* const* yi, const double* __restrict x0r,
+    const double* __restrict x0i, const double* __restrict x1r, const double* __restrict x1i,
+    const double* f0r, const double* f0i, const double* f1r, const double* f1i, int lo,
+    int hi) {
+  // Whole vectors from an aligned row on (the columns start on 64 bytes).
+  if (lo % 4 != 0 && hi - lo > 4) {
+    const int aligned = (lo + 3) & ~3;
+    SubtractPairFour(yr, yi, x0r, x0i, x1r, x1i, f0r, f0i, f1r, f1i, lo, aligned);
+    lo = aligned;
+  }
+  int j = lo;
+  for (; j + 4 <= hi; j += 4) {
+    const __m256d ar = _mm256_loadu_pd(x0r + j), ai = _mm256_loadu_pd(x0i + j);
+    const __m256d br = _mm256_loadu_pd(x1r + j), bi = _mm256_loadu_pd(x1i + j);
+    for (int c = 0; c < 4; ++c) {
+      double* __restrict r = yr[c];
+      double* __restrict i = yi[c];
+      const __m256d g0r = _mm256_broadcast_sd(f0r + c), g0i = _mm256_broadcast_sd(f0i + c);
+      const __m256d g1r = _mm256_broadcast_sd(f1r + c), g1i = _mm256_broadcast_sd(f1i + c);
+      __m256d re = _mm256_loadu_pd(r + j), im = _mm256_loadu_pd(i + j);
+      re = _mm256_fmadd_pd(ai, g0i, _mm256_fnmadd_pd(ar, g0r, re));
+      im = _mm256_fnmadd_pd(ai, g0r, _mm256_fnmadd_pd(ar, g0i, im));
+      re = _mm256_fmadd_pd(bi, g1i, _mm256_fnmadd_pd(br, g1r, re));
+      im = _mm256_fnmadd_pd(bi, g1r, _mm256_fnmadd_pd(br, g1i, im));
+      _mm256_storeu_pd(r + j, re);
+      _mm256_storeu_pd(i + j, im);
+    }
+  }
+  for (; j < hi; ++j)
+    for (int c = 0; c < 4; ++c) {
+      const double ar = x0r[j], ai = x0i[j], br = x1r[j], bi = x1i[j];
+      yr[c][j] -= ar * f0r[c] - ai * f0i[c];
+      yi[c][j] -= ar * f0i[c] + ai * f0r[c];
+      yr[c][j] -= br * f1r[c] - bi * f1i[c];
+      yi[c][j] -= br * f1i[c] + bi * f1r[c];
+    }
+}
+
 class Eliminator {
  public:
   Eliminator(ComplexSystem::Cells& re, ComplexSystem::Cells& im, int n, bool fused)
       : re_(re), im_(im), n_(n), fused_(fused) {}
 
   double* Re(int column) { return re_[size_t(column)].data(); }
+  bool Fused() const { return fused_; }
   double* Im(int column) { return im_[size_t(column)].data(); }
 
   // Step t on columns k[0..count): the row exchange, the division of the pivot row's cell,
@@ -159,16 +213,98 @@ class Eliminator {
     }
     const double* xr = Re(t);
     const double* xi = Im(t);
-    if (used == 4) {
-      const auto four = fused_ ? SubtractFourFused : SubtractFourPortable;
-      four(yr, yi, xr, xi, fr, fi, 1, t);
-      four(yr, yi, xr, xi, fr, fi, t + 1, n_ + 1);
+    if (fused_) {
+      // Whole vectors over every stored row (row 0 and the rows after n are never read),
+      // the pivot row put back afterwards.
+      const int rows = (n_ + 4) & ~3;
+      if (used == 4)
+        SubtractFourFused(yr, yi, xr, xi, fr, fi, 0, rows);
+      else
+        for (int c = 0; c < used; ++c) SubtractOneFused(yr[c], yi[c], xr, xi, fr[c], fi[c], 0, rows);
+      for (int c = 0; c < used; ++c) {
+        yr[c][t] = fr[c];
+        yi[c][t] = fi[c];
+      }
       return;
     }
-    const auto one = fused_ ? SubtractOneFused : SubtractComplexMultiple;
+    if (used == 4) {
+      SubtractFourPortable(yr, yi, xr, xi, fr, fi, 1, t);
+      SubtractFourPortable(yr, yi, xr, xi, fr, fi, t + 1, n_ + 1);
+      return;
+    }
     for (int c = 0; c < used; ++c) {
-      one(yr[c], yi[c], xr, xi, fr[c], fi[c], 1, t);
-      one(yr[c], yi[c], xr, xi, fr[c], fi[c], t + 1, n_ + 1);
+      SubtractComplexMultiple(yr[c], yi[c], xr, xi, fr[c], fi[c], 1, t);
+      SubtractComplexMultiple(yr[c], yi[c], xr, xi, fr[c], fi[c], t + 1, n_ + 1);
+    }
+  }
+
+  // Steps t and t+1 on four columns in one pass over their rows (with fused multiply-adds
+  // only): the scalar work of both pivot rows first, then every other row once. When a
+  // factor of either step is zero in any of the columns, the two steps are taken one after
+  // the other instead.
+  void ApplyPair(const Step& s0, const Step& s1, int t, const int* k) {
+    const int p = s1.row;  // the row that step t+1 exchanges with t+1 (p ≥ t+1)
+    const int q = s0.row;  // the row that step t exchanges with t (q ≥ t)
+    double* yr[4];
+    double* yi[4];
+    double f0r[4], f0i[4], f1r[4], f1i[4], ar[4], ai[4];
+    const double* x0r = Re(t);
+    const double* x0i = Im(t);
+    for (int c = 0; c < 4; ++c) {
+      const double* kr = Re(k[c]);
+      const double* ki = Im(k[c]);
+      // Row r of the column after the exchange of step t.
+      const auto at = [&](const double* y, int r) {
+        return r == t ? y[q] : (r == q ? y[t] : y[r]);
+      };
+      const double ur = at(kr, t), ui = at(ki, t);
+      const double g0r = ur * s0.inverseRe - ui * s0.inverseIm;
+      const double g0i = ur * s0.inverseIm + ui * s0.inverseRe;
+      // Rows t+1 and p after step t; step t+1 exchanges them.
+      const double nr = at(kr, t + 1) - (x0r[t + 1] * g0r - x0i[t + 1] * g0i);
+      const double ni = at(ki, t + 1) - (x0r[t + 1] * g0i + x0i[t + 1] * g0r);
+      const double mr = p == t + 1 ? nr : at(kr, p) - (x0r[p] * g0r - x0i[p] * g0i);
+      const double mi = p == t + 1 ? ni : at(ki, p) - (x0r[p] * g0i + x0i[p] * g0r);
+      const double g1r = mr * s1.inverseRe - mi * s1.inverseIm;
+      const double g1i = mr * s1.inverseIm + mi * s1.inverseRe;
+      if ((g0r == 0.0 && g0i == 0.0) || (g1r == 0.0 && g1i == 0.0)) {
+        Apply(s0, t, k, 4);
+        Apply(s1, t + 1, k, 4);
+        return;
+      }
+      f0r[c] = g0r;
+      f0i[c] = g0i;
+      f1r[c] = g1r;
+      f1i[c] = g1i;
+      ar[c] = nr;
+      ai[c] = ni;
+    }
+    for (int c = 0; c < 4; ++c) {
+      yr[c] = Re(k[c]);
+      yi[c] = Im(k[c]);
+      if (q != t) {
+        std::swap(yr[c][t], yr[c][q]);
+        std::swap(yi[c][t], yi[c][q]);
+      }
+    }
+    const double* x1r = Re(t + 1);
+    const double* x1i = Im(t + 1);
+    // Whole vectors over every stored row (row 0 and the rows after n are never read); rows
+    // t, t+1 and p are then written from the values computed above.
+    SubtractPairFour(yr, yi, x0r, x0i, x1r, x1i, f0r, f0i, f1r, f1i, 0, (n_ + 4) & ~3);
+    for (int c = 0; c < 4; ++c) {
+      double* kr = yr[c];
+      double* ki = yi[c];
+      // Row t: the factor of step t, then cleared by step t+1.
+      kr[t] = f0r[c] - (x1r[t] * f1r[c] - x1i[t] * f1i[c]);
+      ki[t] = f0i[c] - (x1r[t] * f1i[c] + x1i[t] * f1r[c]);
+      // Row p: the old row t+1 after step t, then cleared by step t+1.
+      if (p != t + 1) {
+        kr[p] = ar[c] - (x1r[p] * f1r[c] - x1i[p] * f1i[c]);
+        ki[p] = ai[c] - (x1r[p] * f1i[c] + x1i[p] * f1r[c]);
+      }
+      kr[t + 1] = f1r[c];
+      ki[t + 1] = f1i[c];
     }
   }
 
@@ -189,6 +325,12 @@ int SolveComplexSystem(ComplexSystem& s, double& pivotThreshold, int analysisInd
                        MessageLog& log) {
   constexpr int kPanel = 8;
   const int n = s.n;
+  // The kernels run whole vectors over rows 0..(n+4)&~3 − 1; the rows outside 1..n start at
+  // zero, so that nothing they gather can grow into infinities or slow subnormal numbers.
+  for (int c = 1; c <= n + 1; ++c) {
+    s.re_[size_t(c)][0] = s.im_[size_t(c)][0] = 0;
+    for (int r = n + 1; r < ((n + 4) & ~3); ++r) s.re_[size_t(c)][size_t(r)] = s.im_[size_t(c)][size_t(r)] = 0;
+  }
   Eliminator e(s.re_, s.im_, n, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
   std::array<Step, kSystemRows> steps;
   for (int first = 1; first <= n; first += kPanel) {
@@ -232,7 +374,11 @@ int SolveComplexSystem(ComplexSystem& s, double& pivotThreshold, int analysisInd
     int k = last + 1;
     for (; k + 4 <= n + 2; k += 4) {
       const int columns[4] = {k, k + 1, k + 2, k + 3};
-      for (int t = first; t <= last; ++t) e.Apply(steps[size_t(t)], t, columns, 4);
+      int t = first;
+      if (e.Fused())
+        for (; t + 1 <= last; t += 2)
+          e.ApplyPair(steps[size_t(t)], steps[size_t(t + 1)], t, columns);
+      for (; t <= last; ++t) e.Apply(steps[size_t(t)], t, columns, 4);
     }
     for (; k <= n + 1; ++k)
       for (int t = first; t <= last; ++t) e.Apply(steps[size_t(t)], t, &k, 1);
