@@ -471,7 +471,8 @@ início de segmentos sucessivos), "Frequência mínima" e "Frequência máxima"
 largura do espectrograma), "Mínima amplitude" e "Máxima amplitude", "Médias
 p/espectro", "Escala" (Linear, Raiz, Log), "Janela" (Retangular,
 Triangular, Parabólica, Cosseno+1), "Tempo" (Amostras ou Segundos) e "Cores"
-(P&B ou Colorido, com a paleta do arquivo vorn.xpl da pasta atual).
+(P&B ou Colorido, com a paleta do arquivo vorn.xpl da pasta atual ou, se
+ele não estiver lá, a cópia instalada com o programa).
   "Espectro" mostra a média das amplitudes dos espectros de vários
     segmentos. Uma senóide de amplitude P aparece com amplitude P. Setas
     esquerda e direita deslocam a frequência; para cima e para baixo
@@ -491,6 +492,11 @@ recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
 a análise terminou com sucesso e 1 se não; nesse caso as mensagens também
 são escritas na saída padrão. Sem argumentos, nada é analisado ao iniciar.
+Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
+aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
+escrita ao lado do netlist. Os exemplos são instalados em
+share/doc/vorn/examples (no pacote Debian, /usr/share/doc/vorn/examples);
+copie-os para uma pasta sua antes de analisá-los.
 
   vorn --batch <netlist> [--set CONTROLE=VALOR]... [--ignore-command]
        [--png ARQUIVO]

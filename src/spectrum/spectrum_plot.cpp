@@ -99,7 +99,7 @@ void SpectrumButtonClick(const SpectrumContext& app) {
   v.fMax = st.form6.Efmax.Real();
   v.averages = st.form6.Emedias.Whole();
   v.step = st.form6.Esuperposicao.Whole();
-  LoadPalette(st.palette, st.form6, app.log);
+  LoadPalette(st.palette, st.form6, app.log, kPaletteFile, InstalledPaletteFile().c_str());
   ++st.spectrumRequests;
   app.host.Invalidate(FormId::TForm9);
   app.host.Show(FormId::TForm9);
@@ -117,7 +117,7 @@ void SpectrogramButtonClick(const SpectrumContext& app) {
   v.span = st.form6.Esegmentos.Whole();
   v.aMin = st.form6.Eamin.Real();
   v.aMax = st.form6.Eamax.Real();
-  LoadPalette(st.palette, st.form6, app.log);
+  LoadPalette(st.palette, st.form6, app.log, kPaletteFile, InstalledPaletteFile().c_str());
   ++st.spectrogramRequests;
   app.host.Invalidate(FormId::TForm7);
   app.host.Show(FormId::TForm7);
