@@ -313,6 +313,29 @@ TEST(FrequencyAnalysis, AloneItWaitsForNothingAndUsesNoInitialConditions) {
   EXPECT_NEAR(run.app->engine.Approximation[2], 2, 1e-5);
 }
 
+// Alone, the frequency analysis reads the window's engine settings as they stand, and
+// refuses gmin stepping that could never end as the transient analysis does.
+TEST(FrequencyAnalysis, AloneItTakesTheWindowsSettingsAndRefusesEndlessGminStepping) {
+  FrequencyRun run;
+  run.app->form2.Efatorgmin.SetText("1");
+  run.Run("gmin", "t\nV1 1 0 DC 1\nR1 1 0 1\n.AC V1 DEC 1 1 10\n");
+  EXPECT_EQ(run.outcome, RunOutcome::kNotStarted);
+  EXPECT_EQ(run.app->log.Lines().back(),
+            "Parâmetros inválidos ou número muito grande de análises.");
+  EXPECT_FALSE(std::filesystem::exists("gmin.ac.tab"));
+
+  FrequencyRun loose;
+  loose.app->form2.CBusargmin.SetChecked(false);
+  loose.app->form2.EG0.SetText("1e-3");  // the capacitors' conductance at the operating point
+  loose.Run("eg0", "t\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6\n.AC V1 LIN 1 1 1\n");
+  EXPECT_EQ(loose.outcome, RunOutcome::kSucceeded);
+  EXPECT_TRUE(loose.Logged("Máximo de reinícios: 0; Randomizações: 0"));
+  // 1 mS against 1 mS: the operating point holds half the source; the small signal does not
+  // see EG0 at all.
+  EXPECT_NEAR(loose.app->engine.Approximation[2], 0.5, 1e-9);
+  EXPECT_NEAR(loose.At(1, "dB(2)"), 20 * std::log10(1 / std::hypot(1.0, 2 * kPi * 1e-3)), 1e-4);
+}
+
 TEST(FrequencyAnalysis, AfterTheTransientEachWithItsTableAndTheTransientUnchanged) {
   const std::string circuit = "t\nV1 1 0 SIN(0 1 1000 0 0 0 10)\nR1 1 2 1000\nC1 2 0 1e-7\n";
   FrequencyRun alone("rc", circuit + ".TRAN 1e-3 1e-5 TRAP\n");
