@@ -53,12 +53,6 @@ __attribute__((target("avx2,fma"))) void SubtractFourFused(
   const __m256d fr1 = _mm256_set1_pd(fr[1]), fi1 = _mm256_set1_pd(fi[1]);
   const __m256d fr2 = _mm256_set1_pd(fr[2]), fi2 = _mm256_set1_pd(fi[2]);
   const __m256d fr3 = _mm256_set1_pd(fr[3]), fi3 = _mm256_set1_pd(fi[3]);
-  // Whole vectors from an aligned row on (the columns start on 64 bytes).
-  if (lo % 4 != 0 && hi - lo > 4) {
-    const int aligned = (lo + 3) & ~3;
-    SubtractFourFused(yr, yi, xr, xi, fr, fi, lo, aligned);
-    lo = aligned;
-  }
   int j = lo;
   // y −= x·f: re −= xr·fr − xi·fi, im −= xr·fi + xi·fr.
 #define VORN_COLUMN(R, I, FR, FI)                                         \
@@ -95,10 +89,6 @@ void SubtractFourPortable(double* const* yr, double* const* yi, const double* xr
   for (int c = 0; c < 4; ++c) SubtractComplexMultiple(yr[c], yi[c], xr, xi, fr[c], fi[c], lo, hi);
 }
 
-}  // namespace
-
-namespace {
-
 // One step of the elimination: the pivot row it exchanged with row t and 1/pivot.
 struct Step {
   int row;
@@ -112,12 +102,6 @@ __attribute__((target("avx2,fma"))) void SubtractOneFused(double* __restrict yr,
                                                           const double* __restrict xi,
                                                           double fr, double fi, int lo, int hi) {
   const __m256d vr = _mm256_set1_pd(fr), vi = _mm256_set1_pd(fi);
-  // Whole vectors from an aligned row on (the columns start on 64 bytes).
-  if (lo % 4 != 0 && hi - lo > 4) {
-    const int aligned = (lo + 3) & ~3;
-    SubtractOneFused(yr, yi, xr, xi, fr, fi, lo, aligned);
-    lo = aligned;
-  }
   int j = lo;
   for (; j + 4 <= hi; j += 4) {
     const __m256d ar = _mm256_loadu_pd(xr + j), ai = _mm256_loadu_pd(xi + j);
@@ -141,12 +125,6 @@ __attribute__((target("avx2,fma"))) void SubtractPairFour(
     const double* __restrict x0i, const double* __restrict x1r, const double* __restrict x1i,
     const double* f0r, const double* f0i, const double* f1r, const double* f1i, int lo,
     int hi) {
-  // Whole vectors from an aligned row on (the columns start on 64 bytes).
-  if (lo % 4 != 0 && hi - lo > 4) {
-    const int aligned = (lo + 3) & ~3;
-    SubtractPairFour(yr, yi, x0r, x0i, x1r, x1i, f0r, f0i, f1r, f1i, lo, aligned);
-    lo = aligned;
-  }
   int j = lo;
   for (; j + 4 <= hi; j += 4) {
     const __m256d ar = _mm256_loadu_pd(x0r + j), ai = _mm256_loadu_pd(x0i + j);
