@@ -141,6 +141,30 @@ TEST(FrequencyAnalysis, EveryReactiveKindEntersWithItsImpedance) {
   }
 }
 
+// Ideal switches and ideal diodes keep the state they have at the operating point.
+TEST(FrequencyAnalysis, IdealSwitchesAndDiodesKeepTheirOperatingPointState) {
+  struct Case {
+    const char* circuit;
+    const char* source;
+    bool high;  // the node follows the excitation (60 dB over 1 kΩ, or 0 dB through a switch)
+  };
+  const Case cases[] = {
+      {"V1 1 0 DC 0\nV2 3 0 DC 2\nS1 1 2 3 0 1\nR1 2 0 1000\n", "V1", true},   // closed
+      {"V1 1 0 DC 0\nV2 3 0 DC 0\nS1 1 2 3 0 1\nR1 2 0 1000\n", "V1", false},  // open
+      {"I1 1 0 DC 1e-3\nI2 0 1 DC 0\nD1 1 0\nR1 1 0 1000\n", "I2", true},    // reversed: off
+      {"I1 0 1 DC 1e-3\nI2 0 1 DC 0\nD1 1 0\nR1 1 0 1000\n", "I2", false},   // conducting
+  };
+  for (const Case& c : cases) {
+    FrequencyRun run("ideal", AtFrequency(c.circuit, c.source, 100));
+    ASSERT_EQ(run.outcome, RunOutcome::kSucceeded) << c.circuit;
+    const double db = run.At(100, c.circuit[0] == 'V' ? "dB(2)" : "dB(1)");
+    if (c.high)
+      EXPECT_NEAR(db, c.circuit[0] == 'V' ? 0 : 60, 1e-3) << c.circuit;
+    else
+      EXPECT_LT(db, -100) << c.circuit;
+  }
+}
+
 TEST(FrequencyAnalysis, TableHasItsHeaderAndOneRowPerFrequency) {
   FrequencyRun run("forma", "t\nV1 1 0 DC 3\nR1 1 2 1000\nC1 2 0 1e-6\nR2 3 0 10\n"
                             ".ac v1 oct 1 100 800\n");
