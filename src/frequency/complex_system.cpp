@@ -165,7 +165,8 @@ class Eliminator {
   // Step t on columns k[0..count): the row exchange, the division of the pivot row's cell,
   // and the clearing of column t's multiples from every other row; columns whose factor is
   // zero are skipped.
-  void Apply(const Step& step, int t, const int* k, int count) {
+  // With exchanged, the row exchange has already been made.
+  void Apply(const Step& step, int t, const int* k, int count, bool exchanged = false) {
     double* yr[4];
     double* yi[4];
     double fr[4], fi[4];
@@ -173,7 +174,7 @@ class Eliminator {
     for (int c = 0; c < count; ++c) {
       double* kr = Re(k[c]);
       double* ki = Im(k[c]);
-      if (step.row != t) {
+      if (step.row != t && !exchanged) {
         std::swap(kr[t], kr[step.row]);
         std::swap(ki[t], ki[step.row]);
       }
@@ -229,27 +230,27 @@ class Eliminator {
     const double* x0r = Re(t);
     const double* x0i = Im(t);
     for (int c = 0; c < 4; ++c) {
-      const double* kr = Re(k[c]);
-      const double* ki = Im(k[c]);
-      // Row r of the column after the exchange of step t.
-      const auto at = [&](const double* y, int r) {
-        return r == t ? y[q] : (r == q ? y[t] : y[r]);
-      };
-      const double ur = at(kr, t), ui = at(ki, t);
+      yr[c] = Re(k[c]);
+      yi[c] = Im(k[c]);
+      if (q != t) {
+        std::swap(yr[c][t], yr[c][q]);
+        std::swap(yi[c][t], yi[c][q]);
+      }
+    }
+    // The factor of step t; rows t+1 and p after step t (step t+1 exchanges them); the
+    // factor of step t+1.
+    bool zero = false;
+    for (int c = 0; c < 4; ++c) {
+      const double ur = yr[c][t], ui = yi[c][t];
       const double g0r = ur * s0.inverseRe - ui * s0.inverseIm;
       const double g0i = ur * s0.inverseIm + ui * s0.inverseRe;
-      // Rows t+1 and p after step t; step t+1 exchanges them.
-      const double nr = at(kr, t + 1) - (x0r[t + 1] * g0r - x0i[t + 1] * g0i);
-      const double ni = at(ki, t + 1) - (x0r[t + 1] * g0i + x0i[t + 1] * g0r);
-      const double mr = p == t + 1 ? nr : at(kr, p) - (x0r[p] * g0r - x0i[p] * g0i);
-      const double mi = p == t + 1 ? ni : at(ki, p) - (x0r[p] * g0i + x0i[p] * g0r);
+      const double nr = yr[c][t + 1] - (x0r[t + 1] * g0r - x0i[t + 1] * g0i);
+      const double ni = yi[c][t + 1] - (x0r[t + 1] * g0i + x0i[t + 1] * g0r);
+      const double mr = yr[c][p] - (x0r[p] * g0r - x0i[p] * g0i);
+      const double mi = yi[c][p] - (x0r[p] * g0i + x0i[p] * g0r);
       const double g1r = mr * s1.inverseRe - mi * s1.inverseIm;
       const double g1i = mr * s1.inverseIm + mi * s1.inverseRe;
-      if ((g0r == 0.0 && g0i == 0.0) || (g1r == 0.0 && g1i == 0.0)) {
-        Apply(s0, t, k, 4);
-        Apply(s1, t + 1, k, 4);
-        return;
-      }
+      zero |= (g0r == 0.0 && g0i == 0.0) | (g1r == 0.0 && g1i == 0.0);
       f0r[c] = g0r;
       f0i[c] = g0i;
       f1r[c] = g1r;
@@ -257,13 +258,10 @@ class Eliminator {
       ar[c] = nr;
       ai[c] = ni;
     }
-    for (int c = 0; c < 4; ++c) {
-      yr[c] = Re(k[c]);
-      yi[c] = Im(k[c]);
-      if (q != t) {
-        std::swap(yr[c][t], yr[c][q]);
-        std::swap(yi[c][t], yi[c][q]);
-      }
+    if (zero) {
+      Apply(s0, t, k, 4, true);
+      Apply(s1, t + 1, k, 4);
+      return;
     }
     const double* x1r = Re(t + 1);
     const double* x1i = Im(t + 1);
