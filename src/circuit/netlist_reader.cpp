@@ -609,8 +609,11 @@ bool Reader::Command(const char* word, const char* rest) {
     log_.log_message("Comando desconhecido: %s", word);
     return false;
   }
-  double finalTime = 0, step = 0;
-  Name method = "", uic = "";
+  // The fields the line leaves out keep the values of the last command read.
+  double& finalTime = command_.Etempo;
+  double& step = command_.Epasso;
+  char* method = command_.method;
+  Name uic = "";
   long internal = 1;
   std::sscanf(rest, "%lg%lg%10s%ld%10s", &finalTime, &step, method, &internal, uic);
   log_.log_message("%s %g %g %s %ld %s", word, finalTime, step, method, internal, uic);
@@ -641,8 +644,6 @@ bool Reader::Command(const char* word, const char* rest) {
       log_.log_message("Método inválido: %s", method);
       return false;
   }
-  command_.Etempo = finalTime;
-  command_.Epasso = step;
   command_.Einterno = internal;
   command_.CBUIC = uic[0] == 'U';
   return true;
@@ -762,6 +763,7 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   log.log_message("Lendo netlist %s:", netlistName.c_str());
   circuit.hasNonlinear = false;
   command.commandFound = false;
+  command.ac = FrequencyCommand{};
 
   Line line;
   int length = 0;

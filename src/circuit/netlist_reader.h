@@ -33,10 +33,15 @@ double FrequencyCount(const FrequencyCommand& ac);
 // Frequency i (0-based, below FrequencyCount) of the sweep, Hz.
 double SweepFrequency(const FrequencyCommand& ac, long i);
 
-// Values read from the netlist's ".TRAN" line (commandFound) and ".AC" line (ac).
+// Values read from the netlist's ".TRAN" line (commandFound) and ".AC" line (ac). The final
+// time, the step and the method word stay from earlier runs until a command line gives them
+// again (".TRAN 2e-3" after ".TRAN 1e-3 1e-6 BE" keeps the step 1e-6 and BE); the internal
+// steps and UIC are those of the line (1 and off when it leaves them out). ReadNetlist clears
+// commandFound and the whole ".AC" command: a netlist without ".AC" runs no frequency analysis.
 struct AnalysisCommand {
   bool commandFound = false;
   double Etempo = 0, Epasso = 0;
+  char method[11] = "";  // the method word as last read, at most 10 characters
   long Einterno = 1;
   int RGmetodo = 1;
   int Eordem = 1;

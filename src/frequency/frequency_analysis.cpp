@@ -9,8 +9,7 @@
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
 
-bool ReadFrequencySettings(const ParametersControls& controls, MessageLog& log,
-                           RunSettings& settings) {
+void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings) {
   settings.Epasso = controls.Epasso.Real();
   settings.Einterno = controls.Einterno.Whole();
   settings.Eordem = int(controls.Eordem.Whole());
@@ -31,7 +30,7 @@ bool ReadFrequencySettings(const ParametersControls& controls, MessageLog& log,
   settings.Efaixa = controls.Efaixa.Real();
   settings.Eanalise = controls.Eanalise.Whole();
   settings.CBusargmin = controls.CBusargmin.Checked();
-  if (!settings.CBusargmin) return true;
+  if (!settings.CBusargmin) return;
   settings.Egmininicial = controls.Egmininicial.Real();
   settings.Egminfinal = controls.Egminfinal.Real();
   settings.Efatorgmin = controls.Efatorgmin.Real();
@@ -41,12 +40,6 @@ bool ReadFrequencySettings(const ParametersControls& controls, MessageLog& log,
   settings.CBfontegmin = controls.CBfontegmin.Checked();
   settings.CBgminnos = controls.CBgminnos.Checked();
   settings.CBtodos = controls.CBtodos.Checked();
-  // Gmin stepping only ends for a factor above 1, a minimum factor of at least 1 and a
-  // positive initial gmin.
-  if (settings.Efatorgmin > 1 && settings.Efatorgminmin >= 1 && settings.Egmininicial > 0)
-    return true;
-  log.log_message("Parâmetros inválidos ou número muito grande de análises.");
-  return false;
 }
 
 namespace {

@@ -17,10 +17,9 @@ class MessageLog;
 struct ParametersControls;
 
 // The settings of the operating point as the parameters window holds them, without waiting
-// for "Aplicar" (a netlist with ".AC" and no ".TRAN"). False after a logged message when
-// gmin stepping, which the window asks for, could never end.
-[[nodiscard]] bool ReadFrequencySettings(const ParametersControls& controls, MessageLog& log,
-                                         RunSettings& settings);
+// for "Aplicar" (a netlist with ".AC" and no ".TRAN"). The caller checks the gmin group as
+// for a transient run.
+void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings);
 
 // The system of angular frequency omega from the matrices of the operating point:
 // G + jω·C + Γ/(jω), with the excitation on the right.

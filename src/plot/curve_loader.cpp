@@ -60,10 +60,27 @@ bool LeadingNumber(std::string_view word, double& value) {
   return end != word.data();
 }
 
+// A table that opens but cannot be read (a folder, say) is as good as missing.
+bool NotFound(int i, const Curve& curve, MessageLog& log) {
+  log.log_message("Arquivo %d não encontrado: %s.", i, curve.fileName.c_str());
+  return false;
+}
+
+// A read error after `linesRead` lines of the table: reported, never taken for its end.
+bool ReadError(int i, const Curve& curve, int linesRead, MessageLog& log) {
+  if (linesRead == 0) return NotFound(i, curve, log);
+  log.log_message("Erro de leitura na linha %d da tabela %d %s.", linesRead + 1, i,
+                  curve.fileName.c_str());
+  return false;
+}
+
 // Reads the heading line and finds the two named columns. False after a message.
-bool FindNamedColumns(std::FILE* file, Curve& curve, MessageLog& log,
+bool FindNamedColumns(std::FILE* file, int i, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
-  if (!ReadLine(file, buffer)) buffer[0] = '\0';
+  if (!ReadLine(file, buffer)) {
+    if (std::ferror(file)) return NotFound(i, curve, log);
+    buffer[0] = '\0';
+  }
   log.log_message("Colunas: %s", buffer);
   bool foundX = false, foundY = false, tooMany = false;
   Words words(buffer);
@@ -113,14 +130,13 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
   Curve& curve = plot.table->curves[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
-  if (file == nullptr) {
-    log.log_message("Arquivo %d não encontrado: %s.", i, curve.fileName.c_str());
-    return false;
-  }
+  if (file == nullptr) return NotFound(i, curve, log);
   char buffer[kLineBufferSize];
   curve.xColumn = curve.yColumn = 0;
+  int linesRead = 0;  // of the file, the heading included
   if (plot.CBnomes.Checked()) {
-    if (!FindNamedColumns(file, curve, log, buffer)) {
+    linesRead = 1;
+    if (!FindNamedColumns(file, i, curve, log, buffer)) {
       std::fclose(file);
       return false;
     }
@@ -134,6 +150,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
   while (rows < kMaxCurvePoints && ReadLine(file, buffer)) {
+    ++linesRead;
     const int row = rows + 1;
     Words words(buffer);
     std::string_view word = words.Next();
@@ -184,6 +201,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
     if (rows == kMaxCurvePoints)
       log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   }
+  if (ok && std::ferror(file)) ok = ReadError(i, curve, linesRead, log);
   std::fclose(file);
   curve.rowCount = rows;
   if (!ok) return false;

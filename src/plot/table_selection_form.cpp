@@ -15,6 +15,7 @@
 #include "foundation/window_host.h"
 #include "plot/curve_loader.h"
 #include "plot/graph_input.h"
+#include "plot/file_dialog_qt.h"
 #include "plot/table_selection.h"
 
 namespace {
@@ -200,7 +201,7 @@ TForm3::~TForm3() {
 }
 
 void TForm3::Button1Click() {
-  OpenDialog1->selectFile(Q(app_.plot.OpenDialog1.FileName()));
+  StartDialogAt(*OpenDialog1, app_.plot.OpenDialog1.FileName());
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList chosen = OpenDialog1->selectedFiles();
   if (chosen.isEmpty()) return;

@@ -104,7 +104,7 @@ RunOutcome AnalyzeNetlist(App& app) {
   // 5. Reading; the file is closed here, whatever the reader found (ReadNetlist leaves the
   // closing to its caller). A node name beyond the table was merged into the last node: the
   // circuit is not the one written, so the run ends after the reader's message.
-  AnalysisCommand command;
+  AnalysisCommand& command = app.command;
   const bool read =
       ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
   file.reset();
@@ -122,7 +122,8 @@ RunOutcome AnalyzeNetlist(App& app) {
   RunOutcome outcome = RunOutcome::kSucceeded;
   if (transient) {
     if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
-                            app.host, app.log, app.settings))
+                            app.host, app.log, app.settings) ||
+        !CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
 
     // 8. The transient analysis and its result table.
@@ -137,7 +138,8 @@ RunOutcome AnalyzeNetlist(App& app) {
   // stand.
   const RunSettings* settings = &app.settings;
   if (!transient) {
-    if (!ReadFrequencySettings(app.form2, app.log, app.frequency.settings))
+    ReadFrequencySettings(app.form2, app.frequency.settings);
+    if (!CheckGminSettings(app.frequency.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
     settings = &app.frequency.settings;
   }

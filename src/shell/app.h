@@ -6,6 +6,7 @@
 #include <string>
 
 #include "circuit/circuit.h"
+#include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
@@ -40,6 +41,7 @@ struct App {
   Engine engine;
   RunSettings settings;
   FrequencyState frequency;
+  AnalysisCommand command;  // the values of the ".TRAN" lines, kept from run to run
   PlotState plot;
   SpectrumState spectrum;
   GearControls gear;

@@ -7,6 +7,7 @@
 
 #include "foundation/message_log.h"
 #include "plot/canvas.h"
+#include "plot/text_placement.h"
 #include "spectrum/fft.h"
 
 namespace {
@@ -30,8 +31,10 @@ std::string Label(double v) {
   return text;
 }
 
-// Text on an opaque black background, top-left corner at `at`.
+// Text on an opaque black background, top-left corner at `at` (moved inside the canvas
+// where it would be cut at its left or right edge).
 void LabelAt(Canvas& canvas, Point at, const std::string& text) {
+  at.x = LeftInside(canvas, at.x, text);
   canvas.SetBrush(kBlack);
   canvas.FillRect(at, {at.x + canvas.TextWidth(text), at.y + canvas.TextHeight()});
   canvas.Text(at, text);

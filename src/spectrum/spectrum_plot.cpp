@@ -9,6 +9,7 @@
 #include "foundation/window_host.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
+#include "plot/text_placement.h"
 #include "spectrum/fft.h"
 #include "spectrum/spectral_axes.h"
 #include "spectrum/spectrum_context.h"
@@ -90,6 +91,7 @@ std::string Readout(double f, double a) {
 void SpectrumButtonClick(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrumReady = false;
+  st.spectrumStatus.SetText("");  // the readout of the previous spectrum
   ReadSharedSettings(app);
   SpectrumView& v = st.spectrumView;
   v.firstRow = st.form6.Eprimeira.Whole();
@@ -108,6 +110,7 @@ void SpectrumButtonClick(const SpectrumContext& app) {
 void SpectrogramButtonClick(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrogramReady = false;
+  st.spectrogramStatus.SetText("");  // the readout of the previous spectrogram
   ReadSharedSettings(app);
   SpectrogramView& v = st.spectrogramView;
   v.step = st.form6.Esuperposicao.Whole();
@@ -221,10 +224,11 @@ void SpectrumMouseDown(Canvas& canvas, SpectrumState& st, const CurveTable& tabl
   canvas.SetPen(kRed, PenStyle::kSolid, 1);
   canvas.SetBrush(kLime);
   canvas.Ellipse({px - 5, py - 5}, {px + 5, py + 5});
+  const int left = LeftInside(canvas, px, text);
   canvas.SetBrush(kGrey);
-  canvas.FillRect({px, py + 5}, {px + canvas.TextWidth(text), py + 5 + canvas.TextHeight()});
+  canvas.FillRect({left, py + 5}, {left + canvas.TextWidth(text), py + 5 + canvas.TextHeight()});
   canvas.SetFontColor(kWhite);
-  canvas.Text({px, py + 5}, text);
+  canvas.Text({left, py + 5}, text);
 }
 
 void SpectrumKeyDown(SpectrumState& st, SpectrumKey key) {

@@ -338,15 +338,22 @@ TEST(FrequencyAnalysis, AloneItWaitsForNothingAndUsesNoInitialConditions) {
 }
 
 // Alone, the frequency analysis reads the window's engine settings as they stand, and
-// refuses gmin stepping that could never end as the transient analysis does.
+// refuses gmin stepping that could never end as the transient analysis does: only for a
+// circuit that can step gmin.
 TEST(FrequencyAnalysis, AloneItTakesTheWindowsSettingsAndRefusesEndlessGminStepping) {
   FrequencyRun run;
   run.app->form2.Efatorgmin.SetText("1");
-  run.Run("gmin", "t\nV1 1 0 DC 1\nR1 1 0 1\n.AC V1 DEC 1 1 10\n");
+  run.Run("gmin", "t\nV1 1 0 DC 1\nR1 1 2 1\nD1 2 0 1e-14 0.025\n.AC V1 DEC 1 1 10\n");
   EXPECT_EQ(run.outcome, RunOutcome::kNotStarted);
   EXPECT_EQ(run.app->log.Lines().back(),
-            "Parâmetros inválidos ou número muito grande de análises.");
+            "Parâmetro de \"gmin stepping\" inválido: Efatorgmin (\"Fator dividindo gmin:\") = "
+            "1; deve ser maior que 1.");
   EXPECT_FALSE(std::filesystem::exists("gmin.ac.tab"));
+
+  FrequencyRun linear;  // a linear circuit never steps gmin
+  linear.app->form2.Efatorgmin.SetText("1");
+  linear.Run("linear", "t\nV1 1 0 DC 1\nR1 1 0 1\n.AC V1 DEC 1 1 10\n");
+  EXPECT_EQ(linear.outcome, RunOutcome::kSucceeded);
 
   FrequencyRun loose;
   loose.app->form2.CBusargmin.SetChecked(false);
@@ -442,3 +449,14 @@ TEST(FrequencyManual, HasTheSectionWithTheCommandTheTableAndTheFloor) {
 }
 
 }  // namespace
+
+// The application keeps the command from run to run; a later netlist without ".AC" runs no
+// frequency analysis.
+TEST(FrequencyAnalysis, ALaterNetlistWithoutTheCommandRunsNone) {
+  FrequencyRun run("first", "t\nV1 1 0 DC 1\nR1 1 0 1\n.AC V1 DEC 1 1 10\n");
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
+  run.Run("second", "t\nV1 1 0 DC 1\nR1 1 0 1\n.TRAN 1e-3 1e-4\n");
+  EXPECT_EQ(run.outcome, RunOutcome::kSucceeded);
+  EXPECT_FALSE(std::filesystem::exists("second.ac.tab"));
+  EXPECT_TRUE(std::filesystem::exists("second.tab"));
+}
