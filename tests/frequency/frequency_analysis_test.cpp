@@ -455,7 +455,7 @@ TEST(FrequencyManual, HasTheSectionWithTheCommandTheTableAndTheFloor) {
 TEST(FrequencyAnalysis, ALaterNetlistWithoutTheCommandRunsNone) {
   FrequencyRun run("first", "t\nV1 1 0 DC 1\nR1 1 0 1\n.AC V1 DEC 1 1 10\n");
   ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
-  run.Run("second", "t\nV1 1 0 DC 1\nR1 1 0 1\n.TRAN 1e-3 1e-4\n");
+  run.Run("second", "t\nV1 1 0 DC 1\nR1 1 0 1\n.TRAN 1e-3 1e-4 BE\n");
   EXPECT_EQ(run.outcome, RunOutcome::kSucceeded);
   EXPECT_FALSE(std::filesystem::exists("second.ac.tab"));
   EXPECT_TRUE(std::filesystem::exists("second.tab"));
