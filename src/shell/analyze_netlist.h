@@ -7,11 +7,12 @@
 struct App;
 
 // The netlist name with ".net" added when it has no "." of its own, and the result-table
-// name: the netlist name up to its first "." plus ".tab". A "." or ".." path component
-// does not count as a dot for either rule.
+// name: the netlist name up to its first "." plus ".tab" (and the frequency analysis's,
+// plus ".ac.tab"). A "." or ".." path component does not count as a dot for either rule.
 struct RunFileNames {
   std::string netlist;
   std::string table;
+  std::string frequencyTable;
 };
 RunFileNames DeriveFileNames(const std::string& dialogName);
 
@@ -21,6 +22,8 @@ bool RefuseWhileRunWaits(App& app);
 
 // One complete analysis of the current netlist (OpenDialog1 of the main window): closes the
 // graph window, resets the tables, opens the netlist, reads it, assigns the extra currents,
-// fixes the run settings and runs the transient analysis. The netlist file is opened and
+// fixes the run settings and runs the transient analysis, then the frequency analysis when
+// the netlist holds ".AC" (alone when it holds no ".TRAN" and "Ignorar linha de comando" is
+// unchecked). kSucceeded only when every analysis succeeded. The netlist file is opened and
 // closed here; ReadNetlist reads it and leaves it open.
 RunOutcome AnalyzeNetlist(App& app);

@@ -136,7 +136,9 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
       break;
   }
   bool ok = outcome == RunOutcome::kSucceeded;
-  if (ok && afterRun) ok = afterRun(*app, app->settings.Etabela);
+  // The graph of a netlist with ".AC" is its Bode plot.
+  if (ok && afterRun)
+    ok = afterRun(*app, app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
   std::fflush(stdout);
   return ok ? kExitSuccess : kExitRunFailed;
 }
