@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "circuit/parameters_model.h"
-#include "shell/app.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ QCheckBox* TForm2::MakeCheck(const char* caption, const char* name, CheckModel& 
   return check;
 }
 
-TForm2::TForm2(App& app, QWidget* parent)
-    : QWidget(parent, Qt::Window), app_(app), controls_(app.form2) {
+TForm2::TForm2(ParametersControls& controls, QWidget* parent)
+    : QWidget(parent, Qt::Window), controls_(controls) {
   setObjectName("TForm2");
   setWindowTitle(Text("Análise"));
   ParametersControls& c = controls_;
@@ -216,6 +216,11 @@ TForm2::TForm2(App& app, QWidget* parent)
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
   resize(632, 609);
+}
+
+void TForm2::ShowRunInProgress(bool running) {
+  for (const char* name : kControlsReadWhileRunning)
+    if (auto* control = findChild<QWidget*>(name)) control->setEnabled(!running);
 }
 
 TForm2::~TForm2() {

@@ -3,9 +3,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/controls.h"
+#include "foundation/controls.h"
 
-struct App;
 struct ParametersControls;
 class QCheckBox;
 class QFormLayout;
@@ -16,11 +15,14 @@ class QLineEdit;
 class TForm2 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm2(App& app, QWidget* parent = nullptr);
+  explicit TForm2(ParametersControls& controls, QWidget* parent = nullptr);
   ~TForm2() override;
 
   // "Aplicar": closes the window and lets a waiting run go on.
   void Button1Click();
+  // While a run is in its time loop, the controls that the loop itself reads are disabled,
+  // so that the run sees the values it started with.
+  void ShowRunInProgress(bool running);
 
  private:
   QLineEdit* AddEditRow(QFormLayout* form, const char* label, const char* name, EditModel& model);
@@ -28,7 +30,6 @@ class TForm2 : public QWidget {
   QCheckBox* MakeCheck(const char* caption, const char* name, CheckModel& model,
                        bool besideEdit = false);
 
-  App& app_;
   ParametersControls& controls_;
   std::vector<ControlModel*> bound_;  // listeners to drop when the window goes
 };

@@ -23,7 +23,7 @@
 #include "editor/file_watch_qt.h"
 #include "editor/netlist_highlighter_qt.h"
 #include "editor/netlist_text_edit_qt.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 
@@ -268,8 +268,9 @@ bool NetlistEditorForm::Load(const QString& path, bool keepUndo) {
   Memo1->SetRunErrorLine(0);
   path_ = path;
   watch_->Watch(path_);
-  // A netlist that does not exist yet holds only the template: it is an unsaved edit.
-  Memo1->document()->setModified(!info.exists());
+  // A netlist that does not exist yet holds only the template, which is no edit of the
+  // user's: leaving it asks nothing, and "Salvar e analisar" writes it first.
+  Memo1->document()->setModified(false);
   UpdateFileLabel();
   if (!info.exists())
     StatusBar1->showMessage(
@@ -345,7 +346,7 @@ void NetlistEditorForm::NewNetlist() {
   Memo1->SetRunErrorLine(0);
   path_.clear();
   watch_->Watch(QString());
-  Memo1->document()->setModified(true);
+  Memo1->document()->setModified(false);  // the template is no edit of the user's
   UpdateFileLabel();
   StatusBar1->showMessage("Novo netlist: \"Salvar\" pede o nome do arquivo.");
   show();

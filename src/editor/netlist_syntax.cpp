@@ -9,7 +9,7 @@
 #include "circuit/circuit.h"
 #include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "circuit/circuit.h"
-#include "engine/nodal_system.h"
+#include "nodal/nodal_system.h"
 
 class ResultTable {
  public:

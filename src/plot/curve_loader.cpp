@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "foundation/run_monitor.h"
 #include "plot/text_format.h"
 
 namespace {
@@ -60,10 +61,27 @@ bool LeadingNumber(std::string_view word, double& value) {
   return end != word.data();
 }
 
+// A table that opens but cannot be read (a folder, say) is as good as missing.
+bool NotFound(int i, const Curve& curve, MessageLog& log) {
+  log.log_message("Arquivo %d não encontrado: %s.", i, curve.fileName.c_str());
+  return false;
+}
+
+// A read error after `linesRead` lines of the table: reported, never taken for its end.
+bool ReadError(int i, const Curve& curve, int linesRead, MessageLog& log) {
+  if (linesRead == 0) return NotFound(i, curve, log);
+  log.log_message("Erro de leitura na linha %d da tabela %d %s.", linesRead + 1, i,
+                  curve.fileName.c_str());
+  return false;
+}
+
 // Reads the heading line and finds the two named columns. False after a message.
-bool FindNamedColumns(std::FILE* file, Curve& curve, MessageLog& log,
+bool FindNamedColumns(std::FILE* file, int i, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
-  if (!ReadLine(file, buffer)) buffer[0] = '\0';
+  if (!ReadLine(file, buffer)) {
+    if (std::ferror(file)) return NotFound(i, curve, log);
+    buffer[0] = '\0';
+  }
   log.log_message("Colunas: %s", buffer);
   bool foundX = false, foundY = false, tooMany = false;
   Words words(buffer);
@@ -109,18 +127,17 @@ bool NumberedColumns(Curve& curve, MessageLog& log) {
 }
 
 // Reads the table of curve number i into its slot. False after a message that ends the load.
-bool ReadTable(PlotState& plot, int i, MessageLog& log) {
+bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   Curve& curve = plot.table->curves[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
-  if (file == nullptr) {
-    log.log_message("Arquivo %d não encontrado: %s.", i, curve.fileName.c_str());
-    return false;
-  }
+  if (file == nullptr) return NotFound(i, curve, log);
   char buffer[kLineBufferSize];
   curve.xColumn = curve.yColumn = 0;
+  int linesRead = 0;  // of the file, the heading included
   if (plot.CBnomes.Checked()) {
-    if (!FindNamedColumns(file, curve, log, buffer)) {
+    linesRead = 1;
+    if (!FindNamedColumns(file, i, curve, log, buffer)) {
       std::fclose(file);
       return false;
     }
@@ -134,6 +151,8 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
   while (rows < kMaxCurvePoints && ReadLine(file, buffer)) {
+    monitor.Tick(0, 0);  // the windows are serviced at intervals
+    ++linesRead;
     const int row = rows + 1;
     Words words(buffer);
     std::string_view word = words.Next();
@@ -184,6 +203,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
     if (rows == kMaxCurvePoints)
       log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   }
+  if (ok && std::ferror(file)) ok = ReadError(i, curve, linesRead, log);
   std::fclose(file);
   curve.rowCount = rows;
   if (!ok) return false;
@@ -255,7 +275,7 @@ bool ParseCurveList(PlotState& plot, MessageLog& log) {
 bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
   CurveTable& table = *plot.table;
   for (int i = 1; i <= table.curveCount; ++i)
-    if (!ReadTable(plot, i, log)) return false;
+    if (!ReadTable(plot, i, log, host.Monitor())) return false;
 
   // Currents (the columns named "j...") are rescaled by the current multiplier.
   ReadScaleBox(plot.Efatori, table.currentMultiplier);
@@ -301,6 +321,17 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
 }
 
 bool LoadCurves(PlotState& plot, MessageLog& log, WindowHost& host) {
+  // The windows stay live while the tables are read (see ReadTable): no run may rewrite a
+  // table meanwhile, and a run in progress may be writing one now.
+  if (host.Monitor().Running()) {
+    log.log_message("Uma análise está em andamento; \"Plotar\" não foi executado.");
+    return false;
+  }
+  if (const char* work = host.Monitor().Work()) {
+    log.log_message("\"%s\" está em andamento; \"Plotar\" não foi executado.", work);
+    return false;
+  }
+  const LongWork plotting(host.Monitor(), "Plotar");
   plot.table->curvesLoaded = false;
   plot.table->curveCount = 0;
   if (!ParseCurveList(plot, log)) return false;

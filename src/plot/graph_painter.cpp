@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "plot/log_axis.h"
 #include "plot/text_format.h"
+#include "plot/text_placement.h"
 
 namespace {
 
@@ -16,10 +18,10 @@ void PaintLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e) {
   c.SetFontColor(g.PlotColors.foreground);
   const std::string xMin = FormatText("%g", s.xMin), xMax = FormatText("%g", s.xMax);
   const std::string yMin = FormatText("%g", s.yMin), yMax = FormatText("%g", s.yMax);
-  c.Text({e.L, e.B + 1}, xMin);
-  c.Text({e.R - c.TextWidth(xMax), e.B + 1}, xMax);
-  c.Text({e.L - 2 - c.TextWidth(yMin), e.B - 10}, yMin);
-  c.Text({e.L - 2 - c.TextWidth(yMax), e.T}, yMax);
+  TextInside(c, {e.L, e.B + 1}, xMin);
+  TextInside(c, {e.R - c.TextWidth(xMax), e.B + 1}, xMax);
+  TextInside(c, {e.L - 2 - c.TextWidth(yMin), e.B - 10}, yMin);
+  TextInside(c, {e.L - 2 - c.TextWidth(yMax), e.T}, yMax);
 
   c.SetPen(g.PlotColors.gridColor, PenStyle::kDotted);
   const CurveMapEntry& m = g.CurveMap[1];
@@ -43,9 +45,10 @@ void PaintCurve(PlotState& plot, Canvas& c, int i) {
   c.SetPen(g.PlotColors.curveColor[size_t(i)]);
   Point* run = g.polyline.data();
   int n = 0;
+  const CurveMapEntry& m = g.CurveMap[size_t(i)];
   for (int j = 1; j <= curve.rowCount; ++j) {
     const double x = curve.xData[size_t(j)], y = curve.yData[size_t(j)];
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    if (!Drawn(m, x, y)) {
       if (n >= 2) c.Polyline(run, n);
       n = 0;
       continue;
@@ -58,7 +61,7 @@ void PaintCurve(PlotState& plot, Canvas& c, int i) {
   c.SetBrush(g.PlotColors.background);
   for (int j = 1; j <= curve.rowCount; ++j) {
     const double x = curve.xData[size_t(j)], y = curve.yData[size_t(j)];
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    if (!Drawn(m, x, y)) continue;
     const int px = MapX(g, i, x), py = MapY(g, i, y);
     c.Rectangle({px - 2, py - 2}, {px + 2, py + 2});
   }
@@ -74,7 +77,13 @@ int ToPixel(double v) {
 
 int MapX(const GraphState& graph, int curve, double x) {
   const CurveMapEntry& m = graph.CurveMap[size_t(curve)];
+  if (m.logX) return ToPixel(m.ax * std::log10(x) + m.bx);
   return ToPixel(m.ax * x + m.bx);
+}
+
+bool Drawn(const CurveMapEntry& m, double x, double y) {
+  if (m.logX) return x > 0 && std::isfinite(x) && std::isfinite(y);
+  return std::isfinite(x) && std::isfinite(y);
 }
 
 int MapY(const GraphState& graph, int curve, double y) {
@@ -118,13 +127,15 @@ void PaintGraph(PlotState& plot, Canvas& c) {
   if (!table.curvesLoaded) return;
 
   const bool ownScales = plot.CBauto.Checked();
-  for (int i = 1; i <= table.curveCount; ++i) {
+  // The logarithmic frequency axis paints its own maps, labels and grid.
+  const bool logScales = plot.CBlogf.Checked() && PaintLogScales(plot, c, e);
+  for (int i = 1; !logScales && i <= table.curveCount; ++i) {
     const Curve& curve = table.curves[size_t(i)];
     const PlotScalesT& s = table.PlotScales;
     g.CurveMap[size_t(i)] = ownScales ? MapFor(curve.xMin, curve.xMax, curve.yMin, curve.yMax, e)
                                       : MapFor(s.xMin, s.xMax, s.yMin, s.yMax, e);
   }
-  if (!ownScales) PaintLabelsAndGrid(plot, c, e);
+  if (!ownScales && !logScales) PaintLabelsAndGrid(plot, c, e);
 
   c.SetPen(g.PlotColors.foreground);
   c.Line({e.L, e.B}, {e.R, e.B});
@@ -133,7 +144,8 @@ void PaintGraph(PlotState& plot, Canvas& c) {
   for (int i = 1; i <= table.curveCount; ++i) {
     const Curve& curve = table.curves[size_t(i)];
     c.SetFontColor(g.PlotColors.curveColor[size_t(i)]);
-    c.Text({4, e.T + 15 * i}, FormatText("%d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str()));
+    TextInside(c, {4, e.T + 15 * i},
+               FormatText("%d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str()));
   }
   for (int i = 1; i <= table.curveCount; ++i) PaintCurve(plot, c, i);
   g.imageCacheValid = true;
@@ -143,7 +155,8 @@ void PaintGraphOverlays(const GraphState& g, Canvas& c) {
   for (const ReadoutMark& mark : g.readouts) {
     c.SetFontColor(mark.color);
     for (size_t k = 0; k < mark.lines.size(); ++k)
-      if (!mark.lines[k].empty()) c.Text({mark.at.x + 2, mark.at.y + 12 * int(k)}, mark.lines[k]);
+      if (!mark.lines[k].empty())
+        TextInside(c, {mark.at.x + 2, mark.at.y + 12 * int(k)}, mark.lines[k]);
     c.SetPen(kReadoutSquareColor);
     const int px = mark.at.x, py = mark.at.y;
     const Point square[5] = {{px - 3, py - 3}, {px + 3, py - 3}, {px + 3, py + 3}, {px - 3, py + 3},

@@ -7,12 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/message_log.h"
 #include "plot/curve_loader.h"
 #include "plot/graph_painter.h"
+#include "plot/plot_context.h"
 #include "plot/qt_canvas_qt.h"
-#include "shell/app.h"
 
 namespace {
+
+// The floor a frequency table writes for a magnitude of zero, dB.
+constexpr double kMagnitudeFloorDb = -400;
 
 constexpr int kPictureWidth = 696, kPictureHeight = 480;
 
@@ -35,13 +39,23 @@ bool ReadHeading(const std::string& table, std::vector<std::string>& words) {
 
 }  // namespace
 
-bool SaveGraphPng(App& app, const std::string& table, const std::string& png) {
+bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::string& png) {
   // Node voltages come first in a result table: "t", the nodes, then the extra currents,
   // whose names start with "j". The curves are the columns between "t" and the first "j".
   std::vector<std::string> heading;
   if (!ReadHeading(table, heading)) {
     app.log.log_message("Arquivo %s não encontrado.", table.c_str());
     return false;
+  }
+  // A frequency table ("f", then dB and phase of every unknown) gives its Bode plot: the
+  // magnitudes in dB of the node voltages on the logarithmic axis.
+  const bool bode = heading.size() > 1 && heading[0] == "f" && heading[1].rfind("dB(", 0) == 0;
+  if (bode) {
+    std::vector<std::string> magnitudes{heading[0]};
+    for (size_t k = 1; k < heading.size(); ++k)
+      if (heading[k].rfind("dB(", 0) == 0 && heading[k].rfind("dB(j", 0) != 0)
+        magnitudes.push_back(heading[k]);
+    heading = magnitudes;
   }
   size_t end = 1;
   while (end < heading.size() && heading[end][0] != 'j') ++end;
@@ -63,6 +77,7 @@ bool SaveGraphPng(App& app, const std::string& table, const std::string& png) {
   plot.CBauto.SetChecked(false);
   plot.CBescalas.SetChecked(false);
   plot.CBmarcar.SetChecked(false);
+  plot.CBlogf.SetChecked(bode);
   CurveTable& curves = *plot.table;
   curves.curvesLoaded = false;
   curves.curveCount = int(end) - 1;
@@ -73,6 +88,18 @@ bool SaveGraphPng(App& app, const std::string& table, const std::string& png) {
     curve.yName.Set(heading[size_t(i)]);
   }
   if (!ReadCurveTables(plot, app.log, app.host)) return false;
+  if (bode) {
+    // Nodes that no excitation reaches (the supplies) sit at the magnitude floor and would
+    // only squash the scale: they are left out when anything else remains.
+    int kept = 0;
+    for (int i = 1; i <= curves.curveCount; ++i)
+      if (curves.curves[size_t(i)].yMax > kMagnitudeFloorDb)
+        curves.curves[size_t(++kept)] = curves.curves[size_t(i)];
+    if (kept > 0 && kept < curves.curveCount) {
+      curves.curveCount = kept;
+      if (!ReadCurveTables(plot, app.log, app.host)) return false;
+    }
+  }
 
   // Painting text needs a GUI application; batch mode may not have made one.
   int argc = 1;

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/controls.h"
+#include "foundation/limits.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
-#include "shell/controls.h"
-#include "shell/limits.h"
 
 // A point (x, y) of a curve lies at column ax*x + bx and row ay*y + by of the paint box.
+// With logX (the logarithmic frequency axis), the column is ax*log10(x) + bx.
 struct CurveMapEntry {
   double ax = 0, bx = 0, ay = 0, by = 0;
+  bool logX = false;
 };
 
 struct GraphColors {

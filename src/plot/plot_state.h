@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "foundation/controls.h"
 #include "plot/curve_table.h"
 #include "plot/graph_state.h"
-#include "shell/controls.h"
 
 inline constexpr const char* kCurveListHeading = "* Nome do arquivo  Variável X  Variável Y";
 
@@ -24,6 +24,7 @@ struct PlotState {
   EditModel Exmin{"0"}, Exmax{"1"}, Eymin{"-1"}, Eymax{"1"};
   EditModel Efatori{"1"};          // "Multiplicar correntes por"
   CheckModel CBmarcar{false};      // "Marcar pontos"
+  CheckModel CBlogf{false};        // "Frequência em escala logarítmica"
   EditModel Eespectro{"1"};        // "Curva #"
   CheckModel CBreplotar{false};    // "Replotar após a análise": "Plotar" after every successful run
   FileNameModel OpenDialog1{"teste.tab"};  // TForm3's open dialog; every run sets it to its table

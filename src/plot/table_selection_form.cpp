@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/window_host.h"
 #include "plot/curve_loader.h"
+#include "plot/graph_input.h"
+#include "plot/file_dialog_qt.h"
 #include "plot/table_selection.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm3");
   setWindowTitle(QString::fromUtf8("Seleção de tabelas"));
   PlotState& plot = app.plot;
@@ -105,6 +107,7 @@ TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   Eymax = BindEdit(scalesFrame, "Eymax", plot.Eymax);
   Efatori = BindEdit(this, "Efatori", plot.Efatori);
   CBmarcar = BindCheck(this, "CBmarcar", "Marcar pontos", plot.CBmarcar);
+  CBlogf = BindCheck(this, "CBlogf", "Frequência em escala logarítmica", plot.CBlogf);
   Button2 = Button(this, "Button2", "Plotar");
   CBreplotar = BindCheck(this, "CBreplotar", "Replotar após a análise", plot.CBreplotar);
   auto* spectrumFrame = new QGroupBox(this);
@@ -154,6 +157,7 @@ TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   left->addWidget(CBauto);
   left->addLayout(factor);
   left->addWidget(CBmarcar);
+  left->addWidget(CBlogf);
   left->addStretch();
   auto* right = new QVBoxLayout;
   right->addWidget(Button6);
@@ -178,9 +182,14 @@ TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
   connect(Button6, &QPushButton::clicked, this, [this] { CopyScales(app_.plot); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { LoadCurves(app_.plot, app_.log, app_.host); });
+  // The graph drawn with the other axis is stale.
+  connect(CBlogf, &QCheckBox::toggled, this, [this] {
+    InvalidateCache(app_.plot.graph);
+    app_.host.Invalidate(FormId::TForm4);
+  });
   connect(Button4, &QPushButton::clicked, this,
           [this] {
-            SelectSpectralCurve(app_.plot, app_.log, app_.host, app_.spectrum.form6.Esegmentos);
+            SelectSpectralCurve(app_.plot, app_.log, app_.host, app_.spectralSegments);
           });
 }
 
@@ -189,12 +198,12 @@ TForm3::~TForm3() {
   for (ControlModel* m : std::initializer_list<ControlModel*>{
            &plot.Memo1, &plot.Ecolx, &plot.Ecoly, &plot.CBnomes, &plot.CBauto, &plot.CBescalas,
            &plot.Exmin, &plot.Exmax, &plot.Eymin, &plot.Eymax, &plot.Efatori, &plot.CBmarcar,
-           &plot.Eespectro, &plot.CBreplotar})
+           &plot.Eespectro, &plot.CBlogf, &plot.CBreplotar})
     m->SetListener(nullptr);
 }
 
 void TForm3::Button1Click() {
-  OpenDialog1->selectFile(Q(app_.plot.OpenDialog1.FileName()));
+  StartDialogAt(*OpenDialog1, app_.plot.OpenDialog1.FileName());
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList chosen = OpenDialog1->selectedFiles();
   if (chosen.isEmpty()) return;

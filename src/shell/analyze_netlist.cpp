@@ -7,9 +7,10 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "foundation/window_host.h"
+#include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
 
@@ -68,20 +69,33 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
     dot = FirstNameDot(names.netlist);
   }
   names.table = names.netlist.substr(0, dot) + ".tab";
+  names.frequencyTable = names.netlist.substr(0, dot) + ".ac.tab";
   return names;
 }
 
 bool RefuseWhileRunWaits(App& app) {
+  if (const char* work = app.host.Monitor().Work()) {
+    app.log.log_message("\"%s\" está em andamento; nenhuma análise foi iniciada.", work);
+    return true;
+  }
   if (!app.runInProgress) return false;
+  if (app.host.Monitor().Running()) {
+    app.log.log_message(
+        "Uma análise está em andamento; nenhuma outra análise foi iniciada. Para pará-la, use "
+        "\"Interromper análise\" (Esc).");
+    return true;
+  }
   app.log.log_message(
       "Uma análise está esperando pelo botão \"Aplicar\" da janela \"Análise\"; nenhuma outra "
       "análise foi iniciada.");
   return true;
 }
 
-RunOutcome AnalyzeNetlist(App& app) {
-  if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
-  const RunGuard guard(app);
+namespace {
+
+// The stages of one run, between the guard's marks.
+RunOutcome RunNetlist(App& app) {
+  app.host.Monitor().Reset();  // a run that ends before its time loop shows no old outcome
 
   // 1. The graph of an earlier run no longer matches the tables.
   app.host.Hide(FormId::TForm4);
@@ -110,7 +124,7 @@ RunOutcome AnalyzeNetlist(App& app) {
   // 5. Reading; the file is closed here, whatever the reader found (ReadNetlist leaves the
   // closing to its caller). A node name beyond the table was merged into the last node: the
   // circuit is not the one written, so the run ends after the reader's message.
-  AnalysisCommand command;
+  AnalysisCommand& command = app.command;
   const bool read =
       ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
   file.reset();
@@ -120,17 +134,58 @@ RunOutcome AnalyzeNetlist(App& app) {
   // 6. Extra currents and the listing of the unknowns.
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
 
-  // 7. Run settings, from the command or the parameters window.
-  if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2, app.host,
-                          app.log, app.settings))
-    return RunOutcome::kNotStarted;
+  // 7. Run settings, from the command or the parameters window; a netlist whose only
+  // command is ".AC" has no transient analysis and waits for nothing.
+  const bool frequency = command.ac.found;
+  const bool transient = !frequency || command.commandFound || app.form1.CBignorar.Checked();
+  app.frequency.ran = false;
+  RunOutcome outcome = RunOutcome::kSucceeded;
+  if (transient) {
+    if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
+                            app.host, app.log, app.settings) ||
+        !CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
+      return RunOutcome::kNotStarted;
 
-  // 8. The transient analysis and its result table.
-  const RunOutcome outcome =
-      RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log);
+    // 8. The transient analysis and its result table.
+    outcome = RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log,
+                           app.host.Monitor());
 
-  // 9. Plotting offers the fresh table, whether the run succeeded or not.
-  if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
+    // 9. Plotting offers the fresh table, whether the run succeeded or not.
+    if (outcome != RunOutcome::kNotStarted)
+      app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
+    // A run the user, the window's closing or a signal stopped goes no further.
+    if (!frequency || outcome == RunOutcome::kNotStarted || app.host.Monitor().StopRequested())
+      return outcome;
+  }
+  // Without a transient analysis, the operating point takes the window's settings as they
+  // stand.
+  const RunSettings* settings = &app.settings;
+  if (!transient) {
+    ReadFrequencySettings(app.form2, app.frequency.settings);
+    if (!CheckGminSettings(app.frequency.settings, app.circuit.hasNonlinear, app.log))
+      return RunOutcome::kNotStarted;
+    settings = &app.frequency.settings;
+  }
+
+  // 10. The frequency analysis, from the operating point, and its table.
+  app.frequency.ran = true;
+  app.frequency.tableName = names.frequencyTable;
+  const RunOutcome ac = RunFrequencyAnalysis(app.circuit, app.engine, app.frequency, command.ac,
+                                             *settings, app.form2, app.log,
+                                             names.frequencyTable);
+  if (ac != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(names.frequencyTable);
+  if (ac == RunOutcome::kSucceeded) return outcome;
+  return ac == RunOutcome::kFailed || outcome == RunOutcome::kFailed ? RunOutcome::kFailed
+                                                                     : RunOutcome::kNotStarted;
+}
+
+}  // namespace
+
+RunOutcome AnalyzeNetlist(App& app) {
+  if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
+  const RunGuard guard(app);
+  const RunOutcome outcome = RunNetlist(app);
+  // 11. "Replotar após a análise": the graph again, from the list as it stands.
   ReplotAfterRun(app.plot, app.log, app.host, outcome == RunOutcome::kSucceeded);
   return outcome;
 }

@@ -7,13 +7,18 @@
 #include <string>
 
 #include "circuit/circuit.h"
+#include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "frequency/frequency_state.h"
+#include "foundation/controls.h"
+#include "foundation/message_log.h"
+#include "plot/plot_context.h"
 #include "plot/plot_state.h"
-#include "shell/controls.h"
-#include "shell/message_log.h"
+#include "spectrum/spectrum_context.h"
 #include "spectrum/spectrum_state.h"
+#include "tools/gear_context.h"
 #include "tools/gear_model.h"
 
 class WindowHost;
@@ -36,6 +41,8 @@ struct App {
   Circuit circuit;
   Engine engine;
   RunSettings settings;
+  FrequencyState frequency;
+  AnalysisCommand command;  // the values of the ".TRAN" lines, kept from run to run
   PlotState plot;
   SpectrumState spectrum;
   GearControls gear;
@@ -44,6 +51,12 @@ struct App {
   // Told as a run starts and once it has ended (the netlist editor marks the line of a
   // reading error; the watch of the netlist notes the version that ran).
   std::function<void()> runStarting, runEnded;
+
+  // The parts each subsystem's windows and commands see: the subsystems below the shell
+  // never include this file, and an App converts to their contexts where they are made.
+  operator PlotContext() { return {plot, log, host, spectrum.form6.Esegmentos}; }
+  operator SpectrumContext() { return {spectrum, plot, log, host}; }
+  operator GearContext() { return {gear, log}; }
 };
 
 // Allocates the state (the tables are large: never on the stack).

@@ -12,7 +12,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.error = "opção desconhecida: " + args[0];
       return cl;
     }
-    if (!args.empty()) cl.netlist = args[0];
+    if (!args.empty()) {
+      cl.netlist = args[0];
+      cl.netlistGiven = true;
+    }
     if (args.size() >= 2) cl.terminate = args[1] == "t";
     return cl;
   }
@@ -42,14 +45,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       cl.error = "opção desconhecida: " + a;
       return cl;
-    } else if (cl.netlist.empty()) {
+    } else if (!cl.netlistGiven) {
       cl.netlist = a;
+      cl.netlistGiven = true;
     } else {
       cl.error = "mais de um netlist: " + a;
       return cl;
     }
   }
-  if (cl.netlist.empty()) cl.error = "--batch precisa de um netlist";
+  if (!cl.netlistGiven) cl.error = "--batch precisa de um netlist";
   return cl;
 }
 
@@ -59,4 +63,6 @@ const char* const kUsageText =
     "       e com t o programa termina depois da análise.\n"
     "     vorn --batch NETLIST [--set CONTROLE=VALOR]... [--ignore-command] [--png ARQUIVO]\n"
     "       analisa o NETLIST sem janelas, com as mensagens na saída padrão.\n"
-    "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso, 2 uso incorreto.\n";
+    "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso ou interrompida,\n"
+    "2 uso incorreto; com --batch, 130 e 143 para uma análise interrompida por SIGINT (Ctrl+C)\n"
+    "ou SIGTERM.\n";

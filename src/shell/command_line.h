@@ -9,7 +9,8 @@
 
 struct CommandLine {
   bool batch = false;
-  std::string netlist;     // empty: no netlist given
+  std::string netlist;        // the netlist argument
+  bool netlistGiven = false;  // there was one, even an empty "" (read as ".net")
   bool terminate = false;  // window mode: second argument exactly "t"
   bool ignoreCommand = false;
   std::vector<std::pair<std::string, std::string>> sets;  // --set CONTROL=VALUE
@@ -27,3 +28,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitRunFailed = 1;
 inline constexpr int kExitUsage = 2;
+// Batch mode stopped by SIGINT or SIGTERM (128 + the signal's number, as shells report it).
+inline constexpr int kExitInterrupted = 130;
+inline constexpr int kExitTerminated = 143;

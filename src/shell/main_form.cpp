@@ -4,18 +4,32 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "editor/netlist_editor_form.h"
 #include "editor/rerun_watch_qt.h"
+#include "foundation/run_monitor.h"
+#include "foundation/window_host.h"
+#include "plot/file_dialog_qt.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
-#include "shell/window_host.h"
+#include "shell/text_encoding.h"
+
+namespace {
+
+// A log line in the memo: UTF-8 where it is valid, Latin-1 otherwise.
+QString MemoLine(const std::string& line) { return QString::fromStdString(DisplayUtf8(line)); }
+
+}  // namespace
 
 TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setObjectName("TForm1");
@@ -28,10 +42,9 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setCentralWidget(Memo1);
-  for (const std::string& line : app_.log.Lines())
-    Memo1->appendPlainText(QString::fromStdString(line));
+  for (const std::string& line : app_.log.Lines()) Memo1->appendPlainText(MemoLine(line));
   logObserver_ = app_.log.AddObserver(
-      [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); });
+      [this](const std::string& line) { Memo1->appendPlainText(MemoLine(line)); });
 
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
@@ -41,14 +54,39 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   OpenDialog1->setNameFilter("netlists (*.net)");
 
   BuildMenu();
+  BuildStatusBar();
+  runListener_ = app_.host.Monitor().AddListener(
+      [this](const RunProgress& progress) { ShowProgress(progress); });
   StartMessageLog(app_.log);
 }
 
 TForm1::~TForm1() {
+  app_.host.Monitor().RemoveListener(runListener_);
   app_.log.RemoveObserver(logObserver_);
   // The editor and the watch told by the runs go with this window.
   app_.runStarting = nullptr;
   app_.runEnded = nullptr;
+}
+
+void TForm1::BuildStatusBar() {
+  QStatusBar* StatusBar1 = statusBar();
+  StatusBar1->setObjectName("StatusBar1");
+  ProgressBar1 = new QProgressBar;
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setMaximumWidth(160);
+  StatusText1 = new QLabel;
+  StatusText1->setObjectName("StatusText1");
+  StatusBar1->addWidget(ProgressBar1);
+  StatusBar1->addWidget(StatusText1, 1);
+}
+
+void TForm1::ShowProgress(const RunProgress& progress) {
+  ProgressBar1->setValue(progress.Percent());
+  StatusText1->setText(QString::fromStdString(RunStatusText(progress)));
+  setWindowTitle(QString::fromStdString(RunTitle(progress)));
+  Interromper1_->setEnabled(progress.Running());
 }
 
 void TForm1::BuildMenu() {
@@ -69,6 +107,11 @@ void TForm1::BuildMenu() {
       item(arquivo, "Reanalisarquandooarquivomudar1", "Reanalisar quando o arquivo mudar",
            &TForm1::Reanalisarquandooarquivomudar1Click);
   Reanalisarquandooarquivomudar1_->setCheckable(true);
+  Interromper1_ = item(arquivo, "Interromper1", QString::fromUtf8("Interromper análise"),
+                       &TForm1::Interromper1Click);
+  Interromper1_->setShortcut(QKeySequence(Qt::Key_Escape));
+  Interromper1_->setShortcutContext(Qt::WindowShortcut);
+  Interromper1_->setEnabled(false);
   item(arquivo, "Sair1", "Sair", &TForm1::Sair1Click);
   item(MainMenu1, "Reanalisar2", "Reanalisar", &TForm1::Reanalisar2Click);
   item(MainMenu1, "Grficos1", QString::fromUtf8("Gráficos"), &TForm1::Grficos1Click);
@@ -87,13 +130,14 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::SetStartupCommand(std::string netlist, bool terminate) {
+  hasStartupCommand_ = true;
   startupNetlist_ = std::move(netlist);
   startupTerminate_ = terminate;
 }
 
 void TForm1::Abrir1Click() {
   if (RefuseWhileRunWaits(app_)) return;
-  OpenDialog1->selectFile(QString::fromStdString(app_.form1.OpenDialog1.FileName()));
+  StartDialogAt(*OpenDialog1, app_.form1.OpenDialog1.FileName());
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList files = OpenDialog1->selectedFiles();
   if (files.isEmpty()) return;
@@ -113,6 +157,8 @@ void TForm1::Editarnetlist1Click() {
 void TForm1::Reanalisarquandooarquivomudar1Click() {
   if (rerun_ != nullptr) rerun_->SetEnabled(Reanalisarquandooarquivomudar1_->isChecked());
 }
+
+void TForm1::Interromper1Click() { app_.host.Monitor().RequestStop(StopReason::kUser); }
 
 void TForm1::Sair1Click() {
   // Unsaved edits of the netlist editor are saved or given up first; "Cancelar" stays.
@@ -136,7 +182,7 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!firstShow_) return;
   firstShow_ = false;
-  if (!startupNetlist_.empty()) QTimer::singleShot(0, this, &TForm1::RunStartupCommand);
+  if (hasStartupCommand_) QTimer::singleShot(0, this, &TForm1::RunStartupCommand);
 }
 
 void TForm1::RunStartupCommand() {
@@ -150,8 +196,9 @@ void TForm1::RunStartupCommand() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing the main window ends the program, also while a run waits for "Aplicar" (that
-  // run gives up; a command-line run with "t" then still sets the exit status). Unsaved
-  // edits of the netlist editor are saved or given up first; "Cancelar" keeps the program.
+  // run gives up) or is in its time loop (it stops at its next time point); a command-line
+  // run with "t" then still sets the exit status. Unsaved edits of the netlist editor are
+  // saved or given up first; "Cancelar" keeps the program.
   if (editor_ != nullptr && !editor_->MayLeaveEdits()) {
     event->ignore();
     return;

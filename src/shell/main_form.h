@@ -6,28 +6,36 @@
 class NetlistEditorForm;
 class QAction;
 class QFileDialog;
-class RerunWatch;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
+class RerunWatch;
 struct App;
+struct RunProgress;
 
 // The main window "VORN": the menu MainMenu1, the message log Memo1 and the netlist dialog
-// OpenDialog1. Closing it ends the program.
+// OpenDialog1, and a status bar with the progress of a run. Closing it ends the program (a
+// run in progress stops at its next time point).
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
   explicit TForm1(App& app, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The command line "vorn netlist [t]", handled when the window is first shown.
+  // The command line "vorn netlist [t]", handled when the window is first shown (an empty
+  // netlist argument included: it reads ".net").
   void SetStartupCommand(std::string netlist, bool terminate);
   // The netlist editor and the watch of the netlist behind the Arquivo items.
   void AttachEditor(NetlistEditorForm* editor, RerunWatch* rerun);
 
   QPlainTextEdit* Memo1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;  // share of the time points done
+  QLabel* StatusText1 = nullptr;         // simulated time, elapsed and left; then the outcome
 
  public slots:
   void Abrir1Click();
+  void Interromper1Click();
   void Sair1Click();
   void Reanalisar2Click();
   void Grficos1Click();
@@ -46,11 +54,16 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildMenu();
+  void BuildStatusBar();
+  void ShowProgress(const RunProgress& progress);
   void RunStartupCommand();
 
   App& app_;
   int logObserver_ = 0;
+  int runListener_ = 0;
   QAction* CBignorar_ = nullptr;
+  QAction* Interromper1_ = nullptr;
+  bool hasStartupCommand_ = false;
   std::string startupNetlist_;
   bool startupTerminate_ = false;
   bool firstShow_ = true;

@@ -84,6 +84,8 @@ Porta NXOR:                [<nome> (campos como na porta AND)
 Comentário:                *<comentário>
 Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
                            internos> [UIC]]
+Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
+                           <f final>
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>
@@ -105,7 +107,10 @@ O comando deve ser escrito com "T" maiúsculo (.TRAN, .TR ou .T; .tran não é
 aceito); o método pode ser escrito em minúsculas (gear3). <passos internos>
 é o número de passos de integração em cada passo da tabela (1 se omitido).
 UIC (usar condições iniciais) só é reconhecido depois do número de passos
-internos: .TRAN 1e-3 1e-6 TRAP 1 UIC.
+internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. O tempo final, o passo e o método que
+faltarem no comando ficam com os valores do último comando lido desde que o
+programa foi aberto (.TRAN 2e-3 depois de .TRAN 1e-3 1e-6 BE usa o passo
+1e-6 e BE); os passos internos voltam a 1 e UIC a desligado.
 
 Exemplo (circuito RC com fonte senoidal):
   Filtro RC
@@ -125,6 +130,8 @@ tabelas salvas.
 
 Menu da janela principal:
   Arquivo/Abrir     escolhe um netlist e faz a sua análise.
+  Arquivo/Interromper análise (Esc)
+                    para a análise em andamento (veja abaixo).
   Arquivo/Sair      termina o programa.
   Reanalisar        analisa de novo o netlist atual (por exemplo, depois de
                     editá-lo ou de mudar os parâmetros).
@@ -147,6 +154,27 @@ parâmetros usados e, no final, "Terminado com sucesso em ... s. Resultados
 salvos em ...". Se o netlist não tem comando .TRAN, a janela "Análise" é
 aberta e a análise espera até que o botão "Aplicar" seja pressionado.
 Enquanto uma análise espera, outra análise não pode ser iniciada.
+
+Andamento de uma análise: as janelas continuam respondendo durante a
+análise. A barra de estado da janela principal mostra a parte dos pontos
+já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
+tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
+No final, a barra de estado diz como a análise terminou e quanto durou.
+Durante a análise, comandos que iniciariam outra análise (Abrir,
+Reanalisar) ou "Plotar" não são executados (uma linha na janela diz por
+quê), e as opções da janela "Análise" que a análise lê enquanto roda
+("Capacitores B. E. em vez de F. E.", "Montar condutor em // com diodos",
+"Listar soluções da análise #" e "Fator dividindo gmin") ficam desabilitadas
+até o fim. "Plotar" também mantém as janelas respondendo enquanto lê as
+tabelas, e nenhuma análise começa nesse meio tempo.
+
+Para parar uma análise: Arquivo/Interromper análise, ou a tecla Esc na
+janela principal. A análise termina depois do ponto que está calculando;
+as linhas já escritas ficam na tabela, que é fechada inteira, e a mensagem
+"Análise interrompida pelo usuário em t=... (#...). Resultados parciais
+salvos em ..." dá o tempo e o número da última linha da tabela. Fechar a
+janela principal ou Arquivo/Sair também param a análise e terminam o
+programa.
 
 A tabela tem o nome do netlist até o primeiro "." mais .tab (amp.net gera
 amp.tab) quando os parâmetros vêm do comando .TRAN, e o nome do campo
@@ -224,10 +252,10 @@ Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
 e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
 0.5 ou -2.5e-9, sem sufixos de unidade: 1k é lido como 1. Valores em
 unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
-- R: com um valor é a resistência (1 se omitido). Com 2 a 8 valores é um
-  resistor não linear com corrente j = c0+c1*v+...+c7*v^7, v = v(nó+)-v(nó-);
-  o programa informa o grau lido.
-- G, E, F, H: com um valor é o ganho (1 se omitido): transcondutância,
+- R: com um valor é a resistência (obrigatória; 0 não é aceito). Com 2 a 8
+  valores é um resistor não linear com corrente j = c0+c1*v+...+c7*v^7,
+  v = v(nó+)-v(nó-); o programa informa o grau lido.
+- G, E, F, H: com um valor é o ganho (obrigatório): transcondutância,
   ganho de tensão, ganho de corrente ou transresistência. Com 2 a 8 valores,
   a saída é um polinômio do controle, como no resistor. Em F e H o controle
   é a corrente de um curto-circuito entre <nói+> e <nói->.
@@ -333,7 +361,7 @@ Newton-Raphson, até que a variação de todas as variáveis entre duas
 iterações seja menor que "Tolerância:" (1e-6; relativa para valores acima
 de 1, absoluta abaixo). Se um ponto não converge em 50 iterações, o
 programa usa um de dois recursos:
-- Reinícios aleatórios (com "Usar \"gmin stepping\"" desmarcado): as
+- Reinícios aleatórios (com a opção Usar "gmin stepping" desmarcada): as
   variáveis que não convergiram recebem valores aleatórios entre -F e +F,
   F = "Faixa de valores a usar em randomizações:" (100), e as iterações
   recomeçam; depois de 50 tentativas sem sucesso a análise termina.
@@ -348,7 +376,11 @@ programa usa um de dois recursos:
   fonte -vmédia.gmin no N" estiver marcado) e/ou de todos os nós para a
   terra ("Colocar gmin de todos os nós para terra"), só nos nós que não
   convergiram, a não ser que "Colocar também em nós que convergiram" esteja
-  marcado. "Listar operações" mostra cada passo.
+  marcado. "Listar operações" mostra cada passo. Em circuitos não
+  lineares, os valores inicial e final de gmin devem ser maiores que 0, o
+  fator dividindo gmin maior que 1 e o fator divisor mínimo pelo menos 1;
+  senão a análise não começa, com uma mensagem que indica o campo. Em
+  circuitos lineares esses valores não são usados.
 "Listar soluções da análise #" mostra as iterações do ponto de tempo
 indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
 pivot aceito sem aviso pela solução do sistema: pivots menores geram a
@@ -358,6 +390,61 @@ análise. "Montar condutor em // com diodos:" coloca uma
 condutância em paralelo com cada junção. No final, o programa mostra o
 número máximo de iterações e o uso dos recursos de convergência.
 
+Resposta em frequência (comando .AC):
+
+.AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial> <f final> pede a análise de
+pequenos sinais: o ganho e a fase de cada variável em função da frequência,
+para diagramas de Bode. As palavras podem estar em maiúsculas ou minúsculas
+(.ac v1 dec 10 1 1e6).
+  <fonte>   uma fonte independente V ou I do netlist. Na análise ela vale
+            1 com fase 0; todas as outras fontes independentes valem 0.
+  DEC       <pontos> frequências por década;
+  OCT       <pontos> frequências por oitava;
+  LIN       <pontos> frequências ao todo, igualmente espaçadas.
+A primeira frequência é <f inicial> e a última é sempre <f final> (em DEC e
+OCT o último intervalo pode ser menor). São no máximo 100000 frequências.
+Exemplo: .AC V1 DEC 10 10 1e6 dá 51 frequências, de 10 Hz a 1 MHz.
+
+Primeiro é calculado o ponto de operação: a análise inicial em t=0, sem
+condições iniciais (UIC é ignorado), com os capacitores como condutâncias e
+os indutores como resistências de "Gcapacitor e Rindutor no cálculo do ponto
+de operação:", por Newton-Raphson com os recursos de convergência e as
+fontes nos seus valores em t=0. Depois cada elemento entra com o seu modelo
+linearizado nesse ponto (diodos, transistores, resistores não lineares...;
+chaves e diodos ideais ficam no estado do ponto de operação), e os
+elementos reativos com as suas impedâncias: jwC nos capacitores (também os
+capacitores dos semicondutores e das portas), jwL nos indutores L, X e nos
+acoplamentos K (jwM), o capacitor B com a capacitância do seu controle no
+ponto de operação, e o transformador ideal como no tempo. Em cada
+frequência o sistema complexo é resolvido por Gauss-Jordan com o mesmo
+pivoteamento e as mesmas mensagens de pivot pequeno ou nulo (a análise #0 é
+o ponto de operação; a frequência k da lista é a análise # k).
+
+A tabela tem o nome do netlist até o primeiro "." mais .ac.tab (amp.net
+gera amp.ac.tab; a tabela do .TRAN não é tocada). A primeira linha tem "f"
+e, para cada variável, "dB(nome)" e "fase(nome)"; cada linha seguinte tem a
+frequência em Hz, e para cada variável o módulo em dB (20 log10 do módulo)
+e a fase em graus, entre -180 (exclusive) e 180. Um módulo nulo (ou menor
+que 1e-20) é escrito como -400 dB, com fase 0 quando é nulo. No gráfico,
+marque "Frequência em escala logarítmica" na janela "Seleção de tabelas" e
+use "f" como variável X e, por exemplo, "dB(2)" como variável Y.
+
+Um netlist pode ter .TRAN, .AC ou os dois. Com os dois, a análise no tempo é
+feita primeiro e depois a análise em frequência, cada uma com a sua tabela
+e a sua linha "Terminado com sucesso". Só com .AC, não há análise no tempo
+nem espera por "Aplicar": as opções da janela "Análise" (tolerâncias,
+convergência, gmin) valem como estiverem. "Ignorar linha de comando" só
+diz respeito ao .TRAN: marcado, a análise no tempo usa a janela "Análise"
+(esperando por "Aplicar") e a análise em frequência vem depois.
+
+Erros do comando .AC (cada um com a sua mensagem, e a análise não é feita):
+fonte que não existe no netlist, elemento que não é fonte independente,
+varredura que não é DEC, OCT nem LIN, número de pontos que não é um inteiro
+maior que 0, <f inicial> não positiva em DEC ou OCT (ou negativa em LIN),
+<f final> menor que <f inicial>, mais de 100000 frequências, LIN com 1 ponto
+e frequências diferentes, número errado de campos, e f=0 num circuito com
+indutor X (cuja admitância seria infinita).
+
 Gráficos:
 
 O menu Gráficos abre a janela "Seleção de tabelas". Cada linha da lista é
@@ -365,7 +452,8 @@ uma curva: <arquivo da tabela> <variável X> <variável Y>, por exemplo
 "teste.tab t 2" (o nome do arquivo deve ter um "." e pode ter espaços só
 antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Procurar..."  escolhe uma tabela e acrescenta uma linha com ela e com as
-                 variáveis X e Y dadas; "Copiar" acrescenta a linha para a
+                 variáveis X e Y dadas (a janela abre na pasta da última
+                 tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
   "Limpar"       apaga a lista.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
@@ -377,6 +465,11 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Multiplicar correntes por" multiplica as curvas cujas variáveis Y começam
                  com j minúsculo (correntes).
   "Marcar pontos" marca cada ponto com um pequeno quadrado.
+  "Frequência em escala logarítmica" desenha X em escala logarítmica (para
+                 tabelas .ac.tab): as linhas da grade caem nas décadas (e
+                 em 2..9 dentro de cada década quando há espaço), os rótulos
+                 mostram as frequências, e as teclas a, r, < e > agem sobre
+                 as décadas. Só pontos com X maior que 0 são desenhados.
   "Plotar"       lê as tabelas e abre a janela "Gráfico".
 Teclas da janela "Gráfico":
   a   reduz a escala X à metade        r   dobra a escala X
@@ -394,7 +487,8 @@ em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;
 com Ctrl, mostra também as diferenças (dx, dy), a média, dy/dx e a razão
 y/yant em relação ao ponto marcado antes; com Alt, permite escolher a cor
 da curva. Ao mover o mouse sem arrastar, a barra de estado mostra X e Y
-(quando as curvas usam a mesma escala).
+(quando as curvas usam a mesma escala). Ctrl+S salva a imagem do gráfico
+num arquivo PNG.
 
 Análise espectral:
 
@@ -409,17 +503,25 @@ início de segmentos sucessivos), "Frequência mínima" e "Frequência máxima"
 largura do espectrograma), "Mínima amplitude" e "Máxima amplitude", "Médias
 p/espectro", "Escala" (Linear, Raiz, Log), "Janela" (Retangular,
 Triangular, Parabólica, Cosseno+1), "Tempo" (Amostras ou Segundos) e "Cores"
-(P&B ou Colorido, com a paleta do arquivo vorn.xpl da pasta atual).
+(P&B ou Colorido, com a paleta do arquivo vorn.xpl da pasta atual ou, se
+ele não estiver lá, a cópia instalada com o programa).
   "Espectro" mostra a média das amplitudes dos espectros de vários
-    segmentos. Uma senóide de amplitude P aparece com amplitude P. Setas
+    segmentos. Uma senóide de amplitude P cuja frequência cai sobre uma
+    raia (um múltiplo da frequência de amostragem dividida pelo tamanho da
+    FFT) aparece com amplitude P. Entre duas raias o pico é menor; no pior
+    caso, a meio caminho entre duas raias, ele é de 0,64*P com a janela
+    Retangular, 0,77*P com a Parabólica, 0,81*P com a Triangular e 0,85*P
+    com a Cosseno+1, a que mais se aproxima de P. Setas
     esquerda e direita deslocam a frequência; para cima e para baixo
     deslocam a amplitude; A e R reduzem ou dobram a faixa de frequências;
     + e - do teclado numérico mudam a amplitude máxima. Um clique mostra a
-    frequência e a amplitude (também em dB) no ponto.
+    frequência e a amplitude (também em dB) da raia mais próxima.
   "Espectrograma" mostra o espectro ao longo do tempo: tempo na horizontal,
     frequência na vertical e amplitude em cores. "Ignorar espectros de
     sinal truncado" pinta com a menor cor os segmentos que passam do fim da
     tabela. O mouse mostra a amostra, o tempo e a frequência.
+Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
+PNG.
 
 Uso com linha de comando:
 
@@ -427,8 +529,14 @@ Uso com linha de comando:
 O netlist é analisado assim que a janela principal aparece (um nome sem "."
 recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
-a análise terminou com sucesso e 1 se não; nesse caso as mensagens também
-são escritas na saída padrão. Sem argumentos, nada é analisado ao iniciar.
+a análise terminou com sucesso e 1 se não (também se foi interrompida);
+nesse caso as mensagens também são escritas na saída padrão. Sem
+argumentos, nada é analisado ao iniciar.
+Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
+aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
+escrita ao lado do netlist. Os exemplos são instalados em
+share/doc/vorn/examples (no pacote Debian, /usr/share/doc/vorn/examples);
+copie-os para uma pasta sua antes de analisá-los.
 
   vorn --batch <netlist> [--set CONTROLE=VALOR]... [--ignore-command]
        [--png ARQUIVO]
@@ -436,9 +544,18 @@ Faz uma análise sem abrir janelas e escreve todas as mensagens na saída
 padrão. --set muda um controle da janela "Análise" pelo seu nome (por
 exemplo --set Etole=1e-8, --set CBUIC=0, --set RGmetodo=2; RGmetodo conta
 a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
---png salva o gráfico das tensões dos nós num arquivo PNG. Código de saída:
-0 se a análise terminou com sucesso, 1 se não, 2 para uso incorreto (opção
-ou controle desconhecido).
+--png salva o gráfico das tensões dos nós num arquivo PNG (num netlist com
+.AC, os módulos em dB das tensões dos nós em escala logarítmica de
+frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
+e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
+controle desconhecido).
+  Cada mensagem chega à saída padrão assim que é escrita, linha a linha.
+Quando a saída de erros é um terminal, uma linha de andamento é mostrada
+nela (porcentagem, tempo simulado, pontos por segundo e tempo restante),
+atualizada até 10 vezes por segundo e apagada no final; fora de um terminal
+nada é escrito na saída de erros. Ctrl+C (SIGINT) ou SIGTERM param a
+análise como "Interromper análise": a mesma mensagem, linhas inteiras, a
+tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
 )MANUAL";
 
 }  // namespace

@@ -106,6 +106,13 @@ struct EditorWindow : ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == editor; }, 2000));
     editor->Memo1->setFocus();
   }
+  // A key of the editor's menu, pressed in the editor as the active window (a run hides the
+  // graph window, and the window that gets the focus then is the window manager's choice).
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    editor->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == editor; }, 2000));
+    QTest::keyClick(editor->Memo1, key, modifiers);
+  }
   int Count(const std::string& prefix) const {
     return int(std::count_if(app->log.Lines().begin(), app->log.Lines().end(),
                              [&](const std::string& l) { return l.starts_with(prefix); }));
@@ -161,7 +168,7 @@ TEST_F(EditorWindow, ComesAfterTheTenWindowsAndItsItemsAreInArquivo) {
   QStringList captions;
   for (QAction* a : arquivo->actions()) captions << a->text();
   EXPECT_EQ(captions, (QStringList{"Abrir", "Editar netlist", "Reanalisar quando o arquivo mudar",
-                                   "Sair"}));
+                                   "Interromper análise", "Sair"}));
   EXPECT_EQ(Item(form1.get(), "Editarnetlist1")->shortcut(), QKeySequence("Ctrl+E"));
   QAction* watch = Item(form1.get(), "Reanalisarquandooarquivomudar1");
   EXPECT_TRUE(watch->isCheckable());
@@ -191,7 +198,7 @@ TEST_F(EditorWindow, EditAValueAndF5SavesRunsAndTheLogEchoesTheEditedLine) {
   QTest::keyClicks(editor->Memo1, "2200");
   EXPECT_TRUE(editor->HasUnsavedEdits());
   EXPECT_TRUE(editor->FileLabel->text().endsWith("(modificado)"));
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
 
   EXPECT_TRUE(Logged("R1 1 2 2200"));
   EXPECT_EQ(Count("Terminado com sucesso em "), 1);
@@ -203,7 +210,7 @@ TEST_F(EditorWindow, EditAValueAndF5SavesRunsAndTheLogEchoesTheEditedLine) {
   for (int i = 0; i < 8 && editor->Memo1->toPlainText().indexOf("R1 1 2 1000") < 0; ++i)
     QTest::keyClick(editor->Memo1, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_NE(editor->Memo1->toPlainText().indexOf("R1 1 2 1000"), -1);
-  QTest::keyClick(editor->Memo1, Qt::Key_R, Qt::ControlModifier);
+  Press(Qt::Key_R, Qt::ControlModifier);
   EXPECT_TRUE(Logged("R1 1 2 1000"));
   EXPECT_EQ(Count("Terminado com sucesso em "), 2);
 }
@@ -211,7 +218,7 @@ TEST_F(EditorWindow, EditAValueAndF5SavesRunsAndTheLogEchoesTheEditedLine) {
 TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
   Netlist("erro.net", "Titulo\nR1 1 0 1\nZ1 1 0 5\n.TRAN 1e-3 1e-5 BE\n");
   OpenEditor();
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
   EXPECT_TRUE(Logged("Elemento desconhecido: Z1 1 0 5"));
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 3);
   EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), 2);
@@ -231,7 +238,7 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
   QTest::keyClick(editor->Memo1, Qt::Key_Delete);
   QTest::keyClicks(editor->Memo1, "R");
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
   EXPECT_TRUE(Logged("R1 1 0 5"));
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
 
@@ -392,7 +399,7 @@ TEST_F(EditorWindow, ASaveByAnotherProgramWithTheWatchOnRunsTheNetlistOnce) {
   OpenEditor();
   CursorToEndOf(3);
   QTest::keyClicks(editor->Memo1, "0");
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
   QTest::qWait(6 * FileWatch::kSettleMs);
   EXPECT_EQ(Count("Lendo netlist"), 3);
 
@@ -422,20 +429,25 @@ TEST_F(EditorWindow, AFileChangedOnDiskIsReloadedOrAskedAbout) {
 }
 
 TEST_F(EditorWindow, NovoNetlistStartsFromTheTemplateAndSavingKeepsCrLfLineEnds) {
+  // A current netlist that does not exist yet opens as the template, which is no edit: the
+  // next netlist asks nothing.
+  app->form1.OpenDialog1.SetFileName((folder / "ainda_nao").string());
   OpenEditor();
+  EXPECT_EQ(editor->Memo1->toPlainText().toStdString(), kNewNetlistTemplate);
+  EXPECT_EQ(editor->FilePath().toStdString(), (folder / "ainda_nao.net").string());
+  EXPECT_FALSE(editor->HasUnsavedEdits());
   Item(editor, "Novonetlist1")->trigger();
   EXPECT_EQ(editor->Memo1->toPlainText().toStdString(), kNewNetlistTemplate);
-  EXPECT_TRUE(editor->HasUnsavedEdits());
+  EXPECT_FALSE(editor->HasUnsavedEdits());
   EXPECT_TRUE(editor->FilePath().isEmpty());
   EXPECT_TRUE(editor->FileLabel->text().startsWith("(sem nome)"));
-  editor->Memo1->document()->setModified(false);
 
   const fs::path net = Netlist("dos.net", "Titulo\r\nR1 1 0 1\r\n");
   Item(form1.get(), "Editarnetlist1")->trigger();
   EXPECT_EQ(editor->Memo1->toPlainText(), "Titulo\nR1 1 0 1\n");
   CursorToEndOf(2);
   QTest::keyClicks(editor->Memo1, "0");
-  QTest::keyClick(editor->Memo1, Qt::Key_S, Qt::ControlModifier);
+  Press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(ReadFile(net), "Titulo\r\nR1 1 0 10\r\n");
 }
 
@@ -446,7 +458,7 @@ TEST_F(EditorWindow, ReplotarAposAAnaliseShowsTheGraphAgainWithTheNewCurves) {
   EXPECT_EQ(form3->CBreplotar->text(), "Replotar após a análise");
   EXPECT_FALSE(form3->CBreplotar->isChecked());
   OpenEditor();
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
   form3->Ecoly->setText("2");
   form3->Button5->click();  // "Copiar": the table of the run
   form3->Button2->click();  // "Plotar"
@@ -455,7 +467,7 @@ TEST_F(EditorWindow, ReplotarAposAAnaliseShowsTheGraphAgainWithTheNewCurves) {
   EXPECT_NEAR(curves.curves[1].yMax, 1.0, 0.01);  // the capacitor charges to the 1 V step
 
   // Unchecked: a run closes the graph, as always.
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
   EXPECT_FALSE(form4->isVisible());
 
   form3->CBreplotar->setChecked(true);
@@ -464,7 +476,7 @@ TEST_F(EditorWindow, ReplotarAposAAnaliseShowsTheGraphAgainWithTheNewCurves) {
   CursorToEndOf(2);  // V1 1 0 DC 1 -> DC 2
   QTest::keyClick(editor->Memo1, Qt::Key_Backspace);
   QTest::keyClicks(editor->Memo1, "2");
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
   EXPECT_TRUE(Logged("V1 1 0 DC (2 0 0 0 0 0 0 0)"));
   EXPECT_TRUE(form4->isVisible());
   EXPECT_NEAR(curves.curves[1].yMax, 2.0, 0.02);
@@ -476,7 +488,7 @@ TEST_F(EditorWindow, ReplotarAposAAnaliseShowsTheGraphAgainWithTheNewCurves) {
   QTest::keyClicks(editor->Memo1, "x");
   QTest::keyClick(editor->Memo1, Qt::Key_Home);
   QTest::keyClicks(editor->Memo1, "Z");
-  QTest::keyClick(editor->Memo1, Qt::Key_F5);
+  Press(Qt::Key_F5);
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 3);
   EXPECT_FALSE(form4->isVisible());
 }
