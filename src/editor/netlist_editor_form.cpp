@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -24,6 +25,7 @@
 #include "editor/netlist_highlighter_qt.h"
 #include "editor/netlist_text_edit_qt.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 
@@ -70,8 +72,9 @@ class FindKeys : public QObject {
 
 }  // namespace
 
-NetlistEditorForm::NetlistEditorForm(MessageLog& log, EditorLinks links, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), log_(log), links_(std::move(links)) {
+NetlistEditorForm::NetlistEditorForm(MessageLog& log, RunMonitor& monitor, EditorLinks links,
+                                     QWidget* parent)
+    : QMainWindow(parent, Qt::Window), log_(log), monitor_(monitor), links_(std::move(links)) {
   setObjectName("FormNetlist");
   setWindowTitle("Netlist");
   resize(680, 560);
@@ -83,6 +86,12 @@ NetlistEditorForm::NetlistEditorForm(MessageLog& log, EditorLinks links, QWidget
   StatusBar1->setObjectName("StatusBar1");
   FileLabel = new QLabel(this);
   FileLabel->setObjectName("FileLabel");
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setMaximumWidth(120);
+  ProgressBar1->hide();
+  StatusBar1->addPermanentWidget(ProgressBar1);
   StatusBar1->addPermanentWidget(FileLabel);
   setStatusBar(StatusBar1);
 
@@ -100,8 +109,7 @@ NetlistEditorForm::NetlistEditorForm(MessageLog& log, EditorLinks links, QWidget
   connect(watch_, &FileWatch::Changed, this, &NetlistEditorForm::ChangedOnDisk);
   connect(Memo1->document(), &QTextDocument::modificationChanged, this,
           &NetlistEditorForm::UpdateFileLabel);
-  connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this,
-          &NetlistEditorForm::ShowLineMessage);
+  connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &NetlistEditorForm::ShowLineMessage);
 
   // The messages of a run, each with the line the reader was reading when it was logged.
   logObserver_ = log_.AddObserver([this](const std::string& line) {
@@ -109,14 +117,27 @@ NetlistEditorForm::NetlistEditorForm(MessageLog& log, EditorLinks links, QWidget
     const int reading = links_.readerLine ? links_.readerLine() : 0;
     if (reading > 0) runMessages_.emplace_back(reading, line);
   });
+  // The progress of a run, whichever window started it.
+  runListener_ = monitor_.AddListener([this](const RunProgress& p) { ShowProgress(p); });
   UpdateFileLabel();
 }
 
-NetlistEditorForm::~NetlistEditorForm() { log_.RemoveObserver(logObserver_); }
+NetlistEditorForm::~NetlistEditorForm() {
+  monitor_.RemoveListener(runListener_);
+  log_.RemoveObserver(logObserver_);
+}
+
+void NetlistEditorForm::ShowProgress(const RunProgress& progress) {
+  Interromper1->setEnabled(progress.Running());
+  ProgressBar1->setVisible(progress.Running());
+  if (!progress.Running()) return;
+  ProgressBar1->setValue(progress.Percent());
+  StatusBar1->showMessage(QString::fromStdString(RunStatusText(progress)));
+}
 
 void NetlistEditorForm::BuildMenu() {
-  auto item = [this](QMenu* menu, const char* name, const char* caption,
-                     QList<QKeySequence> keys, auto slot) {
+  auto item = [this](QMenu* menu, const char* name, const char* caption, QList<QKeySequence> keys,
+                     auto slot) {
     QAction* action = menu->addAction(QString::fromUtf8(caption));
     action->setObjectName(name);
     action->setShortcuts(keys);
@@ -126,25 +147,30 @@ void NetlistEditorForm::BuildMenu() {
   QMenu* arquivo = menuBar()->addMenu("Arquivo");
   Novonetlist1 = item(arquivo, "Novonetlist1", "Novo netlist", {QKeySequence("Ctrl+N")},
                       [this] { NewNetlist(); });
-  Abrirnetlist1 = item(arquivo, "Abrirnetlist1", "Abrir netlist...", {QKeySequence("Ctrl+O")},
-                       [this] {
-                         const QString chosen = QFileDialog::getOpenFileName(
-                             this, "Abrir netlist", QFileInfo(path_).absolutePath(),
-                             "netlists (*.net);;Todos os arquivos (*)");
-                         if (!chosen.isEmpty() && OpenNetlist(chosen))
-                           links_.setCurrentNetlist(path_.toStdString());
-                       });
+  Abrirnetlist1 =
+      item(arquivo, "Abrirnetlist1", "Abrir netlist...", {QKeySequence("Ctrl+O")}, [this] {
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, "Abrir netlist", QFileInfo(path_).absolutePath(),
+                                         "netlists (*.net);;Todos os arquivos (*)");
+        if (!chosen.isEmpty() && OpenNetlist(chosen)) links_.setCurrentNetlist(path_.toStdString());
+      });
   Salvar1 = item(arquivo, "Salvar1", "Salvar", {QKeySequence("Ctrl+S")}, [this] { Save(); });
   Salvarcomo1 = item(arquivo, "Salvarcomo1", "Salvar como...", {}, [this] { SaveAs(); });
   Salvareanalisar1 =
       item(arquivo, "Salvareanalisar1", "Salvar e analisar",
            {QKeySequence(Qt::Key_F5), QKeySequence("Ctrl+R")}, [this] { SaveAndAnalyse(); });
+  // Esc stops the run; it is enabled only while a run is in its time loop, so that Esc
+  // otherwise closes the find bar.
+  Interromper1 =
+      item(arquivo, "Interromper1", "Interromper análise", {QKeySequence(Qt::Key_Escape)},
+           [this] { monitor_.RequestStop(StopReason::kUser); });
+  Interromper1->setEnabled(false);
   arquivo->addSeparator();
   Fechar1 = item(arquivo, "Fechar1", "Fechar", {QKeySequence("Ctrl+W")}, [this] { close(); });
 
   QMenu* editar = menuBar()->addMenu("Editar");
-  Desfazer1 = item(editar, "Desfazer1", "Desfazer", {QKeySequence::Undo},
-                   [this] { Memo1->undo(); });
+  Desfazer1 =
+      item(editar, "Desfazer1", "Desfazer", {QKeySequence::Undo}, [this] { Memo1->undo(); });
   Refazer1 = item(editar, "Refazer1", "Refazer", {QKeySequence::Redo, QKeySequence("Ctrl+Y")},
                   [this] { Memo1->redo(); });
   Desfazer1->setEnabled(false);
@@ -183,7 +209,8 @@ void NetlistEditorForm::BuildFindBar() {
     FindBar->hide();
     Memo1->setFocus();
   };
-  EFind->installEventFilter(new FindKeys(this, [this](bool back) { Find(back); }, hide));
+  EFind->installEventFilter(new FindKeys(
+      this, [this](bool back) { Find(back); }, hide));
   connect(next, &QPushButton::clicked, this, [this] { Find(false); });
   connect(previous, &QPushButton::clicked, this, [this] { Find(true); });
   connect(close, &QPushButton::clicked, this, hide);
@@ -317,8 +344,7 @@ bool NetlistEditorForm::Save() {
 
 bool NetlistEditorForm::SaveAs() {
   QString chosen = QFileDialog::getSaveFileName(
-      this, "Salvar netlist", path_.isEmpty() ? QString("novo.net") : path_,
-      "netlists (*.net)");
+      this, "Salvar netlist", path_.isEmpty() ? QString("novo.net") : path_, "netlists (*.net)");
   if (chosen.isEmpty()) return false;
   // A run reads a name without "." as NAME.net: the file gets that name.
   if (!QFileInfo(chosen).fileName().contains('.')) chosen += ".net";
@@ -431,11 +457,16 @@ void NetlistEditorForm::ShowLineMessage() {
   const QTextBlock block = Memo1->textCursor().block();
   const LineData* data = NetlistHighlighter::DataOf(block);
   if (data != nullptr && !data->valid)
-    StatusBar1->showMessage(QString("Linha %1: %2").arg(block.blockNumber() + 1).arg(
-        data->message.isEmpty() ? QString("o programa não aceita esta linha.") : data->message));
+    StatusBar1->showMessage(QString("Linha %1: %2")
+                                .arg(block.blockNumber() + 1)
+                                .arg(data->message.isEmpty()
+                                         ? QString("o programa não aceita esta linha.")
+                                         : data->message));
 }
 
 void NetlistEditorForm::RunStarting() {
+  // The editor may open another netlist while the run is in its time loop.
+  runNetlist_ = Absolute(links_.currentNetlist());
   runMessages_.clear();
   recording_ = true;
 }
@@ -451,7 +482,7 @@ void NetlistEditorForm::MarkRunError(int line, const QString& message) {
 
 void NetlistEditorForm::RunEnded() {
   recording_ = false;
-  const QString ran = Absolute(links_.currentNetlist());
+  const QString ran = runNetlist_;
   const int line = links_.readerLine ? links_.readerLine() : 0;
   QString message;
   for (const auto& [at, text] : runMessages_)
@@ -465,8 +496,7 @@ void NetlistEditorForm::RunEnded() {
   pending_ = PendingError{};
   Memo1->SetRunErrorLine(0);
   if (line <= 0) {
-    if (!log_.Lines().empty())
-      StatusBar1->showMessage(QString::fromStdString(log_.Lines().back()));
+    if (!log_.Lines().empty()) StatusBar1->showMessage(QString::fromStdString(log_.Lines().back()));
     return;
   }
   if (HasUnsavedEdits()) {

@@ -2,7 +2,8 @@
 
 // The netlist editor window "Netlist": the current netlist in a monospace text box with line
 // numbers, colouring by the reader's rules, undo and redo, find, "Salvar" and "Salvar e
-// analisar". Created once at start-up, shown and hidden, never recreated.
+// analisar". Created once at start-up, shown and hidden, never recreated. During a run it
+// shows the run's progress in its status bar, and "Interromper análise" (Esc) stops the run.
 
 #include <QMainWindow>
 #include <QString>
@@ -20,12 +21,16 @@ class NetlistTextEdit;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QStatusBar;
+class RunMonitor;
+struct RunProgress;
 
 class NetlistEditorForm : public QMainWindow {
   Q_OBJECT
  public:
-  NetlistEditorForm(MessageLog& log, EditorLinks links, QWidget* parent = nullptr);
+  NetlistEditorForm(MessageLog& log, RunMonitor& monitor, EditorLinks links,
+                    QWidget* parent = nullptr);
   ~NetlistEditorForm() override;
 
   // Arquivo → "Editar netlist" of the main window: shows the window on the current netlist.
@@ -54,11 +59,12 @@ class NetlistEditorForm : public QMainWindow {
   NetlistHighlighter* Highlighter = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QLabel* FileLabel = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;  // shown while a run is in its time loop
   QWidget* FindBar = nullptr;
   QLineEdit* EFind = nullptr;
   QAction *Novonetlist1 = nullptr, *Abrirnetlist1 = nullptr, *Salvar1 = nullptr,
-          *Salvarcomo1 = nullptr, *Salvareanalisar1 = nullptr, *Fechar1 = nullptr,
-          *Desfazer1 = nullptr, *Refazer1 = nullptr, *Localizar1 = nullptr,
+          *Salvarcomo1 = nullptr, *Salvareanalisar1 = nullptr, *Interromper1 = nullptr,
+          *Fechar1 = nullptr, *Desfazer1 = nullptr, *Refazer1 = nullptr, *Localizar1 = nullptr,
           *Localizarproximo1 = nullptr;
 
  protected:
@@ -78,14 +84,18 @@ class NetlistEditorForm : public QMainWindow {
   void Find(bool backwards);
   void MarkRunError(int line, const QString& message);
   void ApplyPendingError();
+  void ShowProgress(const RunProgress& progress);
 
   MessageLog& log_;
+  RunMonitor& monitor_;
   int logObserver_ = 0;
+  int runListener_ = 0;
   EditorLinks links_;
   FileWatch* watch_ = nullptr;
-  QString path_;       // absolute; empty for a netlist not yet saved
-  NetlistText file_;   // how the file writes its text (line ends, encoding)
+  QString path_;      // absolute; empty for a netlist not yet saved
+  NetlistText file_;  // how the file writes its text (line ends, encoding)
   bool recording_ = false;
+  QString runNetlist_;  // the netlist of the run in progress, absolute
   std::vector<std::pair<int, std::string>> runMessages_;  // (line being read, message)
   struct PendingError {
     QString path;

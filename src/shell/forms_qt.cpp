@@ -51,7 +51,7 @@ std::unique_ptr<TForm1> CreateForms(App& app, QtWindowHost& host) {
     app.form1.OpenDialog1.SetFileName(name);
     rerun->Retarget();
   };
-  auto* editor = new NetlistEditorForm(app.log, links, owner);
+  auto* editor = new NetlistEditorForm(app.log, host.Monitor(), links, owner);
   owner->AttachEditor(editor, rerun);
   app.runStarting = [editor, rerun] {
     editor->RunStarting();

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -213,6 +214,49 @@ TEST_F(EditorWindow, EditAValueAndF5SavesRunsAndTheLogEchoesTheEditedLine) {
   Press(Qt::Key_R, Qt::ControlModifier);
   EXPECT_TRUE(Logged("R1 1 2 1000"));
   EXPECT_EQ(Count("Terminado com sucesso em "), 2);
+}
+
+// "Salvar e analisar" runs as Reanalisar does: the editor shows the progress, and Esc in the
+// editor stops the run with whole rows, as "Interromper análise" of the main window does.
+TEST_F(EditorWindow, F5RunsWithTheProgressShownAndEscInTheEditorStopsIt) {
+  std::string ladder = "Escada de diodos\nVs 1 0 SIN(0 5 1000 0 0 0 1e9)\n";
+  for (int k = 1; k <= 40; ++k)
+    ladder += "R" + std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k + 1) +
+              " 100\nD" + std::to_string(k) + " " + std::to_string(k + 1) +
+              " 0 3.7751345e-14 0.025\nC" + std::to_string(k) + " " + std::to_string(k + 1) +
+              " 0 1e-9\n";
+  ladder += ".TRAN 2 1e-6 BE 1\n";  // 2,000,000 points: far longer than the test waits
+  Netlist("escada.net", ladder);
+  OpenEditor();
+  QAction* stop = Item(editor, "Interromper1");
+  EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::Key_Escape));
+  EXPECT_FALSE(stop->isEnabled());
+
+  bool sawRun = false;
+  auto* poll = new QTimer(editor);
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    if (!host.Monitor().Running() || host.Monitor().Progress().done < 1000) return;
+    poll->stop();
+    sawRun = true;
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(editor->ProgressBar1->isVisible());
+    EXPECT_TRUE(editor->StatusBar1->currentMessage().startsWith("t = "))
+        << editor->StatusBar1->currentMessage().toStdString();
+    // Another F5 meanwhile starts nothing.
+    QTest::keyClick(editor->Memo1, Qt::Key_F5);
+    EXPECT_EQ(Count("Uma análise está em andamento; nenhuma outra análise foi iniciada."), 1);
+    QTest::keyClick(editor->Memo1, Qt::Key_Escape);
+  });
+  poll->start(10);
+  Press(Qt::Key_F5);
+  ASSERT_TRUE(sawRun);
+  EXPECT_EQ(Count("Lendo netlist"), 1);
+  EXPECT_TRUE(app->log.Lines().back().starts_with("Análise interrompida pelo usuário em t="))
+      << app->log.Lines().back();
+  EXPECT_FALSE(stop->isEnabled());
+  EXPECT_FALSE(editor->ProgressBar1->isVisible());
+  EXPECT_TRUE(editor->StatusBar1->currentMessage().startsWith("Análise interrompida"));
+  EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
 }
 
 TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
