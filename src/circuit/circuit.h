@@ -100,7 +100,8 @@ struct Circuit {
   bool nodeOverflow = false;
   // The netlist line the reader is reading (the title is line 1). After the reading, the
   // line that ended the run (the line refused, or the first whose node did not fit the
-  // table), or 0 when the reading went through.
+  // table), or 0 when the reading went through; a run that then refuses the values of the
+  // .TRAN line sets that line.
   int lineNumber = 0;
 
   std::span<Element> Elements() { return {ElementTable.data() + 1, size_t(elementCount)}; }

@@ -618,6 +618,7 @@ bool Reader::Command(const char* word, const char* rest) {
   std::sscanf(rest, "%lg%lg%10s%ld%10s", &finalTime, &step, method, &internal, uic);
   log_.log_message("%s %g %g %s %ld %s", word, finalTime, step, method, internal, uic);
   command_.commandFound = true;
+  command_.line = circuit_.lineNumber;
   const bool hasOrderDigit = std::strlen(method) >= 5;
   switch (Upper(method[0])) {
     case 'B':
@@ -664,6 +665,7 @@ bool Reader::FrequencyAnalysis(const char* word, const char* rest) {
   }
   FrequencyCommand ac;
   ac.found = true;
+  ac.line = circuit_.lineNumber;
   std::strcpy(ac.source, source);
   if (SameWord(sweep, "DEC")) {
     ac.sweep = FrequencySweep::kDecade;
@@ -763,6 +765,7 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   log.log_message("Lendo netlist %s:", netlistName.c_str());
   circuit.hasNonlinear = false;
   command.commandFound = false;
+  command.line = 0;
   command.ac = FrequencyCommand{};
 
   Line line;

@@ -25,6 +25,7 @@ struct FrequencyCommand {
   FrequencySweep sweep = FrequencySweep::kDecade;
   long points = 1;
   double fstart = 0, fstop = 0;  // Hz
+  int line = 0;                  // the netlist line of the command (the title is line 1)
 };
 
 // Number of frequencies of the sweep (fstart and fstop both among them), as a real so that
@@ -46,6 +47,7 @@ struct AnalysisCommand {
   int RGmetodo = 1;
   int Eordem = 1;
   bool CBUIC = false;
+  int line = 0;  // the netlist line of the last .TRAN read, 0 when this netlist has none
   FrequencyCommand ac;
 };
 

@@ -115,6 +115,7 @@ NetlistEditorForm::NetlistEditorForm(MessageLog& log, RunMonitor& monitor, Edito
   logObserver_ = log_.AddObserver([this](const std::string& line) {
     if (!recording_ || line.empty()) return;
     const int reading = links_.readerLine ? links_.readerLine() : 0;
+    lastMessage_ = {reading, line};
     if (reading > 0) runMessages_.emplace_back(reading, line);
   });
   // The progress of a run, whichever window started it.
@@ -468,6 +469,7 @@ void NetlistEditorForm::RunStarting() {
   // The editor may open another netlist while the run is in its time loop.
   runNetlist_ = Absolute(links_.currentNetlist());
   runMessages_.clear();
+  lastMessage_ = {};
   recording_ = true;
 }
 
@@ -485,8 +487,15 @@ void NetlistEditorForm::RunEnded() {
   const QString ran = runNetlist_;
   const int line = links_.readerLine ? links_.readerLine() : 0;
   QString message;
-  for (const auto& [at, text] : runMessages_)
-    if (at == line) message = QString::fromStdString(text);
+  // The message that goes with the line: the last one told while the reader read it (after
+  // its echo; a node beyond the table lets the reading go on to the end), or the run's last
+  // one for a command's values refused after the reading.
+  if (line > 0 && lastMessage_.first == 0) {
+    message = QString::fromStdString(lastMessage_.second);
+  } else if (line > 0) {
+    for (const auto& [at, text] : runMessages_)
+      if (at == line) message = QString::fromStdString(text);
+  }
   runMessages_.clear();
   if (ran != path_ || path_.isEmpty()) {
     // Kept for when the editor opens that netlist, unchanged since the run.

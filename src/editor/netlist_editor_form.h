@@ -96,7 +96,10 @@ class NetlistEditorForm : public QMainWindow {
   NetlistText file_;  // how the file writes its text (line ends, encoding)
   bool recording_ = false;
   QString runNetlist_;  // the netlist of the run in progress, absolute
-  std::vector<std::pair<int, std::string>> runMessages_;  // (line being read, message)
+  // The messages of the reading (line being read, message), and the run's last message
+  // (line 0 when it came after the reading).
+  std::vector<std::pair<int, std::string>> runMessages_;
+  std::pair<int, std::string> lastMessage_;
   struct PendingError {
     QString path;
     QByteArray stamp;

@@ -142,8 +142,13 @@ RunOutcome RunNetlist(App& app) {
   RunOutcome outcome = RunOutcome::kSucceeded;
   if (transient) {
     if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
-                            app.host, app.log, app.settings) ||
-        !CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
+                            app.host, app.log, app.settings)) {
+      // Values of the netlist's .TRAN line refused: that line ended the run.
+      if (command.commandFound && !app.form1.CBignorar.Checked())
+        app.circuit.lineNumber = command.line;
+      return RunOutcome::kNotStarted;
+    }
+    if (!CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
 
     // 8. The transient analysis and its result table.

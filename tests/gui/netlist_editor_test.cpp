@@ -7,12 +7,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -152,7 +152,8 @@ void Answer(const QString& answer, QStringList* seen) {
   poll->start(10);
 }
 
-const char* const kRc = "Filtro RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n.TRAN 5e-3 1e-5 TRAP 1 UIC\n";
+const char* const kRc =
+    "Filtro RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n.TRAN 5e-3 1e-5 TRAP 1 UIC\n";
 
 TEST_F(EditorWindow, ComesAfterTheTenWindowsAndItsItemsAreInArquivo) {
   std::vector<QString> names;
@@ -295,6 +296,50 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
   EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .tran");
 }
 
+// Each error that ends a run at a line of the netlist marks that line with its own message:
+// refusals of the reader, a node beyond the table (the reading goes on after it), and the
+// values of the .TRAN line refused once the whole netlist has been read.
+TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
+  std::string manyNodes = "Muitos nos\n";
+  for (int i = 1; i <= 151; ++i)
+    manyNodes += "R" + std::to_string(i) + " n" + std::to_string(i) + " 0 1\n";
+  manyNodes += "R200 1 0 1\n.TRAN 1e-3 1e-5 BE\n";
+  struct ErrorCase {
+    std::string text;
+    int line;
+    QString message;
+  };
+  const ErrorCase cases[] = {
+      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.tran 1e-3 1e-5 BE\n", 4, "Comando desconhecido: .tran"},
+      {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
+      {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
+       "Parâmetros inválidos ou número muito grande de análises."},
+      {"T\n.TRAN 1e-3 1e-5 BE\nR1 1 0 1\n.TRAN 1e-3 0 BE\n", 4,
+       "Parâmetros inválidos ou número muito grande de análises."},
+      {manyNodes, 152, "O programa so aceita até 150 nós."},
+  };
+  OpenEditor();
+  int n = 0;
+  for (const ErrorCase& c : cases) {
+    Netlist("erro" + std::to_string(++n) + ".net", c.text);
+    Item(form1.get(), "Editarnetlist1")->trigger();
+    Press(Qt::Key_F5);
+    EXPECT_EQ(editor->Memo1->RunErrorLine(), c.line) << c.text.substr(0, 60);
+    EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), c.line - 1) << c.text.substr(0, 60);
+    EXPECT_EQ(editor->StatusBar1->currentMessage(),
+              QString("Linha %1: %2").arg(c.line).arg(c.message));
+  }
+  // The same values from "Análise" (the netlist's command ignored) are no line's fault.
+  Netlist("erro3.net", cases[2].text);
+  Item(form1.get(), "Editarnetlist1")->trigger();
+  app->form1.CBignorar.SetChecked(true);
+  app->form2.Etempo.SetText("0");
+  QTimer::singleShot(0, [&] { app->form2.Button1Click(); });
+  Press(Qt::Key_F5);
+  EXPECT_EQ(app->log.Lines().back(), "Parâmetros inválidos ou número muito grande de análises.");
+  EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
+}
+
 TEST_F(EditorWindow, ClosingWithUnsavedEditsAsksAndCancelarKeepsTheEdits) {
   const fs::path net = Netlist("rc.net", kRc);
   OpenEditor();
@@ -397,7 +442,8 @@ TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
       for (int kind = 0; kind < kSyntaxKindCount; ++kind) {
         const QTextCharFormat f = NetlistHighlighter::FormatOf(SyntaxKind(kind));
         if (r.format.foreground() == f.foreground() && r.format.fontWeight() == f.fontWeight() &&
-            r.format.fontItalic() == f.fontItalic() && r.format.fontStrikeOut() == f.fontStrikeOut())
+            r.format.fontItalic() == f.fontItalic() &&
+            r.format.fontStrikeOut() == f.fontStrikeOut())
           for (int i = r.start; i < r.start + r.length; ++i) mask[i] = letters[kind];
       }
       underlined &= r.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
@@ -517,7 +563,7 @@ TEST_F(EditorWindow, ReplotarAposAAnaliseShowsTheGraphAgainWithTheNewCurves) {
   form3->CBreplotar->setChecked(true);
   EXPECT_TRUE(app->plot.CBreplotar.Checked());
   form3->CBescalas->setChecked(true);  // the same scales choice is kept
-  CursorToEndOf(2);  // V1 1 0 DC 1 -> DC 2
+  CursorToEndOf(2);                    // V1 1 0 DC 1 -> DC 2
   QTest::keyClick(editor->Memo1, Qt::Key_Backspace);
   QTest::keyClicks(editor->Memo1, "2");
   Press(Qt::Key_F5);
