@@ -130,6 +130,12 @@ tabelas salvas.
 
 Menu da janela principal:
   Arquivo/Abrir     escolhe um netlist e faz a sua análise.
+  Arquivo/Editar netlist (Ctrl+E)
+                    abre o netlist atual no editor de netlist (veja
+                    "Editor de netlist" abaixo).
+  Arquivo/Reanalisar quando o arquivo mudar
+                    quando marcado, cada vez que o netlist atual é salvo
+                    (por qualquer programa) ele é analisado de novo.
   Arquivo/Interromper análise (Esc)
                     para a análise em andamento (veja abaixo).
   Arquivo/Sair      termina o programa.
@@ -181,6 +187,60 @@ amp.tab) quando os parâmetros vêm do comando .TRAN, e o nome do campo
 "Salvar tabela no arquivo:" da janela "Análise" quando vêm da janela. A
 primeira linha da tabela tem "t" e os nomes das variáveis; cada linha
 seguinte tem o tempo e os valores das variáveis em um ponto listado.
+
+Editor de netlist:
+
+Arquivo/Editar netlist (Ctrl+E) na janela principal abre a janela
+"Netlist" com o netlist atual (o último aberto, ou teste.net). Um netlist
+que ainda não existe começa do modelo de "Novo netlist". O texto aparece
+em fonte de largura fixa, com o número de cada linha à esquerda e cores que
+seguem a leitura do programa: o nome do elemento (letra e nome), os nós, os
+números, as palavras dos tipos de fonte e de transistor com os seus
+parênteses, IC=, L= e W=, a linha de comando e os comentários têm cada um a
+sua cor; o texto que o programa não lê (depois do último campo) aparece
+riscado. Uma linha que o programa recusaria tem o número em vermelho e um
+sublinhado ondulado vermelho; com o cursor nela, a barra de estado da janela
+mostra a mensagem que a análise daria.
+Menu Arquivo da janela "Netlist":
+  Novo netlist (Ctrl+N)
+                    começa de um modelo curto: título, fonte, resistor,
+                    capacitor, comando .TRAN e um comentário que aponta
+                    para Ajuda/Instruções. "Salvar" pede o nome do arquivo.
+  Abrir netlist... (Ctrl+O)
+                    abre outro netlist, que passa a ser o netlist atual.
+  Salvar (Ctrl+S), Salvar como...
+                    salvam o texto, com as mesmas quebras de linha (CR LF
+                    ou LF) e a mesma codificação (UTF-8 ou Latin-1) do
+                    arquivo. Um nome sem "." recebe .net.
+  Salvar e analisar (F5 ou Ctrl+R)
+                    salva (se preciso) e analisa o netlist como Reanalisar,
+                    com o andamento na barra de estado da janela "Netlist".
+  Interromper análise (Esc)
+                    para a análise em andamento, como na janela principal.
+  Fechar (Ctrl+W)   esconde a janela.
+Menu Editar: Desfazer (Ctrl+Z), Refazer (Ctrl+Shift+Z ou Ctrl+Y),
+Localizar... (Ctrl+F) e Localizar próximo (F3). Na barra de localizar,
+Enter vai para a próxima ocorrência, Shift+Enter para a anterior, e Esc
+fecha a barra; a busca recomeça do outro extremo do texto.
+Quando uma análise termina num erro do netlist (um elemento desconhecido,
+um campo errado, um comando desconhecido, nós demais, ou os valores do
+comando .TRAN recusados), o editor marca a linha que causou o erro, põe o
+cursor nela e mostra "Linha N: <mensagem>" na barra de estado. A marca sai
+na primeira edição. Uma análise iniciada pela janela principal marca a
+linha da mesma forma quando o netlist é aberto no editor.
+As edições não salvas nunca se perdem: abrir outro netlist, fechar a janela
+ou terminar o programa com edições não salvas pergunta "Salvar",
+"Descartar" ou "Cancelar" ("Cancelar" mantém tudo como estava). Se outro
+programa muda o arquivo aberto no editor, o texto é recarregado quando não
+há edições ("Desfazer" volta ao texto anterior); com edições, o editor
+pergunta se recarrega ou mantém as edições.
+Com Arquivo/Reanalisar quando o arquivo mudar marcado na janela principal,
+cada vez que o netlist atual é salvo, no editor ou em outro programa, ele é
+analisado de novo, uma vez por gravação. Uma gravação durante uma análise
+é analisada quando esta termina. "Salvar e analisar" faz uma só análise.
+Com "Replotar após a análise" marcado na janela "Seleção de tabelas", cada
+análise que termina com sucesso é seguida de "Plotar" com a lista como
+está: o gráfico volta com as curvas novas e a mesma escolha de escalas.
 
 Métodos de integração numérica:
 
@@ -471,6 +531,9 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  mostram as frequências, e as teclas a, r, < e > agem sobre
                  as décadas. Só pontos com X maior que 0 são desenhados.
   "Plotar"       lê as tabelas e abre a janela "Gráfico".
+  "Replotar após a análise" repete "Plotar" depois de cada análise que
+                 termina com sucesso (desmarcado, a análise só fecha o
+                 gráfico).
 Teclas da janela "Gráfico":
   a   reduz a escala X à metade        r   dobra a escala X
   <   desloca para a esquerda          >   desloca para a direita

@@ -36,6 +36,7 @@
 #include "shell/app.h"
 #include "shell/forms_qt.h"
 #include "shell/main_form.h"
+#include "shell/manual.h"
 #include "shell/window_host_qt.h"
 
 namespace {
@@ -601,6 +602,38 @@ TEST_F(EditorWindow, CtrlFFindsTextAndWrapsAround) {
   EXPECT_EQ(editor->StatusBar1->currentMessage(), "Texto não encontrado: nada disso");
   QTest::keyClick(editor->EFind, Qt::Key_Escape);
   EXPECT_FALSE(editor->FindBar->isVisible());
+}
+
+// The manual's section "Editor de netlist" names every item of the editor's menus with its
+// keys, and the items it adds elsewhere.
+TEST_F(EditorWindow, TheManualSectionNamesEveryItemOfTheEditorsMenus) {
+  const std::vector<std::string> lines = ManualLines();
+  const auto begin = std::find(lines.begin(), lines.end(), "Editor de netlist:");
+  ASSERT_NE(begin, lines.end());
+  const auto end = std::find(begin, lines.end(), "Métodos de integração numérica:");
+  std::string section;
+  for (auto l = begin; l != end; ++l) section += *l + "\n";
+  // Captions and keys may be broken across lines of the manual: compare words.
+  std::string flat;
+  for (const char c : section) flat += c == '\n' ? ' ' : c;
+  while (flat.find("  ") != std::string::npos) flat.replace(flat.find("  "), 2, " ");
+  int items = 0;
+  for (QMenu* menu : editor->menuBar()->findChildren<QMenu*>())
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      ++items;
+      const std::string caption = a->text().toStdString();
+      EXPECT_NE(flat.find(caption), std::string::npos) << caption;
+      for (const QKeySequence& key : a->shortcuts())
+        EXPECT_NE(flat.find(key.toString(QKeySequence::PortableText).toStdString()),
+                  std::string::npos)
+            << caption << " " << key.toString().toStdString();
+    }
+  EXPECT_EQ(items, 11);
+  for (const char* item :
+       {"Arquivo/Editar netlist (Ctrl+E)", "Arquivo/Reanalisar quando o arquivo mudar",
+        "\"Replotar após a análise\"", "\"Salvar\", \"Descartar\" ou \"Cancelar\""})
+    EXPECT_NE(flat.find(item), std::string::npos) << item;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ TEST(Manual, HasItsFirstLineAndEveryHeadingInOrder) {
   const char* const headings[] = {
       "Elementos aceitos e linhas do netlist de entrada do programa:",
       "Operação:",
+      "Editor de netlist:",
       "Métodos de integração numérica:",
       "Inicialização:",
       "Nomes dos nós:",
