@@ -145,7 +145,7 @@ RunOutcome AnalyzeNetlist(App& app) {
     if (outcome != RunOutcome::kNotStarted)
       app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
     // A run the user, the window's closing or a signal stopped goes no further.
-    if (!frequency || outcome == RunOutcome::kNotStarted || app.host.Monitor().StopRequested())
+    if (!frequency || outcome == RunOutcome::kNotStarted || outcome == RunOutcome::kInterrupted)
       return outcome;
   }
   // Without a transient analysis, the operating point takes the window's settings as they

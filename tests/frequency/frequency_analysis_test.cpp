@@ -19,6 +19,7 @@
 #include "frequency/frequency_fixture.h"
 #include "frequency/frequency_table.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 #include "shell/manual.h"
 
 namespace {
@@ -459,4 +460,30 @@ TEST(FrequencyAnalysis, ALaterNetlistWithoutTheCommandRunsNone) {
   EXPECT_EQ(run.outcome, RunOutcome::kSucceeded);
   EXPECT_FALSE(std::filesystem::exists("second.ac.tab"));
   EXPECT_TRUE(std::filesystem::exists("second.tab"));
+}
+
+// A transient run stopped by the user (or a signal) is the end of the whole run: the
+// frequency analysis of the same netlist does not follow it.
+TEST(FrequencyAnalysis, DoesNotFollowAnInterruptedTransientRun) {
+  class StopAtOnce : public RunMonitor {
+   protected:
+    void Service() override {
+      if (Progress().Running()) RequestStop(StopReason::kUser);
+    }
+  };
+  class StoppingHost : public BatchHost {
+   public:
+    RunMonitor& Monitor() override { return monitor; }
+    StopAtOnce monitor;
+  };
+  ScratchFolder folder{"vorn_ac_stop"};
+  StoppingHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  std::ofstream("both.net") << "t\nV1 1 0 SIN(0 1 1000 0 0 0 1000)\nR1 1 2 1000\nC1 2 0 1e-7\n"
+                               ".TRAN 1 1e-6 BE\n.AC V1 DEC 1 1 10\n";
+  app->form1.OpenDialog1.SetFileName("both.net");
+  EXPECT_EQ(AnalyzeNetlist(*app), RunOutcome::kInterrupted);
+  EXPECT_TRUE(app->log.Lines().back().starts_with("Análise interrompida pelo usuário em t="))
+      << app->log.Lines().back();
+  EXPECT_FALSE(std::filesystem::exists("both.ac.tab"));
 }
