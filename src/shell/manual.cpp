@@ -529,7 +529,8 @@ Uso com linha de comando:
 O netlist é analisado assim que a janela principal aparece (um nome sem "."
 recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
-a análise terminou com sucesso e 1 se não (também se foi interrompida);
+a análise terminou com sucesso e 1 se não (também se foi interrompida,
+ou se Sair ou o fechamento da janela a pararam);
 nesse caso as mensagens também são escritas na saída padrão. Sem
 argumentos, nada é analisado ao iniciar.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
