@@ -159,7 +159,7 @@ RunOutcome RunNetlist(App& app) {
     if (outcome != RunOutcome::kNotStarted)
       app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
     // A run the user, the window's closing or a signal stopped goes no further.
-    if (!frequency || outcome == RunOutcome::kNotStarted || app.host.Monitor().StopRequested())
+    if (!frequency || outcome == RunOutcome::kNotStarted || outcome == RunOutcome::kInterrupted)
       return outcome;
   }
   // Without a transient analysis, the operating point takes the window's settings as they
@@ -177,9 +177,10 @@ RunOutcome RunNetlist(App& app) {
   app.frequency.tableName = names.frequencyTable;
   const RunOutcome ac = RunFrequencyAnalysis(app.circuit, app.engine, app.frequency, command.ac,
                                              *settings, app.form2, app.log,
-                                             names.frequencyTable);
+                                             names.frequencyTable, app.host.Monitor());
   if (ac != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(names.frequencyTable);
   if (ac == RunOutcome::kSucceeded) return outcome;
+  if (ac == RunOutcome::kInterrupted) return ac;
   return ac == RunOutcome::kFailed || outcome == RunOutcome::kFailed ? RunOutcome::kFailed
                                                                      : RunOutcome::kNotStarted;
 }

@@ -27,6 +27,8 @@ class TForm1 : public QMainWindow {
   void SetStartupCommand(std::string netlist, bool terminate);
   // The netlist editor and the watch of the netlist behind the Arquivo items.
   void AttachEditor(NetlistEditorForm* editor, RerunWatch* rerun);
+  // With "t", the exit status the run of the command line ended the program with; -1 before.
+  int StartupExitStatus() const { return startupExitStatus_; }
 
   QPlainTextEdit* Memo1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
@@ -67,7 +69,8 @@ class TForm1 : public QMainWindow {
   std::string startupNetlist_;
   bool startupTerminate_ = false;
   bool firstShow_ = true;
-  bool exitRequested_ = false;  // "Sair": the exit status 0 is final
+  bool exitRequested_ = false;  // "Sair" asked the program to end
+  int startupExitStatus_ = -1;
   NetlistEditorForm* editor_ = nullptr;
   RerunWatch* rerun_ = nullptr;
   QAction* Reanalisarquandooarquivomudar1_ = nullptr;
