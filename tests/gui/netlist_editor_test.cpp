@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -68,6 +70,8 @@ struct EditorWindow : ::testing::Test {
   std::unique_ptr<App> app = MakeApp(host);
   std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
   NetlistEditorForm* editor = form1->findChild<NetlistEditorForm*>();
+  QPointer<QDialog> lastModal;
+  QElapsedTimer modalClock;
 
   void SetUp() override {
     // Closing the main window in an earlier test called QCoreApplication::exit, which makes
@@ -80,6 +84,20 @@ struct EditorWindow : ::testing::Test {
     folder = pattern;
     ASSERT_NE(editor, nullptr);
     form1->show();
+    // A question or file dialog that no test answers would wait for ever: after a while it
+    // fails the test and is closed.
+    auto* watchdog = new QTimer(form1.get());
+    QObject::connect(watchdog, &QTimer::timeout, [this] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (modal != lastModal) {
+        lastModal = modal;
+        modalClock.start();
+      } else if (modal != nullptr && modalClock.elapsed() > 10000) {
+        ADD_FAILURE() << "unanswered dialog: " << modal->windowTitle().toStdString();
+        modal->reject();
+      }
+    });
+    watchdog->start(100);
   }
   void TearDown() override {
     editor->Memo1->document()->setModified(false);  // no question when the windows go
