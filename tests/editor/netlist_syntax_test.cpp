@@ -198,6 +198,21 @@ TEST(ReaderLine, IsTheLineThatEndedTheReadingOrZero) {
   }
 }
 
+// The lines of the commands, for the run to mark when it refuses their values: the last
+// .TRAN read, and each reading starts with none (the command's values carry over, its line
+// does not).
+TEST(ReaderLine, CommandsKeepTheLineTheyWereReadOn) {
+  NetlistRead read;
+  ASSERT_TRUE(read.Read("R1 1 0 1\n.TRAN 1e-3 1e-5 BE\n* c\n.TRAN 2e-3 1e-5 BE\n"
+                        ".AC V1 DEC 10 1 1e3\nV1 1 0 DC 1\n"));
+  EXPECT_EQ(read.command.line, 5);
+  EXPECT_EQ(read.command.ac.line, 6);
+  ASSERT_TRUE(read.Read("R1 1 0 1\n"));
+  EXPECT_EQ(read.command.line, 0);
+  EXPECT_EQ(read.command.ac.line, 0);
+  EXPECT_EQ(read.command.Etempo, 2e-3);
+}
+
 TEST(NetlistText, KeepsLineEndsAndEncodingOfTheFile) {
   struct TextCase {
     std::string bytes;
