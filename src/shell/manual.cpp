@@ -124,8 +124,9 @@ Operação:
 O programa lê um netlist (arquivo de texto com extensão .net), faz uma
 análise no tempo (análise de transiente) e salva os resultados numa tabela
 (arquivo de texto com extensão .tab). Os netlists podem ser escritos à mão,
-com qualquer editor de textos, ou gerados pelo editor de esquemas KAPRI a
-partir dos seus esquemas (.cir). Os gráficos são desenhados a partir das
+no editor de netlist do programa (Arquivo/Editar netlist) ou em qualquer
+editor de textos, ou gerados pelo editor de esquemas KAPRI a partir dos
+seus esquemas (.cir). Os gráficos são desenhados a partir das
 tabelas salvas.
 
 Menu da janela principal:
