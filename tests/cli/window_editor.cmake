@@ -1,0 +1,69 @@
+# On a virtual display (Xvfb), the real program's editor with keys sent by xdotool: "vorn
+# filtro.net" stops at line 6 (a resistor without its value), Ctrl+E in the main window opens
+# the editor, the value typed at the end of the marked line and F5 save the netlist and run
+# it to a whole table. Passes with a note when Xvfb or xdotool is not installed.
+find_program(XVFB Xvfb)
+find_program(XDOTOOL xdotool)
+if(NOT XVFB OR NOT XDOTOOL)
+  message(STATUS "Xvfb or xdotool not installed: nothing to try")
+  return()
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/filtro.net "Filtro RC passa-baixas com carga
+* Uma linha por elemento.
+V1 entrada 0 SIN(0 1 1000 0 0 0 10)
+R1 entrada saida 1000
+C1 saida 0 1e-7 IC=0
+R2 saida 0
+.TRAN 5e-3 1e-5 TRAP
+")
+
+unset(ENV{QT_QPA_PLATFORM})
+execute_process(COMMAND sh -c "
+    '${XVFB}' -displayfd 3 -screen 0 1024x768x24 3> display.txt 2> /dev/null & xvfb=$!
+    n=0
+    until [ -s display.txt ]; do n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05; done
+    export DISPLAY=:$(cat display.txt)
+    [ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=\"$ASAN_OPTIONS:strict_string_checks=0\"
+    '${VORN}' filtro.net > out.txt 2> err.txt & pid=$!
+    n=0
+    until window=$('${XDOTOOL}' search --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
+      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+    done
+    sleep 0.5
+    '${XDOTOOL}' windowfocus --sync $window
+    '${XDOTOOL}' key ctrl+e
+    n=0
+    until editor=$('${XDOTOOL}' search --onlyvisible --name '^Netlist$' 2>/dev/null | head -1) && [ -n \"$editor\" ]; do
+      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+    done
+    '${XDOTOOL}' windowfocus --sync $editor
+    sleep 0.3
+    # The cursor is on the marked line 6.
+    '${XDOTOOL}' key End
+    '${XDOTOOL}' type --delay 20 ' 1000'
+    '${XDOTOOL}' key F5
+    n=0
+    until [ -s filtro.tab ] && [ $(wc -l < filtro.tab) -ge 502 ]; do
+      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+    done
+    sleep 0.3
+    kill $pid
+    wait $pid
+    kill $xvfb"
+  WORKING_DIRECTORY ${WORK} TIMEOUT 60)
+file(READ ${WORK}/filtro.net net)
+if(NOT net MATCHES "\nR2 saida 0 1000\n\\.TRAN 5e-3 1e-5 TRAP\n$")
+  message(FATAL_ERROR "the edit of line 6 was not saved:\n${net}")
+endif()
+if(NOT EXISTS ${WORK}/filtro.tab)
+  message(FATAL_ERROR "F5 wrote no table")
+endif()
+file(STRINGS ${WORK}/filtro.tab rows)
+list(LENGTH rows count)
+# The header and one row per point, 0 to 5e-3 by 1e-5.
+if(NOT count EQUAL 502)
+  message(FATAL_ERROR "the table has ${count} lines, expected 502")
+endif()
+message(STATUS "line 6 completed in the editor, saved and run to ${count} lines")
