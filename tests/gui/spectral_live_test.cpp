@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -164,6 +165,9 @@ TEST_F(LiveSpectra, LongSpectrogramServicesTheWindowsRefusesRunsAndPlotarAndGive
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form7->PBespectro(), &move);
     EXPECT_EQ(form7->StatusBar1()->currentMessage(), status);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(form9, &up);
+    EXPECT_EQ(app->spectrum.spectrumRequests, 0u);  // the key changed no range
     const size_t lines = app->log.Lines().size();
     form6->Button1()->click();
     EXPECT_EQ(app->log.Lines().size(), lines);
