@@ -443,6 +443,12 @@ nem espera por "Aplicar": as opções da janela "Análise" (tolerâncias,
 convergência, gmin) valem como estiverem. "Ignorar linha de comando" só
 diz respeito ao .TRAN: marcado, a análise no tempo usa a janela "Análise"
 (esperando por "Aplicar") e a análise em frequência vem depois.
+  Durante a varredura a barra de estado mostra "f = ... Hz de ... Hz", e ela
+pode ser parada como a análise no tempo (Arquivo/Interromper análise, Esc,
+ou Ctrl+C no modo --batch): as linhas já escritas ficam na tabela e a
+mensagem é "Análise interrompida pelo usuário em f=... Hz (#...).
+Resultados parciais salvos em ...". Uma análise no tempo interrompida não é
+seguida pela análise em frequência.
 
 Erros do comando .AC (cada um com a sua mensagem, e a análise não é feita):
 fonte que não existe no netlist, elemento que não é fonte independente,
@@ -536,7 +542,8 @@ Uso com linha de comando:
 O netlist é analisado assim que a janela principal aparece (um nome sem "."
 recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
-a análise terminou com sucesso e 1 se não (também se foi interrompida);
+a análise terminou com sucesso e 1 se não (também se foi interrompida,
+ou se Sair ou o fechamento da janela a pararam);
 nesse caso as mensagens também são escritas na saída padrão. Sem
 argumentos, nada é analisado ao iniciar.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)

@@ -36,6 +36,15 @@ TEST(RunProgressTexts, ShowTheShareTheTimesAndHowTheRunEnded) {
   FormatProgressLine(p, line, sizeof line);
   EXPECT_STREQ(line, " 37%  t = 0.0123 s de 0.1 s  37 pontos/s  restante 0:17");
 
+  // A frequency sweep counts frequencies, in Hz.
+  const RunProgress sweep{RunState::kRunning, 370, 1000, 1000, 1e6, 10.0, true};
+  EXPECT_EQ(RunTitle(sweep), "VORN - 37%");
+  EXPECT_EQ(RunStatusText(sweep), "f = 1000 Hz de 1e+06 Hz    decorrido 0:10    restante 0:17");
+  FormatProgressLine(sweep, line, sizeof line);
+  EXPECT_STREQ(line, " 37%  f = 1000 Hz de 1e+06 Hz  37 frequências/s  restante 0:17");
+  const RunProgress stopped{RunState::kInterrupted, 370, 1000, 1000, 1e6, 65, true};
+  EXPECT_EQ(RunStatusText(stopped), "Análise interrompida em f = 1000 Hz, após 1:05.");
+
   // Nothing done yet: no estimate.
   const RunProgress start{RunState::kRunning, 0, 1000, 0, 0.1, 0};
   EXPECT_EQ(start.Percent(), 0);
