@@ -202,7 +202,7 @@ TEST_F(LiveSpectra, LongSpectrogramServicesTheWindowsRefusesRunsAndPlotarAndGive
 // A second click while a picture is drawn: the first is finished, then the second drawn
 // with the settings the boxes hold when it is carried out.
 TEST_F(LiveSpectra, SecondClickIsCarriedOutAfterThePictureInProgress) {
-  Settings(4096, 64, 199999);
+  Settings(2048, 128, 199999);
   bool clicked = false;
   QTimer beat;
   QObject::connect(&beat, &QTimer::timeout, [&] {
