@@ -161,8 +161,8 @@ já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
 tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
 No final, a barra de estado diz como a análise terminou e quanto durou.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
-Reanalisar) ou "Plotar" não são executados (uma linha na janela diz por
-quê), e as opções da janela "Análise" que a análise lê enquanto roda
+Reanalisar), "Plotar" ou "Calcular espectro" não são executados (uma linha
+na janela diz por quê), e as opções da janela "Análise" que a análise lê enquanto roda
 ("Capacitores B. E. em vez de F. E.", "Montar condutor em // com diodos",
 "Listar soluções da análise #" e "Fator dividindo gmin") ficam desabilitadas
 até o fim. "Plotar" também mantém as janelas respondendo enquanto lê as
