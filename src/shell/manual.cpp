@@ -168,12 +168,19 @@ já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
 tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
 No final, a barra de estado diz como a análise terminou e quanto durou.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
-Reanalisar) ou "Plotar" não são executados (uma linha na janela diz por
-quê), e as opções da janela "Análise" que a análise lê enquanto roda
+Reanalisar), "Plotar" ou "Calcular espectro" não são executados (uma linha
+na janela diz por quê), e as opções da janela "Análise" que a análise lê enquanto roda
 ("Capacitores B. E. em vez de F. E.", "Montar condutor em // com diodos",
 "Listar soluções da análise #" e "Fator dividindo gmin") ficam desabilitadas
 até o fim. "Plotar" também mantém as janelas respondendo enquanto lê as
-tabelas, e nenhuma análise começa nesse meio tempo.
+tabelas, e nenhuma análise começa nesse meio tempo. Assim também os
+desenhos das janelas "Espectro" e "Espectrograma", que podem levar alguns
+segundos com FFTs grandes e muitos segmentos (o cursor mostra a espera):
+nesse meio tempo nenhuma análise nem "Plotar" começa, as duas janelas não
+respondem a teclas nem ao mouse, e um novo clique em "Espectro" ou
+"Espectrograma" é executado quando o desenho em curso termina. Fechar a
+janela abandona o desenho. Durante uma análise ou "Plotar", "Espectro" e
+"Espectrograma" não são executados (uma linha na janela diz por quê).
 
 Para parar uma análise: Arquivo/Interromper análise, ou a tecla Esc na
 janela principal. A análise termina depois do ponto que está calculando;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/curve_loader.h"
+#include "plot/table_selection.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
@@ -173,6 +174,9 @@ TEST(LongWorkRefusals, NoRunDuringPlotarAndNoPlotarDuringARun) {
     EXPECT_EQ(app->log.Lines().back(), "\"Plotar\" está em andamento; nenhuma análise foi iniciada.");
     EXPECT_FALSE(LoadCurves(app->plot, app->log, host));
     EXPECT_EQ(app->log.Lines().back(), "\"Plotar\" está em andamento; \"Plotar\" não foi executado.");
+    EXPECT_FALSE(SelectSpectralCurve(app->plot, app->log, host, app->spectrum.form6.Esegmentos));
+    EXPECT_EQ(app->log.Lines().back(),
+              "\"Plotar\" está em andamento; \"Calcular espectro\" não foi executado.");
   }
   EXPECT_FALSE(host.Monitor().Busy());
 
@@ -184,6 +188,9 @@ TEST(LongWorkRefusals, NoRunDuringPlotarAndNoPlotarDuringARun) {
             "\"Interromper análise\" (Esc).");
   EXPECT_FALSE(LoadCurves(app->plot, app->log, host));
   EXPECT_EQ(app->log.Lines().back(), "Uma análise está em andamento; \"Plotar\" não foi executado.");
+  EXPECT_FALSE(SelectSpectralCurve(app->plot, app->log, host, app->spectrum.form6.Esegmentos));
+  EXPECT_EQ(app->log.Lines().back(),
+            "Uma análise está em andamento; \"Calcular espectro\" não foi executado.");
   host.Monitor().End(RunState::kSucceeded, 10, 1e-3);
   EXPECT_FALSE(host.Monitor().Busy());
 }
