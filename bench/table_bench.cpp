@@ -65,7 +65,7 @@ BENCHMARK(BM_FprintfRows)->Unit(benchmark::kMillisecond);
 
 void BM_FormatG(benchmark::State& state) {
   const UnknownVector values = RandomValues();
-  char out[kMaxFormatGLength];
+  char out[kFormatGRoom];
   for (auto _ : state)
     for (int k = 1; k <= kUnknowns; ++k) benchmark::DoNotOptimize(FormatG(values[k], out));
   state.SetItemsProcessed(state.iterations() * kUnknowns);

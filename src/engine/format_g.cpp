@@ -58,16 +58,6 @@ constexpr double kPowerOfTen[] = {
 // clang-format on
 static_assert(std::size(kPowerOfTen) == kMaxFastExponent - kMinFastExponent + 2);
 
-// "00" … "99" as the two bytes of a little-endian 16-bit word.
-struct DigitPairTable {
-  std::uint16_t value[100];
-  constexpr DigitPairTable() : value() {
-    for (int i = 0; i < 100; ++i) value[i] = std::uint16_t(('0' + i / 10) | ('0' + i % 10) << 8);
-  }
-};
-constexpr DigitPairTable kDigitPairs;
-static_assert(std::endian::native == std::endian::little, "digits are laid out as words");
-
 // x / 10^k = m·2^(e−k) / 5^k for x ≥ 10^6: an integer quotient and its remainder, rounded to
 // nearest, an exact half to the even quotient. Kept out of line: table values are rarely
 // this large, and its 128-bit division would cost the common path its registers.
@@ -108,6 +98,39 @@ inline std::uint64_t Scale(std::uint64_t m, int e, int s) {
   return (twice + ((sticky || (twice & 2) != 0) ? 1 : 0)) >> 1;
 }
 
+// The text of the six digits digits6 (100000..999999) times 10^(exponent−5), exponent
+// −99..99, at p; returns its length. Stores end at most 12 characters after p.
+std::size_t WriteDigits(char* p, std::uint32_t digits6, int exponent) {
+  using format_g::kDigitPairs;
+  const std::uint32_t q = digits6 / 100, a = digits6 / 10000;
+  const std::uint64_t digits = std::uint64_t(kDigitPairs.value[a]) |
+                               std::uint64_t(kDigitPairs.value[q - 100 * a]) << 16 |
+                               std::uint64_t(kDigitPairs.value[digits6 - 100 * q]) << 32;
+  // Digits left once trailing zeros are dropped: the highest nonzero digit byte.
+  const int count = (71 - __builtin_clzll((digits - 0x303030303030ULL) | 1)) >> 3;
+  const bool scientific = exponent < -4 || exponent >= 6;
+  if (!scientific && exponent < 0) {
+    // 0.000ddd: −exponent − 1 zeros after the point (at most 3).
+    std::memcpy(p, "0.000000", 8);
+    const int zeros = -exponent - 1;
+    std::memcpy(p + 2 + zeros, &digits, 6);
+    return std::size_t(2 + zeros + count);
+  }
+  // The integer digits (one in the exponent form), the point and the other digits when
+  // there are any: a point after the last digit lies past the end of the text.
+  const int integer = scientific ? 1 : exponent + 1;
+  const std::uint64_t below = (std::uint64_t(1) << (8 * integer)) - 1;  // integer ≤ 6
+  const std::uint64_t text =
+      (digits & below) | std::uint64_t('.') << (8 * integer) | (digits & ~below) << 8;
+  std::memcpy(p, &text, 8);
+  const int length = count > integer ? count + 1 : integer;
+  if (!scientific) return std::size_t(length);
+  const int e = exponent < 0 ? -exponent : exponent;
+  const char tail[4] = {'e', exponent < 0 ? '-' : '+', char('0' + e / 10), char('0' + e % 10)};
+  std::memcpy(p + length, tail, 4);
+  return std::size_t(length + 4);
+}
+
 [[gnu::noinline, gnu::cold]] std::size_t Slow(double value, char* out) {
   const auto result =
       std::to_chars(out, out + kMaxFormatGLength, value, std::chars_format::general, 6);
@@ -116,7 +139,7 @@ inline std::uint64_t Scale(std::uint64_t m, int e, int s) {
 
 }  // namespace
 
-std::size_t FormatG(double value, char* out) {
+std::size_t format_g::General(double value, char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const int biased = int((bits >> 52) & 0x7ff);
@@ -149,36 +172,5 @@ std::size_t FormatG(double value, char* out) {
     ++exponent;
   }
 
-  // The six digits as the bytes of one word, the first in the lowest byte. Built in a
-  // register and stored whole: small stores read back as a wide load would stall.
-  const std::uint32_t high = digits6 / 10000, low = digits6 % 10000;
-  const std::uint64_t digits = std::uint64_t(kDigitPairs.value[high]) |
-                               std::uint64_t(kDigitPairs.value[low / 100]) << 16 |
-                               std::uint64_t(kDigitPairs.value[low % 100]) << 32;
-  // Digits left once trailing zeros are dropped: the highest nonzero digit byte.
-  const int count = (71 - std::countl_zero(digits - 0x303030303030ULL)) / 8;
-
-  const bool scientific = exponent < -4 || exponent >= 6;
-  if (!scientific && exponent < 0) {
-    // 0.000ddd: −exponent − 1 zeros after the point (at most 3).
-    std::memcpy(p, "0.000000", 8);
-    const int zeros = -exponent - 1;
-    std::memcpy(p + 2 + zeros, &digits, 6);  // the text ends at most 12 characters in
-    return std::size_t(p - out) + std::size_t(2 + zeros + count);
-  }
-  // The integer digits (one in the exponent form), the point and the other digits when
-  // there are any: a point after the last digit lies past the end of the text.
-  const int integer = scientific ? 1 : exponent + 1;
-  const std::uint64_t below = (std::uint64_t(1) << (8 * integer)) - 1;  // integer ≤ 6
-  const std::uint64_t text =
-      (digits & below) | std::uint64_t('.') << (8 * integer) | (digits & ~below) << 8;
-  std::memcpy(p, &text, 8);
-  const int length = count > integer ? count + 1 : integer;
-  // e±XX, stored in every case and counted only in the exponent form; the exponent is
-  // below 100 on this path.
-  const int a = exponent < 0 ? -exponent : exponent;
-  const std::uint32_t tail = std::uint32_t('e') | std::uint32_t(exponent < 0 ? '-' : '+') << 8 |
-                             std::uint32_t(kDigitPairs.value[a]) << 16;
-  std::memcpy(p + length, &tail, 4);  // ends at most 12 characters in
-  return std::size_t(p - out) + std::size_t(length + (scientific ? 4 : 0));
+  return std::size_t(p - out) + WriteDigits(p, digits6, exponent);
 }

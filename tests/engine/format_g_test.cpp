@@ -14,7 +14,7 @@
 namespace {
 
 std::string Fast(double v) {
-  char out[kMaxFormatGLength];
+  char out[kFormatGRoom];
   return std::string(out, FormatG(v, out));
 }
 
@@ -32,7 +32,7 @@ double FromBits(std::uint64_t bits) {
 
 // Compares without building strings, so that millions of values stay quick.
 bool Same(double v) {
-  char fast[kMaxFormatGLength + 1];
+  char fast[kFormatGRoom + 1];
   const std::size_t n = FormatG(v, fast);
   fast[n] = '\0';
   char reference[64];
@@ -145,6 +145,36 @@ TEST(FormatG, MatchesPrintfOnMillionsOfValues) {
       ASSERT_TRUE(Same(v) && Same(std::ldexp(v, 40)) && Same(std::ldexp(v, -40))) << d;
     }
   }
+}
+
+// Table values mostly lie at decimal exponents −16..5, where the digits come from one
+// product of doubles: every exponent there and on either side, every bit pattern of those
+// binary exponents, and the values one rounding away from a half of the sixth digit.
+TEST(FormatG, MatchesPrintfAcrossTheCommonExponents) {
+  std::mt19937_64 generator(18);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  for (int e = -18; e <= 7; ++e) {
+    const double scale = std::pow(10.0, e);
+    for (int i = 0; i < 40000; ++i) {
+      const double v = (i & 1 ? -1 : 1) * mantissa(generator) * scale;
+      ASSERT_TRUE(SameAround(v)) << Printf(v);
+    }
+  }
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t bits = generator();
+    const std::uint64_t exponent = 1023 - 56 + (bits >> 52) % 78;  // 2^−56 .. 2^21
+    const std::uint64_t local = (bits & 0x800fffffffffffffULL) | (exponent << 52);
+    ASSERT_TRUE(Same(FromBits(local))) << local;
+  }
+  // d.ddddd5 · 10^e ± a few units of the last place: the product lands within 2^−32 of a
+  // half, where the exact method must decide.
+  std::uniform_int_distribution<int> six(100000, 999999);
+  for (int e = -17; e <= 6; ++e)
+    for (int i = 0; i < 2000; ++i) {
+      double v = (six(generator) + 0.5) * std::pow(10.0, e - 5);
+      for (int k = 0; k < 4; ++k) v = std::nextafter(v, 0.0);
+      for (int k = 0; k < 8; ++k, v = std::nextafter(v, INFINITY)) ASSERT_TRUE(Same(v)) << Printf(v);
+    }
 }
 
 TEST(FormatG, LongestTextFitsItsBound) {
