@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -35,33 +36,119 @@ class Words {
   const char* p_;
 };
 
+// A table file read in large blocks instead of a call per line. Its lines come out as
+// fgets gave them (see ReadLine).
+class TableFile {
+ public:
+  explicit TableFile(std::FILE* file) : file_(file) {}
+  // Copies bytes up to and including the next line feed, at most max of them, to out, and
+  // returns how many (0 at the end of the file or on a read error).
+  size_t ReadUpToLineFeed(char* out, size_t max) {
+    size_t n = 0;
+    while (n < max) {
+      if (pos_ == end_ && !Refill()) break;
+      size_t take = end_ - pos_;
+      if (take > max - n) take = max - n;
+      const void* feed = std::memchr(block_ + pos_, '\n', take);
+      if (feed != nullptr) take = size_t(static_cast<const char*>(feed) - (block_ + pos_)) + 1;
+      std::memcpy(out + n, block_ + pos_, take);
+      pos_ += take;
+      n += take;
+      if (feed != nullptr) break;
+    }
+    return n;
+  }
+  // Takes the next byte if it is a line feed.
+  void SkipLineFeed() {
+    if (pos_ == end_ && !Refill()) return;
+    if (block_[pos_] == '\n') ++pos_;
+  }
+
+ private:
+  bool Refill() {
+    pos_ = 0;
+    end_ = std::fread(block_, 1, sizeof block_, file_);
+    return end_ > 0;
+  }
+  std::FILE* file_;
+  size_t pos_ = 0, end_ = 0;
+  char block_[1 << 16];
+};
+
 // Reads up to 1999 characters of a line into buffer; a line feed ends the line and a
 // carriage return just before it is dropped. The rest of a longer line is the next line.
-bool ReadLine(std::FILE* file, char (&buffer)[kLineBufferSize]) {
-  if (std::fgets(buffer, kLineBufferSize, file) == nullptr) return false;
-  size_t n = std::strlen(buffer);
+// (A NUL byte ends the line's text where it stands, as a C string.)
+bool ReadLine(TableFile& file, char (&buffer)[kLineBufferSize]) {
+  const size_t got = file.ReadUpToLineFeed(buffer, kLineBufferSize - 1);
+  if (got == 0) return false;
+  buffer[got] = '\0';
+  const void* nul = std::memchr(buffer, '\0', got);
+  size_t n = nul != nullptr ? size_t(static_cast<const char*>(nul) - buffer) : got;
   if (n > 0 && buffer[n - 1] == '\n') {
     buffer[--n] = '\0';
   } else {
     // A chunk of exactly the buffer's length whose line ends right after it: take the line
     // feed now, so that it does not read as an empty line of its own.
-    const int next = std::fgetc(file);
-    if (next != '\n' && next != EOF) std::ungetc(next, file);
+    file.SkipLineFeed();
   }
   if (n > 0 && buffer[n - 1] == '\r') buffer[--n] = '\0';
   return true;
 }
 
-// The leading real number of a word, or false when it has none.
+// The leading real number of a word, or false when it has none: what strtod reads. A plain
+// decimal of at most 19 digits whose power of ten is exact (|exponent| ≤ 22) and whose
+// digits fit 53 bits is one correctly rounded product or quotient, which is strtod's
+// result; every other text (hexadecimal, inf, nan, more digits, far exponents) goes to
+// strtod itself.
 bool LeadingNumber(std::string_view word, double& value) {
   if (word.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(word.data(), &end);
-  return end != word.data();
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t digits = 0;
+  int count = 0, scale = 0;
+  bool any = false;
+  for (; p < end && unsigned(*p - '0') < 10; ++p, any = true)
+    if (++count <= 19) digits = digits * 10 + unsigned(*p - '0');
+  if (p < end && *p == '.') {
+    for (++p; p < end && unsigned(*p - '0') < 10; ++p, any = true)
+      if (++count <= 19) {
+        digits = digits * 10 + unsigned(*p - '0');
+        --scale;
+      }
+  }
+  const bool hexOrWord = p < end && (*p == 'x' || *p == 'X' || *p == 'i' || *p == 'I' ||
+                                     *p == 'n' || *p == 'N');
+  if (any && !hexOrWord && count <= 19) {
+    if (p < end && (*p == 'e' || *p == 'E')) {
+      const char* q = p + 1;
+      const bool down = q < end && *q == '-';
+      if (q < end && (*q == '-' || *q == '+')) ++q;
+      if (q < end && unsigned(*q - '0') < 10) {
+        int exponent = 0;
+        for (; q < end && unsigned(*q - '0') < 10; ++q)
+          if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
+        scale += down ? -exponent : exponent;
+      }
+    }
+    if (digits < (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+      const double d = double(digits);
+      const double v = scale >= 0 ? d * kPowers[scale] : d / kPowers[-scale];
+      value = negative ? -v : v;
+      return true;
+    }
+  }
+  char* stop = nullptr;
+  value = std::strtod(word.data(), &stop);
+  return stop != word.data();
 }
 
 // Reads the heading line and finds the two named columns. False after a message.
-bool FindNamedColumns(std::FILE* file, Curve& curve, MessageLog& log,
+bool FindNamedColumns(TableFile& file, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
   if (!ReadLine(file, buffer)) buffer[0] = '\0';
   log.log_message("Colunas: %s", buffer);
@@ -118,9 +205,10 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
     return false;
   }
   char buffer[kLineBufferSize];
+  TableFile table(file);  // 64 KiB on the stack, for this read only
   curve.xColumn = curve.yColumn = 0;
   if (plot.CBnomes.Checked()) {
-    if (!FindNamedColumns(file, curve, log, buffer)) {
+    if (!FindNamedColumns(table, curve, log, buffer)) {
       std::fclose(file);
       return false;
     }
@@ -133,7 +221,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
   int rows = 0;
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
-  while (rows < kMaxCurvePoints && ReadLine(file, buffer)) {
+  while (rows < kMaxCurvePoints && ReadLine(table, buffer)) {
     const int row = rows + 1;
     Words words(buffer);
     std::string_view word = words.Next();
@@ -150,8 +238,10 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
         break;
       }
       if (k != curve.xColumn && k != curve.yColumn) continue;
-      // A word that is not a number gives a point that is neither drawn nor measured.
-      if (!LeadingNumber(word, value) || !std::isfinite(value)) {
+      // A word that is not a number gives a point that is neither drawn nor measured. (The
+      // first word has been read already.)
+      if (k != 1 && !LeadingNumber(word, value)) value = kNotDrawn;
+      if (!std::isfinite(value)) {
         value = kNotDrawn;
         if (badValues++ == 0) firstBadRow = row;
       }
