@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "shell/message_log.h"
@@ -180,7 +181,9 @@ void NodalSystem::Clear() {
         });
     }
   }
-  rowsOf_.fill(IndexSet{});
+  // Marks lie in columns 0..e+1 only (stamps write no column beyond the right-hand side).
+  const int e = n > extent_ ? n : extent_;
+  std::fill_n(rowsOf_.begin(), e + 2 < kSystemColumns ? e + 2 : kSystemColumns, IndexSet{});
   blockWritten_ = false;
   matrixZeroed_ = false;
   extent_ = n;
@@ -207,6 +210,9 @@ struct Elimination {
   static int Full(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
   static int RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
                                MessageLog& log);
+  static void ReplayQuietly(NodalSystem& s);
+  static void NonFiniteReplayStep(const NodalSystem::Run* runs, int firstRun, int endRun,
+                                  const double* factors, double* b, int i, int n, double f);
 };
 
 int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log) {
@@ -218,6 +224,11 @@ int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, Messa
   Elimination::TakeSnapshot(s);
   const int result = Elimination::Full(s, pivotThreshold, analysisIndex, log);
   s.replayValid_ = result == 0;
+  if (result == 0) {
+    double smallest = HUGE_VAL;
+    for (int i = 1; i <= s.n; ++i) smallest = std::fmin(smallest, std::fabs(s.pivotValue_[size_t(i)]));
+    s.smallestPivot_ = smallest;
+  }
   s.replayN_ = s.n;
   return result;
 }
@@ -401,52 +412,34 @@ int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex
   return 0;
 }
 
-// Whether the matrix part is bit for bit the snapshot (−0 and NaNs count). The cells compared
-// equal are zeroed on the way, since a reused elimination reads only the right-hand side and
-// Clear then has the matrix part done already; when a cell differs, those zeroed are put back
-// from the snapshot, which they equalled.
+// Whether the matrix part is bit for bit the snapshot (−0 and NaNs count): the same cells
+// recorded in every column, holding the same bits. The cells compared equal are zeroed on
+// the way, since a reused elimination reads only the right-hand side and Clear then has the
+// matrix part done already; when a cell differs, those zeroed are put back from the
+// snapshot, which they equalled.
 bool Elimination::MatrixAsBefore(NodalSystem& s) {
   const int n = s.n;
-  const double* const snapshot = s.snapshotValues_.data();
-  int next = 0;
-  int differs = 0;  // column where the comparison stopped, 0 when none
-  for (int c = 1; c <= n && differs == 0; ++c) {
+  for (int c = 1; c <= n; ++c) {
     const IndexSet& now = s.rowsOf_[size_t(c)];
     const IndexSet& then = s.snapshotRows_[size_t(c)];
     if (((now.word[0] & ~std::uint64_t(1)) ^ then.word[0]) | (now.word[1] ^ then.word[1]) |
-        (now.word[2] ^ then.word[2])) {
-      differs = c;
-      break;
+        (now.word[2] ^ then.word[2]))
+      return false;
+  }
+  double* const cells = s.cells_[0].data();  // the table is one block, column after column
+  const double* const snapshot = s.snapshotValues_.data();
+  const int* const where = s.snapshotCells_.data();
+  const int count = s.snapshotCount_;
+  for (int k = 0; k < count; ++k) {
+    double& cell = cells[where[k]];
+    if (std::bit_cast<std::uint64_t>(cell) != std::bit_cast<std::uint64_t>(snapshot[k])) {
+      for (int back = 0; back < k; ++back) cells[where[back]] = snapshot[back];
+      return false;
     }
-    double* const cells = s.cells_[size_t(c)].data();
-    for (int w = 0; w < 3 && differs == 0; ++w) {
-      std::uint64_t x = then.word[size_t(w)];
-      while (x != 0) {
-        const int j = (w << 6) + __builtin_ctzll(x);
-        if (std::bit_cast<std::uint64_t>(cells[j]) !=
-            std::bit_cast<std::uint64_t>(snapshot[next])) {
-          differs = c;
-          break;
-        }
-        cells[j] = 0.0;
-        ++next;
-        x &= x - 1;
-      }
-    }
+    cell = 0.0;
   }
-  if (differs == 0) {
-    s.matrixZeroed_ = true;
-    return true;
-  }
-  // Put back the next cells zeroed so far, in the same order.
-  int back = 0;
-  for (int c = 1; c <= differs && back < next; ++c) {
-    double* const cells = s.cells_[size_t(c)].data();
-    ForEachFrom(s.snapshotRows_[size_t(c)], 1, [&](int j) {
-      if (back < next) cells[j] = snapshot[back++];
-    });
-  }
-  return false;
+  s.matrixZeroed_ = true;
+  return true;
 }
 
 void Elimination::TakeSnapshot(NodalSystem& s) {
@@ -457,44 +450,128 @@ void Elimination::TakeSnapshot(NodalSystem& s) {
     then = s.rowsOf_[size_t(c)];
     then.word[0] &= ~std::uint64_t(1);
     const double* const cells = s.cells_[size_t(c)].data();
-    ForEachFrom(then, 1, [&](int j) { s.snapshotValues_[size_t(next++)] = cells[j]; });
+    ForEachFrom(then, 1, [&](int j) {
+      s.snapshotCells_[size_t(next)] = c * kColumnStride + j;
+      s.snapshotValues_[size_t(next++)] = cells[j];
+    });
   }
+  s.snapshotCount_ = next;
+}
+
+// y[j] −= x[j]·f for j in [0, length), inline: inside the clones of the replay below it
+// takes their vector width.
+inline void SubtractRun(double* __restrict y, const double* __restrict x, double f, int length) {
+  int j = 0;
+  for (; j + 4 <= length; j += 4) {
+    Double4 yv, xv;
+    std::memcpy(&yv, y + j, sizeof yv);
+    std::memcpy(&xv, x + j, sizeof xv);
+    yv -= xv * f;
+    std::memcpy(y + j, &yv, sizeof yv);
+  }
+  for (; j < length; ++j) y[j] -= x[j] * f;
+}
+
+// One step of the replay whose factor is not finite: 0·f is not a number, so every row
+// changes, those with a +0 factor too.
+void Elimination::NonFiniteReplayStep(const NodalSystem::Run* runs, int firstRun, int endRun,
+                         const double* factors, double* b, int i, int n, double f) {
+  int next = 1;
+  for (int r = firstRun; r < endRun; ++r) {
+    const NodalSystem::Run& run = runs[r];
+    for (; next < run.first; ++next)
+      if (next != i) b[next] -= 0.0 * f;
+    for (int j = run.first; j < run.end; ++j) b[j] -= factors[run.values + j - run.first] * f;
+    next = run.end;
+  }
+  for (; next <= n; ++next)
+    if (next != i) b[next] -= 0.0 * f;
 }
 
 // The right-hand side through the very operations the full elimination gives it, with the
 // pivots and factors of the last one. The matrix part is left as it was stamped.
+//
+// When no kept pivot is below the threshold (nor zero) no step can log or stop, so the
+// steps run in one loop compiled for the machine's vector width; otherwise each step
+// checks its pivot as the full elimination does.
+//
+// Each cell still receives its operations in the same order, but the work is interleaved
+// differently: the pivots form a chain (row i+1 is divided once step i has updated it, and
+// a division takes long), while the rows above the pivot (all of them, Gauss-Jordan fills
+// the upper triangle) are updated by no later division. So step i updates the rows below
+// its pivot at once and the rows above it one step later, while the next division runs.
+// A cell above the pivot of step i is a row j < i, which no division or exchange of a later
+// step reads; the rows below take only the updates of earlier steps, all done in order.
+__attribute__((target_clones("avx2", "default"))) void Elimination::ReplayQuietly(
+    NodalSystem& s) {
+  const int n = s.n;
+  double* const b = s.cells_[size_t(n + 1)].data();
+  const NodalSystem::Run* const runs = s.runs_.data();
+  const double* const factors = s.factors_.data();
+  // The rows above the pivot of step `late` (runs [lateFirst, lateEnd)), factor lateF.
+  int lateFirst = 0, lateEnd = 0;
+  double lateF = 0;
+  const auto updateLate = [&] {
+    for (int r = lateFirst; r < lateEnd; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, lateF, run.end - run.first);
+    }
+    lateFirst = lateEnd = 0;
+  };
+  for (int i = 1; i <= n; ++i) {
+    const int pivotRow = s.pivotRow_[size_t(i)];
+    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+    b[i] /= s.pivotValue_[size_t(i)];
+    const double f = b[i];
+    if (f == 0.0) {
+      updateLate();
+      continue;
+    }
+    const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+    if (!std::isfinite(f)) [[unlikely]] {
+      updateLate();
+      Elimination::NonFiniteReplayStep(runs, firstRun, endRun, factors, b, i, n, f);
+      continue;
+    }
+    int below = firstRun;  // runs hold rows in order and never span the pivot row
+    while (below < endRun && runs[below].first < i) ++below;
+    for (int r = below; r < endRun; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, f, run.end - run.first);
+    }
+    updateLate();
+    lateFirst = firstRun;
+    lateEnd = below;
+    lateF = f;
+  }
+  updateLate();
+}
+
 int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
                                    MessageLog& log) {
   const int n = s.n;
-  double* const b = s.cells_[size_t(n + 1)].data();
-  for (int i = 1; i <= n; ++i) {
-    const int pivotRow = s.pivotRow_[size_t(i)];
-    const double pivot = s.pivotValue_[size_t(i)];
-    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
-    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
-    b[i] /= pivot;
-    const double f = b[i];
-    if (f == 0.0) continue;
-    const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
-    if (!std::isfinite(f)) {
-      // 0·f is not a number: every row changes, those with a +0 factor too.
-      int next = 1;
+  if (!(s.smallestPivot_ < pivotThreshold) && s.smallestPivot_ != 0.0) {
+    ReplayQuietly(s);
+  } else {
+    double* const b = s.cells_[size_t(n + 1)].data();
+    for (int i = 1; i <= n; ++i) {
+      const int pivotRow = s.pivotRow_[size_t(i)];
+      const double pivot = s.pivotValue_[size_t(i)];
+      if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+      if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
+      b[i] /= pivot;
+      const double f = b[i];
+      if (f == 0.0) continue;
+      const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+      if (!std::isfinite(f)) {
+        NonFiniteReplayStep(s.runs_.data(), firstRun, endRun, s.factors_.data(), b, i, n, f);
+        continue;
+      }
       for (int r = firstRun; r < endRun; ++r) {
         const NodalSystem::Run& run = s.runs_[size_t(r)];
-        for (; next < run.first; ++next)
-          if (next != i) b[next] -= 0.0 * f;
-        for (int j = run.first; j < run.end; ++j)
-          b[j] -= s.factors_[size_t(run.values + j - run.first)] * f;
-        next = run.end;
+        SubtractMultiple(b + run.first, &s.factors_[size_t(run.values)], f, 0,
+                         run.end - run.first);
       }
-      for (; next <= n; ++next)
-        if (next != i) b[next] -= 0.0 * f;
-      continue;
-    }
-    for (int r = firstRun; r < endRun; ++r) {
-      const NodalSystem::Run& run = s.runs_[size_t(r)];
-      SubtractMultiple(b + run.first, &s.factors_[size_t(run.values)], f, 0,
-                       run.end - run.first);
     }
   }
   // Every row of the right-hand side may now differ from +0.

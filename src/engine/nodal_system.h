@@ -75,12 +75,18 @@ class NodalSystem {
   int replayN_ = 0;
   std::array<IndexSet, kSystemColumns> snapshotRows_{};  // matrix cells as they were stamped
   std::array<double, kMaxCells> snapshotValues_{};
+  std::array<int, kMaxCells> snapshotCells_{};  // where each lies: column·stride + row
+  int snapshotCount_ = 0;
+  double smallestPivot_ = 0;  // the smallest pivot magnitude of the kept elimination
   std::array<int, kSystemRows> pivotRow_{};
   std::array<double, kSystemRows> pivotValue_{};
   std::array<int, kSystemRows + 1> stepRuns_{};  // runs of step i: stepRuns_[i]..stepRuns_[i+1]
   std::array<Run, kMaxRuns> runs_{};
   std::array<double, kMaxCells> factors_{};      // column i at step i, row by row of the runs
 };
+static_assert(sizeof(std::array<std::array<double, kColumnStride>, kSystemColumns>) ==
+                  sizeof(double) * kColumnStride * kSystemColumns,
+              "the cells are one block, column after column");
 
 // The current g·(v_c − v_d) leaving node a and entering node b.
 inline void StampConductance(NodalSystem& s, int a, int b, int c, int d, double g) {
