@@ -1,17 +1,25 @@
 # Developer commands. `make run` builds and runs the demo netlist; `make test` builds and
-# runs every test. JOBS=4 make test limits the parallel jobs.
+# runs every test. JOBS=4 make test limits the parallel jobs. `make install` installs under
+# PREFIX (default /usr/local), below DESTDIR when it is set; `make package` builds the Debian
+# package in the build folder.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 DEMO ?= examples/demo.net
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps deps-test configure build run test bench install package clean
 
 all: build
 
+# What building and running need; the test and comparison tools come with `make test`.
 deps:
-	scripts/install-deps
+	scripts/install-deps run
+
+deps-test:
+	scripts/install-deps test
 
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -30,11 +38,17 @@ run: build
 	  $(BUILD)/vorn --batch $(DEMO) --png docs/demo.png; \
 	fi
 
-test: build
+test: deps-test build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 bench: build
 	$(BUILD)/bench/solver_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -11,11 +11,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "foundation/message_log.h"
 #include "plot/curve_loader.h"
 #include "plot/graph_painter.h"
 #include "plot/plot_state.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 #ifdef VORN_BENCH_QT
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/nodal_system.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
+#include "nodal/nodal_system.h"
 
 namespace {
 

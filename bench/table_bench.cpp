@@ -10,9 +10,9 @@
 #include <random>
 
 #include "circuit/circuit.h"
-#include "engine/format_g.h"
-#include "engine/nodal_system.h"
 #include "engine/result_table.h"
+#include "foundation/format_g.h"
+#include "nodal/nodal_system.h"
 
 namespace {
 

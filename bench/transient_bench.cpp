@@ -17,10 +17,10 @@
 #include "engine/engine_state.h"
 #include "engine/newton.h"
 #include "engine/transient.h"
+#include "foundation/message_log.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "circuit/resolve_settings.h"
 #include "engine/engine_state.h"
 #include "engine/transient.h"
+#include "foundation/message_log.h"
 #include "fuzz_support.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/message_log.h"
 #include "fuzz_support.h"
-#include "shell/message_log.h"
 #include "spectrum/spectral_axes.h"
 #include "spectrum/spectrum_state.h"
 

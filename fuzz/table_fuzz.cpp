@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/message_log.h"
 #include "fuzz_support.h"
 #include "plot/curve_loader.h"
 #include "plot/plot_state.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 const KindInfo* FindKind(char letter) {
   for (const KindInfo& info : kKindTable)

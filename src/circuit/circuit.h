@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/limits.h"
+#include "foundation/limits.h"
 
 class MessageLog;
 

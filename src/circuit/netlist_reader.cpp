@@ -6,8 +6,8 @@
 
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
-#include "shell/controls.h"
-#include "shell/message_log.h"
+#include "foundation/controls.h"
+#include "foundation/message_log.h"
 
 // Netlist grammar, one statement per line, told apart by the first character (upper- and
 // lower-case letters alike): the first word is the element's name (at most 10 characters,
@@ -595,8 +595,11 @@ bool Reader::Command(const char* word, const char* rest) {
     log_.log_message("Comando desconhecido: %s", word);
     return false;
   }
-  double finalTime = 0, step = 0;
-  Name method = "", uic = "";
+  // The fields the line leaves out keep the values of the last command read.
+  double& finalTime = command_.Etempo;
+  double& step = command_.Epasso;
+  char* method = command_.method;
+  Name uic = "";
   long internal = 1;
   std::sscanf(rest, "%lg%lg%10s%ld%10s", &finalTime, &step, method, &internal, uic);
   log_.log_message("%s %g %g %s %ld %s", word, finalTime, step, method, internal, uic);
@@ -627,8 +630,6 @@ bool Reader::Command(const char* word, const char* rest) {
       log_.log_message("Método inválido: %s", method);
       return false;
   }
-  command_.Etempo = finalTime;
-  command_.Epasso = step;
   command_.Einterno = internal;
   command_.CBUIC = uic[0] == 'U';
   return true;

@@ -11,10 +11,14 @@
 class MessageLog;
 struct ParametersControls;
 
-// Values read from the netlist's ".TRAN" line.
+// Values read from the netlist's ".TRAN" line. The final time, the step and the method word
+// stay from earlier runs until a command line gives them again (".TRAN 2e-3" after
+// ".TRAN 1e-3 1e-6 BE" keeps the step 1e-6 and BE); the internal steps and UIC are those of
+// the line (1 and off when it leaves them out). ReadNetlist clears only commandFound.
 struct AnalysisCommand {
   bool commandFound = false;
   double Etempo = 0, Epasso = 0;
+  char method[11] = "";  // the method word as last read, at most 10 characters
   long Einterno = 1;
   int RGmetodo = 1;
   int Eordem = 1;

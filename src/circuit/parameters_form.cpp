@@ -14,7 +14,6 @@
 #include <cstdlib>
 
 #include "circuit/parameters_model.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -96,8 +95,8 @@ QCheckBox* TForm2::MakeCheck(const char* caption, const char* name, CheckModel& 
   return check;
 }
 
-TForm2::TForm2(App& app, QWidget* parent)
-    : QWidget(parent, Qt::Window), app_(app), controls_(app.form2) {
+TForm2::TForm2(ParametersControls& controls, QWidget* parent)
+    : QWidget(parent, Qt::Window), controls_(controls) {
   setObjectName("TForm2");
   setWindowTitle(Text("Análise"));
   ParametersControls& c = controls_;

@@ -3,9 +3,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/controls.h"
+#include "foundation/controls.h"
 
-struct App;
 struct ParametersControls;
 class QCheckBox;
 class QFormLayout;
@@ -16,7 +15,7 @@ class QLineEdit;
 class TForm2 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm2(App& app, QWidget* parent = nullptr);
+  explicit TForm2(ParametersControls& controls, QWidget* parent = nullptr);
   ~TForm2() override;
 
   // "Aplicar": closes the window and lets a waiting run go on.
@@ -28,7 +27,6 @@ class TForm2 : public QWidget {
   QCheckBox* MakeCheck(const char* caption, const char* name, CheckModel& model,
                        bool besideEdit = false);
 
-  App& app_;
   ParametersControls& controls_;
   std::vector<ControlModel*> bound_;  // listeners to drop when the window goes
 };

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/controls.h"
+#include "foundation/controls.h"
 
 struct ParametersControls {
   EditModel Etempo{"100e-6"};

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "circuit/parameters_model.h"
-#include "shell/limits.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "foundation/limits.h"
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 
 namespace {
 
@@ -89,13 +89,6 @@ void ReadEngineSettings(const ParametersControls& controls, RunSettings& setting
   settings.CBtodos = controls.CBtodos.Checked();
 }
 
-// Gmin stepping divides gmin by the factor after each convergence and backs off by its
-// square root down to the minimum factor: it only ends for a factor above 1, a minimum
-// factor of at least 1 and a positive initial gmin.
-bool GminSteppingCanEnd(const RunSettings& settings) {
-  return settings.Efatorgmin > 1 && settings.Efatorgminmin >= 1 && settings.Egmininicial > 0;
-}
-
 }  // namespace
 
 bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
@@ -139,9 +132,42 @@ bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
                      settings.RGmetodo <= kAdamsMoulton &&
                      OrderFits(settings.RGmetodo, settings.Eordem);
   if (valid) ReadEngineSettings(controls, settings);
-  if (!valid || (settings.CBusargmin && !GminSteppingCanEnd(settings))) {
+  if (!valid) {
     log.log_message("Parâmetros inválidos ou número muito grande de análises.");
     return false;
   }
   return true;
+}
+
+// Gmin stepping divides gmin by the factor after each convergence until gmin is not above
+// the final value, and backs off by the factor's square root down to the minimum factor. A
+// final gmin of 0 or less is never reached (gmin falls to 0 and stays above it), and a factor
+// not above 1 never lowers gmin: both would keep the first such point forever.
+bool CheckGminSettings(const RunSettings& settings, bool nonlinear, MessageLog& log) {
+  if (!settings.CBusargmin || !nonlinear) return true;
+  struct Rule {
+    const char* control;
+    const char* label;
+    double value;
+    bool ok;
+    const char* need;
+  };
+  const Rule rules[] = {
+      {"Egmininicial", "Valor inicial de gmin:", settings.Egmininicial,
+       settings.Egmininicial > 0, "maior que 0"},
+      {"Egminfinal", "Valor final de gmin:", settings.Egminfinal, settings.Egminfinal > 0,
+       "maior que 0"},
+      {"Efatorgmin", "Fator dividindo gmin:", settings.Efatorgmin, settings.Efatorgmin > 1,
+       "maior que 1"},
+      {"Efatorgminmin", "Fator divisor mínimo:", settings.Efatorgminmin,
+       settings.Efatorgminmin >= 1, "pelo menos 1"},
+  };
+  bool ok = true;
+  for (const Rule& r : rules) {
+    if (r.ok) continue;
+    log.log_message("Parâmetro de \"gmin stepping\" inválido: %s (\"%s\") = %g; deve ser %s.",
+                    r.control, r.label, r.value, r.need);
+    ok = false;
+  }
+  return ok;
 }

@@ -15,3 +15,10 @@ struct ParametersControls;
 [[nodiscard]] bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
                                       const std::string& tableName, ParametersControls& controls,
                                       WindowHost& host, MessageLog& log, RunSettings& settings);
+
+// The gmin stepping group, checked only when the run can use gmin stepping: CBusargmin
+// checked and a nonlinear circuit (a linear one converges at its first iteration). Stepping
+// ends only for a positive initial and final gmin, a factor above 1 and a minimum factor of
+// at least 1; each value outside logs a message naming its control, and the run ends.
+[[nodiscard]] bool CheckGminSettings(const RunSettings& settings, bool nonlinear,
+                                     MessageLog& log);

@@ -4,7 +4,7 @@
 // and the MOS bulk diodes) and the two-state ideal diode "d".
 
 #include "circuit/circuit.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 // Companion model of an exponential junction at the linearisation voltage v:
 // j ≈ G·v + I0, j the current from anode to cathode.

@@ -3,6 +3,6 @@
 // Inverter and two-input logic gates.
 
 #include "circuit/circuit.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 void StampLogicGate(Element& e, const StampContext& ctx);

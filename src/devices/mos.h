@@ -3,6 +3,6 @@
 // MOS transistor.
 
 #include "circuit/circuit.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 void StampMos(Element& e, const StampContext& ctx);

@@ -9,7 +9,7 @@
 // approximation as f′(u0)·u + (f(u0) − f′(u0)·u0).
 
 #include "circuit/circuit.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 struct PolynomialValue {
   double f;      // f(u)

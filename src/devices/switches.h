@@ -3,7 +3,7 @@
 // Voltage-controlled switches and the piecewise-linear resistor.
 
 #include "circuit/circuit.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 void StampSwitch(Element& e, const StampContext& ctx);
 void StampIdealSwitch(Element& e, const StampContext& ctx);

@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "circuit/parameters_model.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

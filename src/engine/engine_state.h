@@ -8,9 +8,9 @@
 #include <ctime>
 #include <functional>
 
-#include "engine/nodal_system.h"
-#include "engine/random.h"
 #include "engine/result_table.h"
+#include "nodal/nodal_system.h"
+#include "nodal/random.h"
 
 struct RunStatistics {
   int MaxIterations = 0;

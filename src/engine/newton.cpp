@@ -5,7 +5,7 @@
 #include "circuit/parameters_model.h"
 #include "engine/convergence_aids.h"
 #include "engine/stamp_element.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
                               const ParametersControls& controls) {

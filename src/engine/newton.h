@@ -5,7 +5,7 @@
 #include "circuit/circuit.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 class MessageLog;
 struct ParametersControls;

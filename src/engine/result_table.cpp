@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/format_g.h"
+#include "foundation/format_g.h"
 
 ResultTable::~ResultTable() {
   if (file_ != nullptr) std::fclose(file_);

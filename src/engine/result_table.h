@@ -13,8 +13,8 @@
 #include <string>
 
 #include "circuit/circuit.h"
-#include "engine/format_g.h"
-#include "engine/nodal_system.h"
+#include "foundation/format_g.h"
+#include "nodal/nodal_system.h"
 
 class ResultTable {
  public:
@@ -37,11 +37,9 @@ class ResultTable {
   [[nodiscard]] bool Close();
 
  private:
-  // Room for the longest line: 151 numbers of at most 13 characters and their blanks (and
-  // what the last number's whole-word stores reach beyond its text), or 151 names of at
-  // most 12 characters and their blanks.
-  static constexpr std::size_t kLongestLine =
-      (kMaxUnknowns + 1) * 14 + 2 + (kFormatGRoom - kMaxFormatGLength);
+  // Room for the longest line: 151 numbers of at most 13 characters and their blanks, or
+  // 151 names of at most 12 characters and their blanks.
+  static constexpr std::size_t kLongestLine = (kMaxUnknowns + 1) * 14 + 2;
   static constexpr std::size_t kBufferSize = 1 << 20;
 
   void MakeRoom();

@@ -5,10 +5,10 @@
 #include "devices/logic_gates.h"
 #include "devices/mos.h"
 #include "devices/multiplier.h"
+#include "devices/reactive.h"
 #include "devices/resistive.h"
+#include "devices/sources.h"
 #include "devices/switches.h"
-#include "engine/reactive.h"
-#include "engine/sources.h"
 
 bool StampElement(Element& e, const StampContext& ctx) {
   switch (e.Kind()) {

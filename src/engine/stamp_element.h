@@ -1,7 +1,7 @@
 #pragma once
 
 #include "circuit/circuit.h"
-#include "engine/stamp_context.h"
+#include "nodal/stamp_context.h"
 
 // Adds the stamp of one element, chosen by its kind letter. Returns false for a letter that
 // has no stamp (never the case for a circuit the reader accepted).

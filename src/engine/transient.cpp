@@ -5,7 +5,7 @@
 #include "circuit/parameters_model.h"
 #include "engine/newton.h"
 #include "engine/result_table.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

@@ -29,6 +29,7 @@ class Canvas {
 
   virtual void Line(Point from, Point to) = 0;
   virtual void Polyline(const Point* points, int count) = 0;
+  // Rectangles and ellipses cover the pixels from topLeft to bottomRight − 1, outline included.
   virtual void Rectangle(Point topLeft, Point bottomRight) = 0;  // outline with the pen, filled with the brush
   virtual void Ellipse(Point topLeft, Point bottomRight) = 0;
   virtual void FillRect(Point topLeft, Point bottomRight) = 0;   // with the brush, no outline

@@ -42,11 +42,15 @@ class TableFile {
  public:
   explicit TableFile(std::FILE* file) : file_(file) {}
   // Copies bytes up to and including the next line feed, at most max of them, to out, and
-  // returns how many (0 at the end of the file or on a read error).
+  // returns how many (0 at the end of the file, or on a read error: then, as with fgets, the
+  // bytes of the line read before the error are not a line).
   size_t ReadUpToLineFeed(char* out, size_t max) {
     size_t n = 0;
     while (n < max) {
-      if (pos_ == end_ && !Refill()) break;
+      if (pos_ == end_ && !Refill()) {
+        if (Failed()) return 0;
+        break;
+      }
       size_t take = end_ - pos_;
       if (take > max - n) take = max - n;
       const void* feed = std::memchr(block_ + pos_, '\n', take);
@@ -58,6 +62,8 @@ class TableFile {
     }
     return n;
   }
+  // Whether a read of the file has failed (not merely reached its end).
+  bool Failed() const { return std::ferror(file_) != 0; }
   // Takes the next byte if it is a line feed.
   void SkipLineFeed() {
     if (pos_ == end_ && !Refill()) return;
@@ -147,10 +153,27 @@ bool LeadingNumber(std::string_view word, double& value) {
   return stop != word.data();
 }
 
+// A table that opens but cannot be read (a folder, say) is as good as missing.
+bool NotFound(int i, const Curve& curve, MessageLog& log) {
+  log.log_message("Arquivo %d não encontrado: %s.", i, curve.fileName.c_str());
+  return false;
+}
+
+// A read error after `linesRead` lines of the table: reported, never taken for its end.
+bool ReadError(int i, const Curve& curve, int linesRead, MessageLog& log) {
+  if (linesRead == 0) return NotFound(i, curve, log);
+  log.log_message("Erro de leitura na linha %d da tabela %d %s.", linesRead + 1, i,
+                  curve.fileName.c_str());
+  return false;
+}
+
 // Reads the heading line and finds the two named columns. False after a message.
-bool FindNamedColumns(TableFile& file, Curve& curve, MessageLog& log,
+bool FindNamedColumns(TableFile& file, int i, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
-  if (!ReadLine(file, buffer)) buffer[0] = '\0';
+  if (!ReadLine(file, buffer)) {
+    if (file.Failed()) return NotFound(i, curve, log);
+    buffer[0] = '\0';
+  }
   log.log_message("Colunas: %s", buffer);
   bool foundX = false, foundY = false, tooMany = false;
   Words words(buffer);
@@ -200,15 +223,14 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
   Curve& curve = plot.table->curves[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
-  if (file == nullptr) {
-    log.log_message("Arquivo %d não encontrado: %s.", i, curve.fileName.c_str());
-    return false;
-  }
+  if (file == nullptr) return NotFound(i, curve, log);
   char buffer[kLineBufferSize];
   TableFile table(file);  // 64 KiB on the stack, for this read only
   curve.xColumn = curve.yColumn = 0;
+  int linesRead = 0;  // of the file, the heading included
   if (plot.CBnomes.Checked()) {
-    if (!FindNamedColumns(table, curve, log, buffer)) {
+    linesRead = 1;
+    if (!FindNamedColumns(table, i, curve, log, buffer)) {
       std::fclose(file);
       return false;
     }
@@ -222,6 +244,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
   while (rows < kMaxCurvePoints && ReadLine(table, buffer)) {
+    ++linesRead;
     const int row = rows + 1;
     Words words(buffer);
     std::string_view word = words.Next();
@@ -274,6 +297,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
     if (rows == kMaxCurvePoints)
       log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   }
+  if (ok && table.Failed()) ok = ReadError(i, curve, linesRead, log);
   std::fclose(file);
   curve.rowCount = rows;
   if (!ok) return false;

@@ -9,9 +9,9 @@
 // starting with "*" are comments. Tables are text: an optional heading line of names, then
 // rows of numbers separated by blanks or tabs.
 
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 #include "plot/plot_state.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
 
 // The whole command. Returns true when the curves were loaded and the graph window shown.
 bool LoadCurves(PlotState& plot, MessageLog& log, WindowHost& host);

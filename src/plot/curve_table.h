@@ -6,7 +6,7 @@
 #include <array>
 
 #include "circuit/circuit.h"  // FixedText
-#include "shell/limits.h"
+#include "foundation/limits.h"
 
 struct Curve {
   FixedText<201> fileName;  // path of the table, as written in the list line

@@ -11,7 +11,6 @@
 #include "plot/graph_input.h"
 #include "plot/graph_painter.h"
 #include "plot/qt_canvas_qt.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ QColor ToQColor(Color c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 
 
 }  // namespace
 
-TForm4::TForm4(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm4::TForm4(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm4");
   setWindowTitle(QString::fromUtf8("Gráfico"));
   setFocusPolicy(Qt::StrongFocus);

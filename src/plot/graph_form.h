@@ -3,9 +3,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include "plot/plot_context.h"
+
 class QColorDialog;
 class QStatusBar;
-struct App;
 
 // "Gráfico": the paint box that shows the curves, with its picture cache, and the status
 // bar. Keys and mouse events go to the core handlers (plot/graph_input.h); the paint is the
@@ -13,7 +14,7 @@ struct App;
 class TForm4 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm4(App& app, QWidget* parent = nullptr);
+  explicit TForm4(PlotContext app, QWidget* parent = nullptr);
   ~TForm4() override;
 
   // Handlers of the paint box's events.
@@ -37,6 +38,6 @@ class TForm4 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  App& app_;
+  PlotContext app_;
   QImage imageCache_;
 };

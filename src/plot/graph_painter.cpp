@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plot/text_format.h"
+#include "plot/text_placement.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ void PaintLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e) {
   c.SetFontColor(g.PlotColors.foreground);
   const std::string xMin = FormatText("%g", s.xMin), xMax = FormatText("%g", s.xMax);
   const std::string yMin = FormatText("%g", s.yMin), yMax = FormatText("%g", s.yMax);
-  c.Text({e.L, e.B + 1}, xMin);
-  c.Text({e.R - c.TextWidth(xMax), e.B + 1}, xMax);
-  c.Text({e.L - 2 - c.TextWidth(yMin), e.B - 10}, yMin);
-  c.Text({e.L - 2 - c.TextWidth(yMax), e.T}, yMax);
+  TextInside(c, {e.L, e.B + 1}, xMin);
+  TextInside(c, {e.R - c.TextWidth(xMax), e.B + 1}, xMax);
+  TextInside(c, {e.L - 2 - c.TextWidth(yMin), e.B - 10}, yMin);
+  TextInside(c, {e.L - 2 - c.TextWidth(yMax), e.T}, yMax);
 
   c.SetPen(g.PlotColors.gridColor, PenStyle::kDotted);
   const CurveMapEntry& m = g.CurveMap[1];
@@ -166,7 +167,8 @@ void PaintGraph(PlotState& plot, Canvas& c, CurvePoints points) {
   for (int i = 1; i <= table.curveCount; ++i) {
     const Curve& curve = table.curves[size_t(i)];
     c.SetFontColor(g.PlotColors.curveColor[size_t(i)]);
-    c.Text({4, e.T + 15 * i}, FormatText("%d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str()));
+    TextInside(c, {4, e.T + 15 * i},
+               FormatText("%d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str()));
   }
   for (int i = 1; i <= table.curveCount; ++i) PaintCurve(plot, c, i, points);
   g.imageCacheValid = true;
@@ -176,7 +178,8 @@ void PaintGraphOverlays(const GraphState& g, Canvas& c) {
   for (const ReadoutMark& mark : g.readouts) {
     c.SetFontColor(mark.color);
     for (size_t k = 0; k < mark.lines.size(); ++k)
-      if (!mark.lines[k].empty()) c.Text({mark.at.x + 2, mark.at.y + 12 * int(k)}, mark.lines[k]);
+      if (!mark.lines[k].empty())
+        TextInside(c, {mark.at.x + 2, mark.at.y + 12 * int(k)}, mark.lines[k]);
     c.SetPen(kReadoutSquareColor);
     const int px = mark.at.x, py = mark.at.y;
     const Point square[5] = {{px - 3, py - 3}, {px + 3, py - 3}, {px + 3, py + 3}, {px - 3, py + 3},

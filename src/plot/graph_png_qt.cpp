@@ -7,10 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/message_log.h"
 #include "plot/curve_loader.h"
 #include "plot/graph_painter.h"
+#include "plot/plot_context.h"
 #include "plot/qt_canvas_qt.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool ReadHeading(const std::string& table, std::vector<std::string>& words) {
 
 }  // namespace
 
-bool SaveGraphPng(App& app, const std::string& table, const std::string& png) {
+bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::string& png) {
   // Node voltages come first in a result table: "t", the nodes, then the extra currents,
   // whose names start with "j". The curves are the columns between "t" and the first "j".
   std::vector<std::string> heading;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/controls.h"
+#include "foundation/limits.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
-#include "shell/controls.h"
-#include "shell/limits.h"
 
 // A point (x, y) of a curve lies at column ax*x + bx and row ay*y + by of the paint box.
 struct CurveMapEntry {

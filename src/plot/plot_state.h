@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "foundation/controls.h"
 #include "plot/curve_table.h"
 #include "plot/graph_state.h"
-#include "shell/controls.h"
 
 inline constexpr const char* kCurveListHeading = "* Nome do arquivo  Variável X  Variável Y";
 

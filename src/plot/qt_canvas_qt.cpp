@@ -2,10 +2,20 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <algorithm>
 #include <vector>
 
 namespace {
 QColor ToQColor(Color c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+// A rectangle or ellipse with the corners a and b covers the columns from the smaller x to
+// the larger x minus one, and likewise the rows, its outline included. QPainter strokes a
+// QRect over one pixel more to the right and below, so it gets the rectangle one smaller.
+QRect OutlineRect(Point a, Point b) {
+  const int left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  const int top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+  return QRect(left, top, right - left - 1, bottom - top - 1);
+}
 }  // namespace
 
 int QtCanvas::Width() const { return p_.device()->width(); }
@@ -35,13 +45,9 @@ void QtCanvas::Polyline(const Point* points, int count) {
   p_.drawPolyline(points_.data(), count);
 }
 
-void QtCanvas::Rectangle(Point a, Point b) {
-  p_.drawRect(QRect(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1)));
-}
+void QtCanvas::Rectangle(Point a, Point b) { p_.drawRect(OutlineRect(a, b)); }
 
-void QtCanvas::Ellipse(Point a, Point b) {
-  p_.drawEllipse(QRect(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1)));
-}
+void QtCanvas::Ellipse(Point a, Point b) { p_.drawEllipse(OutlineRect(a, b)); }
 
 void QtCanvas::FillRect(Point a, Point b) {
   p_.fillRect(QRect(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1)), p_.brush());

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 #include "plot/plot_state.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
 
 // "Procurar..." after the user confirmed file in the open dialog, and "Copiar" (the dialog's
 // current file name): appends "FILE X Y" to the list with the texts of Ecolx and Ecoly.

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "plot/curve_loader.h"
+#include "plot/file_dialog_qt.h"
 #include "plot/table_selection.h"
-#include "shell/app.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm3");
   setWindowTitle(QString::fromUtf8("Seleção de tabelas"));
   PlotState& plot = app.plot;
@@ -178,7 +178,7 @@ TForm3::TForm3(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(ap
           [this] { LoadCurves(app_.plot, app_.log, app_.host); });
   connect(Button4, &QPushButton::clicked, this,
           [this] {
-            SelectSpectralCurve(app_.plot, app_.log, app_.host, app_.spectrum.form6.Esegmentos);
+            SelectSpectralCurve(app_.plot, app_.log, app_.host, app_.spectralSegments);
           });
 }
 
@@ -192,7 +192,7 @@ TForm3::~TForm3() {
 }
 
 void TForm3::Button1Click() {
-  OpenDialog1->selectFile(Q(app_.plot.OpenDialog1.FileName()));
+  StartDialogAt(*OpenDialog1, app_.plot.OpenDialog1.FileName());
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList chosen = OpenDialog1->selectedFiles();
   if (chosen.isEmpty()) return;

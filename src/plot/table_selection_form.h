@@ -2,19 +2,20 @@
 
 #include <QWidget>
 
+#include "plot/plot_context.h"
+
 class QCheckBox;
 class QFileDialog;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-struct App;
 
 // "Seleção de tabelas": the list of curves to plot and its commands. Every control is bound to
-// its model in App::plot; the commands are core functions.
+// its model in PlotState; the commands are core functions.
 class TForm3 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm3(App& app, QWidget* parent = nullptr);
+  explicit TForm3(PlotContext app, QWidget* parent = nullptr);
   ~TForm3() override;
 
   // "Procurar...": runs the open dialog and appends a list line for the chosen file.
@@ -27,5 +28,5 @@ class TForm3 : public QWidget {
   QFileDialog* OpenDialog1;
 
  private:
-  App& app_;
+  PlotContext app_;
 };

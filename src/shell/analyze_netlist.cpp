@@ -7,8 +7,8 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "foundation/window_host.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
 
@@ -102,7 +102,7 @@ RunOutcome AnalyzeNetlist(App& app) {
   // 5. Reading; the file is closed here, whatever the reader found (ReadNetlist leaves the
   // closing to its caller). A node name beyond the table was merged into the last node: the
   // circuit is not the one written, so the run ends after the reader's message.
-  AnalysisCommand command;
+  AnalysisCommand& command = app.command;
   const bool read =
       ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
   file.reset();
@@ -114,7 +114,8 @@ RunOutcome AnalyzeNetlist(App& app) {
 
   // 7. Run settings, from the command or the parameters window.
   if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2, app.host,
-                          app.log, app.settings))
+                          app.log, app.settings) ||
+      !CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
     return RunOutcome::kNotStarted;
 
   // 8. The transient analysis and its result table.

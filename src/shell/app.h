@@ -6,13 +6,17 @@
 #include <string>
 
 #include "circuit/circuit.h"
+#include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "foundation/controls.h"
+#include "foundation/message_log.h"
+#include "plot/plot_context.h"
 #include "plot/plot_state.h"
-#include "shell/controls.h"
-#include "shell/message_log.h"
+#include "spectrum/spectrum_context.h"
 #include "spectrum/spectrum_state.h"
+#include "tools/gear_context.h"
 #include "tools/gear_model.h"
 
 class WindowHost;
@@ -35,11 +39,18 @@ struct App {
   Circuit circuit;
   Engine engine;
   RunSettings settings;
+  AnalysisCommand command;  // the values of the ".TRAN" lines, kept from run to run
   PlotState plot;
   SpectrumState spectrum;
   GearControls gear;
 
   bool runInProgress = false;  // set from the start to the end of AnalyzeNetlist
+
+  // The parts each subsystem's windows and commands see: the subsystems below the shell
+  // never include this file, and an App converts to their contexts where they are made.
+  operator PlotContext() { return {plot, log, host, spectrum.form6.Esegmentos}; }
+  operator SpectrumContext() { return {spectrum, plot, log, host}; }
+  operator GearContext() { return {gear, log}; }
 };
 
 // Allocates the state (the tables are large: never on the stack).

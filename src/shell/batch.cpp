@@ -4,7 +4,7 @@
 
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   BatchHost host;

@@ -12,7 +12,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.error = "opção desconhecida: " + args[0];
       return cl;
     }
-    if (!args.empty()) cl.netlist = args[0];
+    if (!args.empty()) {
+      cl.netlist = args[0];
+      cl.netlistGiven = true;
+    }
     if (args.size() >= 2) cl.terminate = args[1] == "t";
     return cl;
   }
@@ -42,14 +45,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       cl.error = "opção desconhecida: " + a;
       return cl;
-    } else if (cl.netlist.empty()) {
+    } else if (!cl.netlistGiven) {
       cl.netlist = a;
+      cl.netlistGiven = true;
     } else {
       cl.error = "mais de um netlist: " + a;
       return cl;
     }
   }
-  if (cl.netlist.empty()) cl.error = "--batch precisa de um netlist";
+  if (!cl.netlistGiven) cl.error = "--batch precisa de um netlist";
   return cl;
 }
 

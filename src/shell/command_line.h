@@ -9,7 +9,8 @@
 
 struct CommandLine {
   bool batch = false;
-  std::string netlist;     // empty: no netlist given
+  std::string netlist;        // the netlist argument
+  bool netlistGiven = false;  // there was one, even an empty "" (read as ".net")
   bool terminate = false;  // window mode: second argument exactly "t"
   bool ignoreCommand = false;
   std::vector<std::pair<std::string, std::string>> sets;  // --set CONTROL=VALUE

@@ -3,6 +3,7 @@
 #include "circuit/parameters_form.h"
 #include "plot/graph_form.h"
 #include "plot/table_selection_form.h"
+#include "shell/app.h"
 #include "shell/instructions_form.h"
 #include "shell/main_form.h"
 #include "shell/window_host_qt.h"
@@ -16,7 +17,7 @@ std::unique_ptr<TForm1> CreateForms(App& app, QtWindowHost& host) {
   auto form1 = std::make_unique<TForm1>(app);
   host.Register(FormId::TForm1, form1.get());
   TForm1* owner = form1.get();
-  host.Register(FormId::TForm2, new TForm2(app, owner));
+  host.Register(FormId::TForm2, new TForm2(app.form2, owner));
   host.Register(FormId::TForm3, new TForm3(app, owner));
   host.Register(FormId::TForm4, new TForm4(app, owner));
   host.Register(FormId::TForm5, new TForm5(app, owner));

@@ -13,6 +13,7 @@
 #include "shell/command_line.h"
 #include "shell/forms_qt.h"
 #include "shell/main_form.h"
+#include "shell/translation_qt.h"
 #include "shell/window_host_qt.h"
 
 namespace {
@@ -42,13 +43,14 @@ int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
 int RunWindows(const CommandLine& cl, int& argc, char** argv) {
   QApplication application(argc, argv);
   KeepNumbersInCLocale();
+  LoadQtTranslation(application);
   QtWindowHost host;
   std::unique_ptr<App> app = MakeApp(host);
   // A command-line run that ends the program ("t") is meant for scripts: its log also goes
   // to standard output.
   if (cl.terminate) app->log.AddObserver(PrintLine);
   std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
-  form1->SetStartupCommand(cl.netlist, cl.terminate);
+  if (cl.netlistGiven) form1->SetStartupCommand(cl.netlist, cl.terminate);
   form1->show();
   return application.exec();
 }

@@ -9,11 +9,20 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "foundation/window_host.h"
+#include "plot/file_dialog_qt.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
-#include "shell/window_host.h"
+#include "shell/text_encoding.h"
+
+namespace {
+
+// A log line in the memo: UTF-8 where it is valid, Latin-1 otherwise.
+QString MemoLine(const std::string& line) { return QString::fromStdString(DisplayUtf8(line)); }
+
+}  // namespace
 
 TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setObjectName("TForm1");
@@ -26,10 +35,9 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setCentralWidget(Memo1);
-  for (const std::string& line : app_.log.Lines())
-    Memo1->appendPlainText(QString::fromStdString(line));
+  for (const std::string& line : app_.log.Lines()) Memo1->appendPlainText(MemoLine(line));
   logObserver_ = app_.log.AddObserver(
-      [this](const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); });
+      [this](const std::string& line) { Memo1->appendPlainText(MemoLine(line)); });
 
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
@@ -74,13 +82,14 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::SetStartupCommand(std::string netlist, bool terminate) {
+  hasStartupCommand_ = true;
   startupNetlist_ = std::move(netlist);
   startupTerminate_ = terminate;
 }
 
 void TForm1::Abrir1Click() {
   if (RefuseWhileRunWaits(app_)) return;
-  OpenDialog1->selectFile(QString::fromStdString(app_.form1.OpenDialog1.FileName()));
+  StartDialogAt(*OpenDialog1, app_.form1.OpenDialog1.FileName());
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList files = OpenDialog1->selectedFiles();
   if (files.isEmpty()) return;
@@ -108,7 +117,7 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!firstShow_) return;
   firstShow_ = false;
-  if (!startupNetlist_.empty()) QTimer::singleShot(0, this, &TForm1::RunStartupCommand);
+  if (hasStartupCommand_) QTimer::singleShot(0, this, &TForm1::RunStartupCommand);
 }
 
 void TForm1::RunStartupCommand() {

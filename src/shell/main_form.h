@@ -16,7 +16,8 @@ class TForm1 : public QMainWindow {
   explicit TForm1(App& app, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The command line "vorn netlist [t]", handled when the window is first shown.
+  // The command line "vorn netlist [t]", handled when the window is first shown (an empty
+  // netlist argument included: it reads ".net").
   void SetStartupCommand(std::string netlist, bool terminate);
 
   QPlainTextEdit* Memo1 = nullptr;
@@ -45,6 +46,7 @@ class TForm1 : public QMainWindow {
   App& app_;
   int logObserver_ = 0;
   QAction* CBignorar_ = nullptr;
+  bool hasStartupCommand_ = false;
   std::string startupNetlist_;
   bool startupTerminate_ = false;
   bool firstShow_ = true;

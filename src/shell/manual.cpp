@@ -105,7 +105,10 @@ O comando deve ser escrito com "T" maiúsculo (.TRAN, .TR ou .T; .tran não é
 aceito); o método pode ser escrito em minúsculas (gear3). <passos internos>
 é o número de passos de integração em cada passo da tabela (1 se omitido).
 UIC (usar condições iniciais) só é reconhecido depois do número de passos
-internos: .TRAN 1e-3 1e-6 TRAP 1 UIC.
+internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. O tempo final, o passo e o método que
+faltarem no comando ficam com os valores do último comando lido desde que o
+programa foi aberto (.TRAN 2e-3 depois de .TRAN 1e-3 1e-6 BE usa o passo
+1e-6 e BE); os passos internos voltam a 1 e UIC a desligado.
 
 Exemplo (circuito RC com fonte senoidal):
   Filtro RC
@@ -224,10 +227,10 @@ Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
 e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
 0.5 ou -2.5e-9, sem sufixos de unidade: 1k é lido como 1. Valores em
 unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
-- R: com um valor é a resistência (1 se omitido). Com 2 a 8 valores é um
-  resistor não linear com corrente j = c0+c1*v+...+c7*v^7, v = v(nó+)-v(nó-);
-  o programa informa o grau lido.
-- G, E, F, H: com um valor é o ganho (1 se omitido): transcondutância,
+- R: com um valor é a resistência (obrigatória; 0 não é aceito). Com 2 a 8
+  valores é um resistor não linear com corrente j = c0+c1*v+...+c7*v^7,
+  v = v(nó+)-v(nó-); o programa informa o grau lido.
+- G, E, F, H: com um valor é o ganho (obrigatório): transcondutância,
   ganho de tensão, ganho de corrente ou transresistência. Com 2 a 8 valores,
   a saída é um polinômio do controle, como no resistor. Em F e H o controle
   é a corrente de um curto-circuito entre <nói+> e <nói->.
@@ -333,7 +336,7 @@ Newton-Raphson, até que a variação de todas as variáveis entre duas
 iterações seja menor que "Tolerância:" (1e-6; relativa para valores acima
 de 1, absoluta abaixo). Se um ponto não converge em 50 iterações, o
 programa usa um de dois recursos:
-- Reinícios aleatórios (com "Usar \"gmin stepping\"" desmarcado): as
+- Reinícios aleatórios (com a opção Usar "gmin stepping" desmarcada): as
   variáveis que não convergiram recebem valores aleatórios entre -F e +F,
   F = "Faixa de valores a usar em randomizações:" (100), e as iterações
   recomeçam; depois de 50 tentativas sem sucesso a análise termina.
@@ -348,7 +351,11 @@ programa usa um de dois recursos:
   fonte -vmédia.gmin no N" estiver marcado) e/ou de todos os nós para a
   terra ("Colocar gmin de todos os nós para terra"), só nos nós que não
   convergiram, a não ser que "Colocar também em nós que convergiram" esteja
-  marcado. "Listar operações" mostra cada passo.
+  marcado. "Listar operações" mostra cada passo. Em circuitos não
+  lineares, os valores inicial e final de gmin devem ser maiores que 0, o
+  fator dividindo gmin maior que 1 e o fator divisor mínimo pelo menos 1;
+  senão a análise não começa, com uma mensagem que indica o campo. Em
+  circuitos lineares esses valores não são usados.
 "Listar soluções da análise #" mostra as iterações do ponto de tempo
 indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
 pivot aceito sem aviso pela solução do sistema: pivots menores geram a
@@ -365,7 +372,8 @@ uma curva: <arquivo da tabela> <variável X> <variável Y>, por exemplo
 "teste.tab t 2" (o nome do arquivo deve ter um "." e pode ter espaços só
 antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Procurar..."  escolhe uma tabela e acrescenta uma linha com ela e com as
-                 variáveis X e Y dadas; "Copiar" acrescenta a linha para a
+                 variáveis X e Y dadas (a janela abre na pasta da última
+                 tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
   "Limpar"       apaga a lista.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
@@ -394,7 +402,8 @@ em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;
 com Ctrl, mostra também as diferenças (dx, dy), a média, dy/dx e a razão
 y/yant em relação ao ponto marcado antes; com Alt, permite escolher a cor
 da curva. Ao mover o mouse sem arrastar, a barra de estado mostra X e Y
-(quando as curvas usam a mesma escala).
+(quando as curvas usam a mesma escala). Ctrl+S salva a imagem do gráfico
+num arquivo PNG.
 
 Análise espectral:
 
@@ -409,17 +418,25 @@ início de segmentos sucessivos), "Frequência mínima" e "Frequência máxima"
 largura do espectrograma), "Mínima amplitude" e "Máxima amplitude", "Médias
 p/espectro", "Escala" (Linear, Raiz, Log), "Janela" (Retangular,
 Triangular, Parabólica, Cosseno+1), "Tempo" (Amostras ou Segundos) e "Cores"
-(P&B ou Colorido, com a paleta do arquivo vorn.xpl da pasta atual).
+(P&B ou Colorido, com a paleta do arquivo vorn.xpl da pasta atual ou, se
+ele não estiver lá, a cópia instalada com o programa).
   "Espectro" mostra a média das amplitudes dos espectros de vários
-    segmentos. Uma senóide de amplitude P aparece com amplitude P. Setas
+    segmentos. Uma senóide de amplitude P cuja frequência cai sobre uma
+    raia (um múltiplo da frequência de amostragem dividida pelo tamanho da
+    FFT) aparece com amplitude P. Entre duas raias o pico é menor; no pior
+    caso, a meio caminho entre duas raias, ele é de 0,64*P com a janela
+    Retangular, 0,77*P com a Parabólica, 0,81*P com a Triangular e 0,85*P
+    com a Cosseno+1, a que mais se aproxima de P. Setas
     esquerda e direita deslocam a frequência; para cima e para baixo
     deslocam a amplitude; A e R reduzem ou dobram a faixa de frequências;
     + e - do teclado numérico mudam a amplitude máxima. Um clique mostra a
-    frequência e a amplitude (também em dB) no ponto.
+    frequência e a amplitude (também em dB) da raia mais próxima.
   "Espectrograma" mostra o espectro ao longo do tempo: tempo na horizontal,
     frequência na vertical e amplitude em cores. "Ignorar espectros de
     sinal truncado" pinta com a menor cor os segmentos que passam do fim da
     tabela. O mouse mostra a amostra, o tempo e a frequência.
+Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
+PNG.
 
 Uso com linha de comando:
 
@@ -429,6 +446,11 @@ recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
 a análise terminou com sucesso e 1 se não; nesse caso as mensagens também
 são escritas na saída padrão. Sem argumentos, nada é analisado ao iniciar.
+Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
+aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
+escrita ao lado do netlist. Os exemplos são instalados em
+share/doc/vorn/examples (no pacote Debian, /usr/share/doc/vorn/examples);
+copie-os para uma pasta sua antes de analisá-los.
 
   vorn --batch <netlist> [--set CONTROLE=VALOR]... [--ignore-command]
        [--png ARQUIVO]

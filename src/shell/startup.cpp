@@ -1,6 +1,6 @@
 #include "shell/startup.h"
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 void StartMessageLog(MessageLog& log) {
   log.Append("Programa demonstrativo de análise nodal modificada no tempo com análise espectral.");

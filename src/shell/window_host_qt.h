@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <array>
 
-#include "shell/window_host.h"
+#include "foundation/window_host.h"
 
 class QtWindowHost : public WindowHost {
  public:

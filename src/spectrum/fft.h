@@ -9,7 +9,7 @@
 
 #include <span>
 
-#include "shell/limits.h"
+#include "foundation/limits.h"
 
 struct Curve;
 

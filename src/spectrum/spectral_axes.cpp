@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "foundation/message_log.h"
 #include "plot/canvas.h"
-#include "shell/message_log.h"
+#include "plot/text_placement.h"
 #include "spectrum/fft.h"
 
 namespace {
@@ -29,32 +31,46 @@ std::string Label(double v) {
   return text;
 }
 
-// Text on an opaque black background, top-left corner at `at`.
+// Text on an opaque black background, top-left corner at `at` (moved inside the canvas
+// where it would be cut at its left or right edge).
 void LabelAt(Canvas& canvas, Point at, const std::string& text) {
+  at.x = LeftInside(canvas, at.x, text);
   canvas.SetBrush(kBlack);
   canvas.FillRect(at, {at.x + canvas.TextWidth(text), at.y + canvas.TextHeight()});
   canvas.Text(at, text);
 }
 
+// Reads a palette file into `palette`; false when it does not open or cannot be read (a
+// folder of that name opens but cannot be read: it counts as no palette file).
+bool ReadPaletteFile(Palette& palette, const char* fileName) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (!file) return false;
+  unsigned char bytes[768];
+  const size_t n = std::fread(bytes, 1, sizeof bytes, file);
+  const bool readFailed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (readFailed) return false;
+  for (size_t i = 0; i < n; ++i) {
+    PaletteEntry& e = palette[i % 256];
+    (i < 256 ? e.red : i < 512 ? e.green : e.blue) = bytes[i];
+  }
+  return true;
+}
+
 }  // namespace
 
+std::string InstalledPaletteFile() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || exe.empty()) return {};
+  return (exe.parent_path() / ".." / "share" / "vorn" / kPaletteFile).string();
+}
+
 void LoadPalette(Palette& palette, const SpectralControls& controls, MessageLog& log,
-                 const char* fileName) {
+                 const char* fileName, const char* installedFile) {
   if (controls.RGpalette.ItemIndex() == 1) {
-    // A folder of that name opens but cannot be read: it counts as no palette file.
-    if (std::FILE* file = std::fopen(fileName, "rb")) {
-      unsigned char bytes[768];
-      const size_t n = std::fread(bytes, 1, sizeof bytes, file);
-      const bool readFailed = std::ferror(file) != 0;
-      std::fclose(file);
-      if (!readFailed) {
-        for (size_t i = 0; i < n; ++i) {
-          PaletteEntry& e = palette[i % 256];
-          (i < 256 ? e.red : i < 512 ? e.green : e.blue) = bytes[i];
-        }
-        return;
-      }
-    }
+    if (ReadPaletteFile(palette, fileName)) return;
+    if (installedFile && *installedFile && ReadPaletteFile(palette, installedFile)) return;
     log.log_message("Arquivo %s não encontrado. Paleta de tons de cinza inicializada.", fileName);
   }
   for (int i = 0; i < 256; ++i) palette[size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};

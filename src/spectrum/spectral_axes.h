@@ -2,6 +2,8 @@
 
 // What both spectral plots share: the palette with its file, and the axes with their grid.
 
+#include <string>
+
 #include "spectrum/spectrum_state.h"
 
 class Canvas;
@@ -11,10 +13,17 @@ class MessageLog;
 // Opened by this bare name, so from the current directory.
 inline constexpr const char* kPaletteFile = "vorn.xpl";
 
+// The copy installed with the program: share/vorn/vorn.xpl beside the folder of the running
+// executable (/usr/bin/vorn reads /usr/bin/../share/vorn/vorn.xpl), so an installed tree
+// finds it wherever it was installed. Empty when the executable's path is unknown.
+std::string InstalledPaletteFile();
+
 // "Colorido": reads the file into the palette (a short file fills what it holds, the rest
-// keeps its former contents). "P&B", or a file that does not open (logged): grey levels.
+// keeps its former contents); when it does not open, the installed copy `installedFile`
+// (none when null or empty). "P&B", or neither file opens (logged with `fileName`): grey
+// levels.
 void LoadPalette(Palette& palette, const SpectralControls& controls, MessageLog& log,
-                 const char* fileName = kPaletteFile);
+                 const char* fileName = kPaletteFile, const char* installedFile = nullptr);
 
 inline constexpr Color ColorOf(const PaletteEntry& e) {
   return Color(e.red) << 16 | Color(e.green) << 8 | Color(e.blue);

@@ -9,10 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/app.h"
 #include "spectrum/spectrum_plot.h"
 
-TForm6::TForm6(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm6::TForm6(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm6");
   setWindowTitle(QString::fromUtf8("Espectrograma/espectro"));
   SpectralControls& c = app_.spectrum.form6;

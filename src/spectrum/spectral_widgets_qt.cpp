@@ -11,8 +11,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "foundation/message_log.h"
 #include "plot/qt_canvas_qt.h"
-#include "shell/message_log.h"
 
 namespace {
 QString FromStd(const std::string& s) { return QString::fromStdString(s); }

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/controls.h"
 #include "plot/canvas.h"
-#include "shell/controls.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -4,10 +4,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "shell/app.h"
 #include "spectrum/spectrum_plot.h"
 
-TForm7::TForm7(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm7::TForm7(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm7");
   setWindowTitle(QString::fromUtf8("Espectrograma"));
   setFocusPolicy(Qt::StrongFocus);

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "spectrum/spectral_widgets_qt.h"
+#include "spectrum/spectrum_context.h"
 
-struct App;
 class QStatusBar;
 
 // "Espectrograma": time left to right, frequency upwards, amplitude in palette colours.
@@ -12,7 +12,7 @@ class QStatusBar;
 class TForm7 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm7(App& app, QWidget* parent = nullptr);
+  explicit TForm7(SpectrumContext app, QWidget* parent = nullptr);
 
   SpectralPaintBox* PBespectro() const { return pbespectro_; }
   QStatusBar* StatusBar1() const { return statusBar1_; }
@@ -22,7 +22,7 @@ class TForm7 : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  App& app_;
+  SpectrumContext app_;
   Bindings bindings_;
   SpectralPaintBox* pbespectro_ = nullptr;
   QStatusBar* statusBar1_ = nullptr;

@@ -4,11 +4,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "shell/app.h"
-#include "shell/window_host.h"
+#include "foundation/window_host.h"
 #include "spectrum/spectrum_plot.h"
 
-TForm9::TForm9(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm9");
   setWindowTitle(QString::fromUtf8("Espectro"));
   setFocusPolicy(Qt::StrongFocus);

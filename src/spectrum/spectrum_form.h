@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "spectrum/spectral_widgets_qt.h"
+#include "spectrum/spectrum_context.h"
 
-struct App;
 class QStatusBar;
 
 // "Espectro": the averaged spectrum of the chosen curve, with its keys and readouts.
@@ -12,7 +12,7 @@ class QStatusBar;
 class TForm9 : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm9(App& app, QWidget* parent = nullptr);
+  explicit TForm9(SpectrumContext app, QWidget* parent = nullptr);
 
   SpectralPaintBox* PBFFT() const { return pbfft_; }
   QStatusBar* StatusBar1() const { return statusBar1_; }
@@ -23,7 +23,7 @@ class TForm9 : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  App& app_;
+  SpectrumContext app_;
   Bindings bindings_;
   SpectralPaintBox* pbfft_ = nullptr;
   QStatusBar* statusBar1_ = nullptr;

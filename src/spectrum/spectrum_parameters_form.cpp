@@ -4,9 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/app.h"
 
-TForm8::TForm8(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm8::TForm8(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm8");
   setWindowTitle(QString::fromUtf8("Parâmetros do espectro"));
   SpectrumParametersControls& c = app_.spectrum.form8;

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
-#include "shell/app.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
+#include "plot/text_placement.h"
 #include "spectrum/fft.h"
 #include "spectrum/spectral_axes.h"
+#include "spectrum/spectrum_context.h"
 #include "spectrum/spectrum_state.h"
 
 namespace {
@@ -48,7 +49,7 @@ const Curve& ChosenCurve(const CurveTable& table) {
 long ClampStart(double start) { return long(std::clamp(start, -1e12, 1e12)); }
 
 // What both buttons read into the shared settings.
-void ReadSharedSettings(App& app) {
+void ReadSharedSettings(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   const CurveTable& table = *app.plot.table;
   st.settings.fftSize = st.form6.EtamanhoFFT.Whole();
@@ -87,9 +88,10 @@ std::string Readout(double f, double a) {
 
 }  // namespace
 
-void SpectrumButtonClick(App& app) {
+void SpectrumButtonClick(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrumReady = false;
+  st.spectrumStatus.SetText("");  // the readout of the previous spectrum
   ReadSharedSettings(app);
   SpectrumView& v = st.spectrumView;
   v.firstRow = st.form6.Eprimeira.Whole();
@@ -99,15 +101,16 @@ void SpectrumButtonClick(App& app) {
   v.fMax = st.form6.Efmax.Real();
   v.averages = st.form6.Emedias.Whole();
   v.step = st.form6.Esuperposicao.Whole();
-  LoadPalette(st.palette, st.form6, app.log);
+  LoadPalette(st.palette, st.form6, app.log, kPaletteFile, InstalledPaletteFile().c_str());
   ++st.spectrumRequests;
   app.host.Invalidate(FormId::TForm9);
   app.host.Show(FormId::TForm9);
 }
 
-void SpectrogramButtonClick(App& app) {
+void SpectrogramButtonClick(const SpectrumContext& app) {
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrogramReady = false;
+  st.spectrogramStatus.SetText("");  // the readout of the previous spectrogram
   ReadSharedSettings(app);
   SpectrogramView& v = st.spectrogramView;
   v.step = st.form6.Esuperposicao.Whole();
@@ -117,7 +120,7 @@ void SpectrogramButtonClick(App& app) {
   v.span = st.form6.Esegmentos.Whole();
   v.aMin = st.form6.Eamin.Real();
   v.aMax = st.form6.Eamax.Real();
-  LoadPalette(st.palette, st.form6, app.log);
+  LoadPalette(st.palette, st.form6, app.log, kPaletteFile, InstalledPaletteFile().c_str());
   ++st.spectrogramRequests;
   app.host.Invalidate(FormId::TForm7);
   app.host.Show(FormId::TForm7);
@@ -221,10 +224,11 @@ void SpectrumMouseDown(Canvas& canvas, SpectrumState& st, const CurveTable& tabl
   canvas.SetPen(kRed, PenStyle::kSolid, 1);
   canvas.SetBrush(kLime);
   canvas.Ellipse({px - 5, py - 5}, {px + 5, py + 5});
+  const int left = LeftInside(canvas, px, text);
   canvas.SetBrush(kGrey);
-  canvas.FillRect({px, py + 5}, {px + canvas.TextWidth(text), py + 5 + canvas.TextHeight()});
+  canvas.FillRect({left, py + 5}, {left + canvas.TextWidth(text), py + 5 + canvas.TextHeight()});
   canvas.SetFontColor(kWhite);
-  canvas.Text({px, py + 5}, text);
+  canvas.Text({left, py + 5}, text);
 }
 
 void SpectrumKeyDown(SpectrumState& st, SpectrumKey key) {

@@ -4,7 +4,7 @@
 // settings: the amplitude spectrum of the chosen curve, averaged over segments, computed
 // at each paint from the settings the last press copied.
 
-struct App;
+struct SpectrumContext;
 struct CurveTable;
 struct SpectrumState;
 class Canvas;
@@ -12,9 +12,9 @@ class MessageLog;
 
 // "Espectro" (TForm6's Button1): copies the settings and ranges, loads the palette, asks
 // for a fresh spectrum picture and shows TForm9.
-void SpectrumButtonClick(App& app);
+void SpectrumButtonClick(const SpectrumContext& app);
 // "Espectrograma" (TForm6's Baplicar): the same for the spectrogram window TForm7.
-void SpectrogramButtonClick(App& app);
+void SpectrogramButtonClick(const SpectrumContext& app);
 
 // The paint of PBFFT on a canvas of the paint box's size. Draws nothing while no curve is
 // selected, and only the black background for a curve without a sample rate.

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/controls.h"
+#include "foundation/limits.h"
 #include "plot/canvas.h"
-#include "shell/controls.h"
-#include "shell/limits.h"
 
 // TForm6, "Espectrograma/espectro": the settings of both spectral views.
 struct SpectralControls {

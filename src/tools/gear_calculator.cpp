@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

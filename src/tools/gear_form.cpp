@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/app.h"
 #include "tools/gear_calculator.h"
 
 namespace {
@@ -30,7 +29,7 @@ void Bind(QCheckBox* box, CheckModel& model) {
 
 }  // namespace
 
-TForm10::TForm10(App& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TForm10::TForm10(GearContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm10");
   setWindowTitle(QString::fromUtf8("Método de Gear"));
   resize(400, 300);

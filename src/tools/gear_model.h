@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shell/controls.h"
+#include "foundation/controls.h"
 
 // Limits of the calculator: orders 1..10, so at most 11 unknowns (a0..a9 and b).
 inline constexpr int kGearCalculatorMaxOrder = 10;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

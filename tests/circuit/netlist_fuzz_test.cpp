@@ -9,7 +9,7 @@
 
 #include "circuit/reader_fixture.h"
 #include "circuit/resolve_settings.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "circuit/circuit.h"
 #include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 struct NetlistRead {
   std::unique_ptr<Circuit> circuit = std::make_unique<Circuit>();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "circuit/reader_fixture.h"
-#include "shell/window_host.h"
+#include "foundation/window_host.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ TEST(ResolveRunSettings, GivingUpTheWaitEndsTheRun) {
   EXPECT_EQ(run.read.LastLine(), "Análise cancelada: o programa está terminando.");
 }
 
-// Window values refused by the check; the gmin ones only while gmin stepping is on (#3).
+// Window values refused by the check (the gmin group has a check of its own, #15).
 struct WindowCase {
   const char* control;
   const char* value;
@@ -201,10 +201,9 @@ struct WindowCase {
 };
 
 const WindowCase kWindowCases[] = {
-    {"Epasso", "0", false},       {"Einterno", "0", false},     {"Etempo", "-1", false},
-    {"Etempo", "abc", false},     {"Epasso", "1e-11", false},   {"Eordem", "0", true},
-    {"Efatorgmin", "1", false},   {"Efatorgmin", "1.01", true}, {"Efatorgminmin", "0.9", false},
-    {"Efatorgminmin", "1", true}, {"Egmininicial", "0", false}, {"Egminfinal", "0", true},
+    {"Epasso", "0", false},     {"Einterno", "0", false},   {"Etempo", "-1", false},
+    {"Etempo", "abc", false},   {"Epasso", "1e-11", false}, {"Eordem", "0", true},
+    {"Efatorgmin", "1", true},  {"Egminfinal", "-1", true},
 };
 
 TEST(ResolveRunSettings, ChecksTheWindowValues) {
@@ -224,11 +223,6 @@ TEST(ResolveRunSettings, ChecksTheWindowValues) {
     run.read.controls.Eordem.SetText(order);
     EXPECT_FALSE(run.Go("R1 1 0 1\n")) << order;
   }
-  // Without gmin stepping its settings play no part.
-  SettingsRun off;
-  off.read.controls.CBusargmin.SetChecked(false);
-  off.read.controls.Efatorgmin.SetText("1");
-  EXPECT_TRUE(off.Go("R1 1 0 1\n"));
 }
 
 TEST(ResolveRunSettings, ZeroStepTypedInTheWindowLogsNoStepCounts) {

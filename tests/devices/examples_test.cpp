@@ -14,7 +14,7 @@
 
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ struct ExampleRun {
   std::vector<std::string> header;
   std::vector<std::vector<double>> rows;
 
-  explicit ExampleRun(const std::string& name) {
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("vorn_example_" + name);
+  // The scratch folder is the prefix followed by the example's name.
+  explicit ExampleRun(const std::string& name, const std::string& prefix = "vorn_example_") {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / (prefix + name);
     std::filesystem::create_directories(dir);
     const std::filesystem::path netlist = dir / (name + ".net");
     std::filesystem::copy_file(std::filesystem::path(VORN_EXAMPLES_DIR) / (name + ".net"), netlist,
@@ -114,4 +114,31 @@ TEST(Examples, NegativeResistanceNeedsGminStepping) {
   ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
   EXPECT_EQ(run.app->engine.stats.GminUses, 1);
   EXPECT_NEAR(run.rows.back()[run.Column("2")], 17.0 / 7, 1e-5);
+}
+
+// Every example succeeds with the parameters window as it starts (#15: the astable
+// multivibrador needed gmin from every node).
+TEST(Examples, EveryExampleSucceedsWithTheDefaultSettings) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VORN_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".net") continue;
+    ++count;
+    const std::string name = entry.path().stem().string();
+    ExampleRun run(name, "vorn_every_example_");  // apart from the single examples' tests
+    EXPECT_EQ(run.outcome, RunOutcome::kSucceeded) << name << ": " << run.app->log.Lines().back();
+  }
+  EXPECT_GT(count, 30);
+}
+
+TEST(Examples, AstableMultivibratorOscillates) {
+  ExampleRun run("multivibrador_astavel");
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
+  EXPECT_EQ(run.app->engine.stats.GminUses, 0);
+  // Each collector swings between saturation (with the drop of its emitter resistor) and the
+  // supply.
+  for (const char* collector : {"2", "5"}) {
+    const auto [lo, hi] = run.Range(collector, 1e-3);
+    EXPECT_LT(lo, 1.0) << collector;
+    EXPECT_GT(hi, 4.9) << collector;
+  }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 #include "stamp_fixture.h"
 
 namespace {

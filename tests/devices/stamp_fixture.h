@@ -15,9 +15,9 @@
 #include "circuit/circuit.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
-#include "engine/nodal_system.h"
-#include "engine/stamp_context.h"
 #include "engine/stamp_element.h"
+#include "nodal/nodal_system.h"
+#include "nodal/stamp_context.h"
 
 struct StampFixture {
   NodalSystem system;

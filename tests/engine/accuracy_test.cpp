@@ -15,7 +15,7 @@
 #include <functional>
 #include <numbers>
 
-#include "engine/integration_tables.h"
+#include "devices/integration_tables.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "circuit/run_settings.h"
 #include "engine/convergence_aids.h"
 #include "engine/engine_state.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "circuit/parameters_model.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "shell/app.h"
+#include "shell/batch_host.h"
 #include "shell/forms_qt.h"
 #include "shell/main_form.h"
-#include "shell/window_host.h"
 #include "shell/window_host_qt.h"
 #include "tools/gear_form.h"
 

@@ -19,7 +19,7 @@
 
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 #include "shell/window_host_qt.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::string WriteNetlist(const QTemporaryDir& dir, const std::string& body) {
 TEST(ParametersWindow, HoldsEveryControlWithItsDefault) {
   BatchHost host;
   auto app = MakeApp(host);
-  TForm2 form(*app);
+  TForm2 form(app->form2);
   EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Análise"));
   form.show();
   EXPECT_EQ(form.size(), QSize(632, 609));
@@ -126,7 +126,7 @@ TEST(ParametersWindow, HoldsEveryControlWithItsDefault) {
 TEST(ParametersWindow, WidgetsAndModelsFollowEachOther) {
   BatchHost host;
   auto app = MakeApp(host);
-  TForm2 form(*app);
+  TForm2 form(app->form2);
   Type(form.findChild<QLineEdit*>("Etole"), "1e-9");
   EXPECT_EQ(app->form2.Etole.Text(), "1e-9");
   form.findChild<QCheckBox*>("CBBE")->click();
@@ -147,7 +147,7 @@ TEST(ParametersWindow, RunWithoutCommandWaitsForAplicar) {
   QTemporaryDir dir;
   QtWindowHost host;
   auto app = MakeApp(host);
-  TForm2 form(*app);
+  TForm2 form(app->form2);
   host.Register(FormId::TForm2, &form);
   app->form1.OpenDialog1.SetFileName(WriteNetlist(dir, "R1 1 0 1000\n"));
   const std::string table = dir.filePath("janela.tab").toStdString();
@@ -183,7 +183,7 @@ TEST(ParametersWindow, RunFromCommandWritesItsValuesIntoTheWindow) {
   QTemporaryDir dir;
   BatchHost host;
   auto app = MakeApp(host);
-  TForm2 form(*app);
+  TForm2 form(app->form2);
   const std::string netlist = WriteNetlist(dir, "R1 1 0 1000\n.TRAN 1e-3 1e-6 GEAR 10 UIC\n");
   app->form1.OpenDialog1.SetFileName(netlist);
   form.findChild<QCheckBox*>("CBUIC")->click();  // unchecked by hand before the run

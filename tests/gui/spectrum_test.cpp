@@ -17,11 +17,11 @@
 #include <fstream>
 #include <map>
 
+#include "foundation/window_host.h"
 #include "plot/curve_table.h"
 #include "plot/table_selection_form.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 #include "spectrum/spectral_parameters_form.h"
 #include "spectrum/spectrogram_form.h"
 #include "spectrum/spectrum_form.h"

@@ -131,6 +131,12 @@ TEST_F(CurveLoader, TextLinesAmongRowsAreSkippedWithoutUsingARowNumber) {
 TEST_F(CurveLoader, FailuresEndTheLoadWithTheirMessage) {
   const std::string table = Write("rc.tab", kResultTable);
   const std::string shortRow = Write("curta.tab", "t a b\n0 1 2\n1 2\n2 3 4\n");
+  // A folder, and a file that opens but whose first read fails (the process's own memory
+  // at address 0), are tables that cannot be read: no empty curve (#15).
+  const std::string folder = (dir / "pasta.tab").string();
+  std::filesystem::create_directory(folder);
+  const std::string unreadable = (dir / "memoria.tab").string();
+  std::filesystem::create_symlink("/proc/self/mem", unreadable);
   struct Case {
     std::string line;
     bool names;
@@ -138,6 +144,12 @@ TEST_F(CurveLoader, FailuresEndTheLoadWithTheirMessage) {
   } cases[] = {
       {dir.string() + "/falta.tab t 1", true,
        {"Arquivo 1 não encontrado: " + dir.string() + "/falta.tab."}},
+      {folder + " t 1", true, {"Lendo arquivo " + folder, "Arquivo 1 não encontrado: " + folder + "."}},
+      {folder + " 1 2", false, {"Lendo arquivo " + folder, "Arquivo 1 não encontrado: " + folder + "."}},
+      {unreadable + " t 1", true,
+       {"Lendo arquivo " + unreadable, "Arquivo 1 não encontrado: " + unreadable + "."}},
+      {unreadable + " 1 2", false,
+       {"Lendo arquivo " + unreadable, "Arquivo 1 não encontrado: " + unreadable + "."}},
       {table + " tempo 1", true, {"Coluna tempo não encontrada."}},
       {table + " t v9", true, {"Coluna v9 não encontrada."}},
       {table + " t x", false, {"As colunas tem que ser números se os nomes não são usados."}},

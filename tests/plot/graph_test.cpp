@@ -366,4 +366,35 @@ TEST_F(Graph, ReadoutComparesWithThePreviousPointWhenCtrlIsHeld) {
   EXPECT_FALSE(plot->graph.imageCacheValid);
 }
 
+// Labels and readouts keep their place wherever they fit and are moved just inside the
+// picture where they would be cut at its left or right edge (#15).
+TEST_F(Graph, LabelsAndReadoutsAreMovedInsideThePicture) {
+  SetCurve(1, {{0, 5.10896e-08}, {1, 1}});
+  Scales(0, 1, 5.10896e-08, 1);
+  RecordingCanvas canvas = Paint();
+  std::vector<std::pair<std::string, Point>> labels;
+  for (const CanvasCall* t : canvas.Of(CanvasCall::kText)) labels.push_back({t->text, t->points[0]});
+  labels.pop_back();  // the legend
+  // "5.10896e-08", 77 pixels wide, would start at 75 - 2 - 77 = -4.
+  EXPECT_EQ(labels, (std::vector<std::pair<std::string, Point>>{{"0", {75, 511}},
+                                                                {"1", {1075 - 7, 511}},
+                                                                {"5.10896e-08", {0, 500}},
+                                                                {"1", {75 - 2 - 7, 10}}}));
+
+  // A readout of the last point, at the right end of the plot area, whose lines would end
+  // past the right edge; the one of the first point keeps its place.
+  GraphMouseDown(*plot, MouseButton::kRight, 1075, 10, {true, false});
+  GraphMouseDown(*plot, MouseButton::kRight, 75, 510, {});
+  RecordingCanvas overlay(kW, kH);
+  PaintGraphOverlays(plot->graph, overlay);
+  std::vector<std::pair<std::string, Point>> texts;
+  for (const CanvasCall* t : overlay.Of(CanvasCall::kText)) texts.push_back({t->text, t->points[0]});
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, Point>>{
+                       {"1 1", {kW - 21, 10}},
+                       {"dx=1 dy=1", {kW - 63, 22}},
+                       {"mx=0.5 my=0.5", {kW - 91, 34}},
+                       {"dy/dx=1", {kW - 49, 46}},
+                       {"0 5.10896e-08", {77, 510}}}));
+}
+
 }  // namespace

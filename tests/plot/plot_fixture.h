@@ -13,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/message_log.h"
+#include "foundation/window_host.h"
 #include "plot/plot_state.h"
-#include "shell/message_log.h"
-#include "shell/window_host.h"
 
 struct RecordingHost : WindowHost {
   void Show(FormId form) override { shown.push_back(form); }

@@ -104,10 +104,11 @@ vorn_regress(chopper NGSPICE chopper.cir COLUMNS "3=v(3),4=v(4),5=v(5),6=v(6)"
 # within 5 ns, one step; then the trapezoidal error on 1 µs time constants.
 vorn_regress(gate_ring NGSPICE gate_ring.cir COLUMNS "1=v(1),2=v(2),3=v(3),4=v(4)"
   ABS 0 REL 1e-4 FROM 1e-9 TIME_TOL 5e-9)
-# Astable: the regenerative edges of the run agree with ngspice's within 1.5 µs over the
-# whole 5 ms (measured), hence TIME_TOL 3 µs; the start from the initial conditions is
-# solved differently (ngspice takes no operating point at t = 0 with uic), so the first
-# 50 µs are left out. The convergence aid needs gmin from every node (CBgminnos).
+# Astable: the emitter resistors and collector capacitors slow its regenerative edges to
+# about 2 µs, which the run and ngspice place within 0.2 µs of each other over the whole
+# 5 ms (measured), hence TIME_TOL 1 µs; the worst remaining difference is 5e-4 of the
+# peak. The start from the initial conditions is solved differently (ngspice takes no
+# operating point at t = 0 with uic), so the first 50 µs are left out. It runs with the
+# default settings (#15).
 vorn_regress(multivibrador_astavel NGSPICE multivibrador_astavel.cir
-  COLUMNS "2=v(2),3=v(3),4=v(4),5=v(5)" ABS 0 REL 3e-3 FROM 5e-5 TIME_TOL 3e-6
-  SET CBgminnos=1)
+  COLUMNS "2=v(2),3=v(3),4=v(4),5=v(5)" ABS 0 REL 1e-3 FROM 5e-5 TIME_TOL 1e-6)

@@ -15,7 +15,7 @@
 
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
+#include "shell/batch_host.h"
 #include "support/scratch_folder.h"
 
 struct RunInFolder : ::testing::Test {

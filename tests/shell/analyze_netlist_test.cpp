@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "foundation/window_host.h"
 #include "shell/app.h"
 #include "shell/startup.h"
-#include "shell/window_host.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -113,6 +114,48 @@ TEST_F(RunFixture, ANetlistWithMoreThan150NodesIsNotSimulated) {
   EXPECT_TRUE(logged("O programa so aceita até 150 nós."));
   EXPECT_FALSE(logged("Variáveis: "));
   EXPECT_FALSE(logged("Calculando..."));
+}
+
+// The command's values stay from earlier runs until a command line gives them again: the
+// final time, the step and the method word; internal steps and UIC are the line's (#15).
+TEST_F(RunFixture, CommandValuesCarryOverFromEarlierRuns) {
+  struct Step {
+    const char* command;
+    const char* echo;
+    const char* settings;
+    RunOutcome outcome;
+  };
+  const Step steps[] = {
+      // The first command of the session leaves the method word empty.
+      {".TRAN 2e-3", ".TRAN 0.002 0  1 ", nullptr, RunOutcome::kNotStarted},
+      {".TRAN 1e-3 1e-6 BE", ".TRAN 0.001 1e-06 BE 1 ",
+       "Tempo=0.001 s, passo=1e-06 s, passos internos=1, método=1, ordem=1, uic=0.",
+       RunOutcome::kSucceeded},
+      {".TRAN 2e-3", ".TRAN 0.002 1e-06 BE 1 ",
+       "Tempo=0.002 s, passo=1e-06 s, passos internos=1, método=1, ordem=1, uic=0.",
+       RunOutcome::kSucceeded},
+      {".TRAN 1e-3 2e-6 GEAR3 2 UIC", ".TRAN 0.001 2e-06 GEAR3 2 UIC",
+       "Tempo=0.001 s, passo=2e-06 s, passos internos=2, método=4, ordem=3, uic=1.",
+       RunOutcome::kSucceeded},
+      // Internal steps and UIC are not carried over.
+      {".TRAN 3e-3", ".TRAN 0.003 2e-06 GEAR3 1 ",
+       "Tempo=0.003 s, passo=2e-06 s, passos internos=1, método=4, ordem=3, uic=0.",
+       RunOutcome::kSucceeded},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    std::ofstream("rc.net") << "RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-9\n" << step.command << "\n";
+    app->form1.OpenDialog1.SetFileName("rc.net");
+    const size_t first = app->log.Lines().size();
+    EXPECT_EQ(AnalyzeNetlist(*app), step.outcome);
+    const std::vector<std::string> run(app->log.Lines().begin() + long(first), app->log.Lines().end());
+    EXPECT_NE(std::find(run.begin(), run.end(), step.echo), run.end());
+    if (step.settings != nullptr) {
+      EXPECT_NE(std::find(run.begin(), run.end(), step.settings), run.end());
+    } else {
+      EXPECT_EQ(run.back(), "Método inválido: ");
+    }
+  }
 }
 
 TEST(StartMessageLog, WritesTheMemoStartLinesAndTheVersion) {

@@ -13,23 +13,31 @@ TEST(ParseCommandLine, WindowMode) {
   struct Case {
     std::vector<std::string> args;
     std::string netlist;
+    bool given;
     bool terminate;
   };
   const Case cases[] = {
-      {{}, "", false},
-      {{"amp"}, "amp", false},
-      {{"amp", "t"}, "amp", true},
-      {{"amp", "T"}, "amp", false},  // only a lower-case t ends the program
-      {{"amp", "tt"}, "amp", false},
-      {{"amp", "t", "extra"}, "amp", true},
+      {{}, "", false, false},
+      {{"amp"}, "amp", true, false},
+      {{"amp", "t"}, "amp", true, true},
+      {{"amp", "T"}, "amp", true, false},  // only a lower-case t ends the program
+      {{"amp", "tt"}, "amp", true, false},
+      {{"amp", "t", "extra"}, "amp", true, true},
+      {{"", "t"}, "", true, true},  // an empty argument is a netlist name too (#15)
   };
   for (const Case& c : cases) {
     const CommandLine cl = ParseCommandLine(c.args);
     EXPECT_FALSE(cl.batch);
     EXPECT_EQ(cl.error, "");
     EXPECT_EQ(cl.netlist, c.netlist);
+    EXPECT_EQ(cl.netlistGiven, c.given) << c.netlist;
     EXPECT_EQ(cl.terminate, c.terminate) << c.netlist;
   }
+  // Likewise in batch mode, where a second netlist is refused.
+  const CommandLine empty = ParseCommandLine({"--batch", ""});
+  EXPECT_EQ(empty.error, "");
+  EXPECT_TRUE(empty.netlistGiven);
+  EXPECT_NE(ParseCommandLine({"--batch", "", "amp"}).error, "");
 }
 
 TEST(ParseCommandLine, BatchMode) {

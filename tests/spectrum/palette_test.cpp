@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 #include "spectrum/spectral_axes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -58,6 +60,58 @@ TEST(LoadPalette, GreyForBlackAndWhiteOrAMissingFile) {
   LoadPalette(palette, controls, log, "no such palette.xpl");
   EXPECT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(ColorOf(palette[3]), 0x030303u);
+}
+
+// The bare name in the current folder first, then the installed copy; the message only when
+// neither can be read, and it names the bare file.
+TEST(LoadPalette, CurrentFolderFirstThenTheInstalledCopy) {
+  ScratchFolder folder("vorn_palette");
+  const std::string installed = (folder.path() / "instalada.xpl").string();
+  struct Case {
+    const char* what;
+    bool here;        // vorn.xpl in the current folder (red 1)
+    bool hereFolder;  // ... or a folder of that name
+    bool installed;   // the installed copy (red 2)
+    int red;          // red of entry 0 after loading; 0 is the grey fallback
+  };
+  const Case cases[] = {
+      {"both: the current folder's", true, false, true, 1},
+      {"only the current folder's", true, false, false, 1},
+      {"only the installed copy", false, false, true, 2},
+      {"a folder here: the installed copy", false, true, true, 2},
+      {"neither", false, false, false, 0},
+      {"a folder here, nothing installed", false, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(kPaletteFile);
+    std::filesystem::remove(installed);
+    if (c.here) std::ofstream(kPaletteFile, std::ios::binary) << std::string(768, '\1');
+    if (c.hereFolder) std::filesystem::create_directory(kPaletteFile);
+    if (c.installed) std::ofstream(installed, std::ios::binary) << std::string(768, '\2');
+    Palette palette;
+    palette.fill({9, 9, 9});
+    MessageLog log;
+    LoadPalette(palette, SpectralControls{}, log, kPaletteFile, installed.c_str());
+    EXPECT_EQ(palette[0].red, c.red);
+    EXPECT_EQ(palette[200].blue, c.red == 0 ? 200 : c.red);
+    if (c.red == 0) {
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_EQ(log.Lines()[0],
+                "Arquivo vorn.xpl não encontrado. Paleta de tons de cinza inicializada.");
+    } else {
+      EXPECT_TRUE(log.Lines().empty());
+    }
+  }
+}
+
+// The installed copy is found from the running executable: share/vorn beside its bin folder.
+TEST(InstalledPaletteFile, LiesInShareVornBesideTheExecutablesFolder) {
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe");
+  const std::filesystem::path found = InstalledPaletteFile();
+  EXPECT_EQ(found.filename(), "vorn.xpl");
+  EXPECT_EQ(std::filesystem::weakly_canonical(found),
+            exe.parent_path().parent_path() / "share" / "vorn" / "vorn.xpl");
 }
 
 // The palette shipped beside the program: 768 bytes whose colours brighten steadily.

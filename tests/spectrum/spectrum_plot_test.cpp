@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/window_host.h"
 #include "plot/curve_table.h"
 #include "shell/app.h"
-#include "shell/window_host.h"
 #include "spectrum/fft.h"
 #include "spectrum/spectral_axes.h"
 #include "support/recording_canvas.h"
@@ -221,7 +221,9 @@ TEST(DrawSpectralAxes, LogGridHasYellowDecadesAndGreyStepsBetween) {
   EXPECT_EQ(vertical, 7);
   EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"      10", "   1e-06", "0", "    8000"}));
   const auto texts = canvas.Of(CanvasCall::kText);
-  EXPECT_EQ(texts[0]->points[0], (Point{L - 2 - 7 * 8, T}));
+  // "      10" is 56 pixels wide in the stand-in font, more than the 43 left of the axis:
+  // it starts at the left edge instead of left of it (#15).
+  EXPECT_EQ(texts[0]->points[0], (Point{0, T}));
   EXPECT_EQ(texts[3]->points[0], (Point{R - 7 * 8, B + 2}));
   EXPECT_EQ(texts[0]->color, 0xFFFFFFu);
 }
@@ -427,6 +429,57 @@ TEST_F(SpectralFixture, NothingIsDrawnWithoutAChosenCurve) {
   PaintSpectrum(canvas, app->spectrum, table(), app->log);
   PaintSpectrogram(canvas, app->spectrum, table());
   EXPECT_TRUE(canvas.calls.empty());
+}
+
+// After keypad + and Up the amplitude labels are wider than the room left of the axis, and
+// a click readout near the right end would run past the edge: each is moved just inside,
+// with its background (#15).
+TEST_F(SpectralFixture, LabelsAndClickReadoutAreMovedInsideThePicture) {
+  Curve1(2000, [](int r) { return 200 * std::sin(2 * kPi * 1000 * (r - 1) * 1e-4); });
+  SpectrumButtonClick(*app);
+  SpectrumKeyDown(app->spectrum, SpectrumKey::kPadPlus);
+  SpectrumKeyDown(app->spectrum, SpectrumKey::kUp);
+  RecordingCanvas canvas = PaintSpectrumNow();
+  const auto texts = canvas.Of(CanvasCall::kText);
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts[0]->text, " 236.435");
+  EXPECT_EQ(texts[0]->points[0], (Point{0, 3}));
+  EXPECT_EQ(texts[1]->text, "4.72871e-05");
+  EXPECT_EQ(texts[1]->points[0], (Point{0, 420 - 14}));
+  for (const CanvasCall* t : texts) {
+    EXPECT_GE(t->points[0].x, 0) << t->text;
+    EXPECT_LE(t->points[0].x + canvas.TextWidth(t->text), 680) << t->text;
+  }
+
+  RecordingCanvas marks(680, 440);
+  SpectrumMouseDown(marks, app->spectrum, table(), 670, 200);
+  const std::string readout = app->spectrum.spectrumStatus.Text();
+  const int width = 7 * int(readout.size());
+  ASSERT_EQ(marks.Texts(), std::vector<std::string>{readout});
+  EXPECT_EQ(marks.Of(CanvasCall::kText)[0]->points[0].x, 680 - width);
+  const CanvasCall* background = marks.Of(CanvasCall::kFillRect).back();
+  EXPECT_EQ(background->points[0].x, 680 - width);
+  EXPECT_EQ(background->points[1].x, 680);
+}
+
+// A new spectrum or spectrogram does not show the readout of the previous one (#15).
+TEST_F(SpectralFixture, NewSpectrumOrSpectrogramClearsTheStatusReadout) {
+  Curve1(2000, [](int r) { return std::cos(r * 0.3); });
+  SpectrumButtonClick(*app);
+  (void)PaintSpectrumNow();
+  RecordingCanvas marks(680, 440);
+  SpectrumMouseDown(marks, app->spectrum, table(), 300, 200);
+  ASSERT_NE(app->spectrum.spectrumStatus.Text(), "");
+  SpectrogramButtonClick(*app);
+  (void)PaintSpectrogramNow();
+  SpectrogramMouseMove(app->spectrum, table(), 300, 200);
+  ASSERT_NE(app->spectrum.spectrogramStatus.Text(), "");
+
+  SpectrumButtonClick(*app);
+  EXPECT_EQ(app->spectrum.spectrumStatus.Text(), "");
+  EXPECT_NE(app->spectrum.spectrogramStatus.Text(), "");  // the other window keeps its own
+  SpectrogramButtonClick(*app);
+  EXPECT_EQ(app->spectrum.spectrogramStatus.Text(), "");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@
 #include "engine/newton.h"
 #include "engine/stamp_element.h"
 #include "engine/transient.h"
-#include "shell/message_log.h"
+#include "foundation/message_log.h"
 
 struct EngineFixture {
   std::unique_ptr<Circuit> circuit = std::make_unique<Circuit>();

@@ -2,6 +2,7 @@
 
 // A Canvas that records every call, for painter tests.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,11 @@ class RecordingCanvas : public Canvas {
   void Text(Point at, const std::string& text) override {
     calls.push_back({CanvasCall::kText, {at}, font_, style_, mode_, text});
   }
-  // A fixed-pitch stand-in: 7 pixels a character, 13 a line.
-  int TextWidth(const std::string& text) const override { return 7 * int(text.size()); }
+  // A fixed-pitch stand-in, 7 pixels a character and 13 a line, unless widthOf measures the
+  // text (with a real font's widths, say).
+  int TextWidth(const std::string& text) const override {
+    return widthOf ? widthOf(text) : 7 * int(text.size());
+  }
   int TextHeight() const override { return 13; }
 
   std::vector<const CanvasCall*> Of(CanvasCall::Kind kind) const {
@@ -68,6 +72,7 @@ class RecordingCanvas : public Canvas {
   }
 
   std::vector<CanvasCall> calls;
+  std::function<int(const std::string&)> widthOf;
 
  private:
   void Draw(CanvasCall::Kind kind, std::vector<Point> points, Color color) {

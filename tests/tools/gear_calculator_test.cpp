@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/integration_tables.h"
-#include "shell/message_log.h"
+#include "devices/integration_tables.h"
+#include "foundation/message_log.h"
 
 namespace {
 

@@ -1,0 +1,580 @@
+#include "nodal/nodal_system.h"
+
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <algorithm>
+#include <utility>
+
+#include "foundation/message_log.h"
+
+namespace {
+
+// The bits of x (word w of a set) at index first or above.
+std::uint64_t WordFromBits(std::uint64_t x, int w, int first) {
+  const int lo = w << 6;
+  if (first <= lo) return x;
+  if (first >= lo + 64) return 0;
+  return x & (~std::uint64_t(0) << (first - lo));
+}
+
+std::uint64_t WordFrom(const IndexSet& s, int w, int first) {
+  return WordFromBits(s.word[size_t(w)], w, first);
+}
+
+// Calls f(index) for every index of the set from first on, in increasing order.
+template <typename F>
+void ForEachFrom(const IndexSet& s, int first, F&& f) {
+  for (int w = first >> 6; w < 3; ++w) {
+    std::uint64_t x = WordFrom(s, w, first);
+    while (x != 0) {
+      f((w << 6) + __builtin_ctzll(x));
+      x &= x - 1;
+    }
+  }
+}
+
+// Calls f(begin, end) for every run of consecutive indexes [begin, end) in word x, whose
+// first bit stands for index base.
+template <typename F>
+void ForEachRun(std::uint64_t x, int base, F&& f) {
+  while (x != 0) {
+    const int lo = __builtin_ctzll(x);
+    const std::uint64_t carried = x + (std::uint64_t(1) << lo);  // clears the run
+    const int hi = carried != 0 ? __builtin_ctzll(carried) : 64;
+    x = carried != 0 ? (x & carried) : 0;
+    f(base + lo, base + hi);
+  }
+}
+
+// y[j] −= x[j]·f for j in [lo, hi): the one operation of the elimination. No fused
+// multiply-add (the build forbids contraction), so every cell gets exactly the rounding of
+// a product followed by a difference. Written with explicit four-wide vectors so that it is
+// vectorised at any optimisation level; the AVX2 clone does four cells an instruction, the
+// default one two. Short runs stay inline.
+using Double4 = double __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx2", "default"))) void SubtractMultipleWide(
+    double* __restrict y, const double* __restrict x, double f, int lo, int hi) {
+  int j = lo;
+  for (; j + 4 <= hi; j += 4) {
+    Double4 yv, xv;
+    std::memcpy(&yv, y + j, sizeof yv);
+    std::memcpy(&xv, x + j, sizeof xv);
+    yv -= xv * f;
+    std::memcpy(y + j, &yv, sizeof yv);
+  }
+  for (; j < hi; ++j) y[j] -= x[j] * f;
+}
+
+// The same for two columns y1, y2 with their factors, reading x once.
+__attribute__((target_clones("avx2", "default"))) void SubtractMultiplesWide(
+    double* __restrict y1, double* __restrict y2, const double* __restrict x, double f1,
+    double f2, int lo, int hi) {
+  int j = lo;
+  for (; j + 4 <= hi; j += 4) {
+    Double4 a, b, xv;
+    std::memcpy(&xv, x + j, sizeof xv);
+    std::memcpy(&a, y1 + j, sizeof a);
+    std::memcpy(&b, y2 + j, sizeof b);
+    a -= xv * f1;
+    b -= xv * f2;
+    std::memcpy(y1 + j, &a, sizeof a);
+    std::memcpy(y2 + j, &b, sizeof b);
+  }
+  for (; j < hi; ++j) {
+    y1[j] -= x[j] * f1;
+    y2[j] -= x[j] * f2;
+  }
+}
+
+// The same for four columns, reading x once.
+__attribute__((target_clones("avx2", "default"))) void SubtractMultiplesFourWide(
+    double* __restrict y1, double* __restrict y2, double* __restrict y3, double* __restrict y4,
+    const double* __restrict x, double f1, double f2, double f3, double f4, int lo, int hi) {
+  int j = lo;
+  for (; j + 4 <= hi; j += 4) {
+    Double4 xv, a, b, c, d;
+    std::memcpy(&xv, x + j, sizeof xv);
+    std::memcpy(&a, y1 + j, sizeof a);
+    std::memcpy(&b, y2 + j, sizeof b);
+    std::memcpy(&c, y3 + j, sizeof c);
+    std::memcpy(&d, y4 + j, sizeof d);
+    a -= xv * f1;
+    b -= xv * f2;
+    c -= xv * f3;
+    d -= xv * f4;
+    std::memcpy(y1 + j, &a, sizeof a);
+    std::memcpy(y2 + j, &b, sizeof b);
+    std::memcpy(y3 + j, &c, sizeof c);
+    std::memcpy(y4 + j, &d, sizeof d);
+  }
+  for (; j < hi; ++j) {
+    y1[j] -= x[j] * f1;
+    y2[j] -= x[j] * f2;
+    y3[j] -= x[j] * f3;
+    y4[j] -= x[j] * f4;
+  }
+}
+
+constexpr int kShortRun = 6;
+
+inline void SubtractMultiple(double* y, const double* x, double f, int lo, int hi) {
+  if (hi - lo < kShortRun) {
+    for (int j = lo; j < hi; ++j) y[j] -= x[j] * f;
+  } else {
+    SubtractMultipleWide(y, x, f, lo, hi);
+  }
+}
+
+inline void SubtractMultiples(double* y1, double* y2, const double* x, double f1, double f2,
+                              int lo, int hi) {
+  if (hi - lo < kShortRun) {
+    for (int j = lo; j < hi; ++j) {
+      y1[j] -= x[j] * f1;
+      y2[j] -= x[j] * f2;
+    }
+  } else {
+    SubtractMultiplesWide(y1, y2, x, f1, f2, lo, hi);
+  }
+}
+
+// A pivot below the threshold is reported and lowers the threshold by 10 for the rest of the
+// run; a zero one (also when the threshold has been set to 0 or below) stops the run.
+bool PivotStopsTheRun(double pivot, double& pivotThreshold, int analysisIndex, MessageLog& log) {
+  if (!(std::fabs(pivot) < pivotThreshold || pivot == 0.0)) return false;
+  log.log_message("Possível sistema singular. Pivot=%g na análise # %d", pivot, analysisIndex);
+  if (pivot == 0.0) {
+    log.log_message("Análise interrompida. Verifique se o circuito está correto.");
+    return true;
+  }
+  pivotThreshold *= 0.1;
+  log.log_message("Continuando a análise com tolerância=%g...", pivotThreshold);
+  return false;
+}
+
+}  // namespace
+
+void NodalSystem::Clear() {
+  assert(n >= 0 && n <= kMaxUnknowns);
+  if (blockWritten_ || n != extent_) {
+    // The plain elimination writes cells it does not record, and a system of another size
+    // may have left cells outside this one: zero the whole block (rows 0..e, columns 0..e+1,
+    // e the larger size).
+    const int e = n > extent_ ? n : extent_;
+    for (int c = 0; c <= e + 1; ++c)
+      std::memset(cells_[size_t(c)].data(), 0, sizeof(double) * size_t(e + 1));
+  } else if (matrixZeroed_) {
+    // A reused elimination left rows and columns 1..n zeroed: the ground row and column and
+    // the right-hand side remain.
+    std::memset(cells_[0].data(), 0, sizeof(double) * size_t(n + 1));
+    std::memset(cells_[size_t(n + 1)].data(), 0, sizeof(double) * size_t(n + 1));
+    for (int c = 1; c <= n; ++c) cells_[size_t(c)][0] = 0.0;
+  } else {
+    // Only recorded cells can differ from +0.
+    for (int c = 0; c <= n + 1; ++c) {
+      double* const cells = cells_[size_t(c)].data();
+      for (int w = 0; w < 3; ++w)
+        ForEachRun(rowsOf_[size_t(c)].word[size_t(w)], w << 6, [&](int begin, int end) {
+          for (int j = begin; j < end; ++j) cells[j] = 0.0;
+        });
+    }
+  }
+  // Marks lie in columns 0..e+1 only (stamps write no column beyond the right-hand side).
+  const int e = n > extent_ ? n : extent_;
+  std::fill_n(rowsOf_.begin(), e + 2 < kSystemColumns ? e + 2 : kSystemColumns, IndexSet{});
+  blockWritten_ = false;
+  matrixZeroed_ = false;
+  extent_ = n;
+}
+
+// Gauss-Jordan: for each column i the pivot row is divided through and column i is cleared in
+// every other row at once, so no back substitution follows. Columns up to i are not updated
+// (never read again), and a zero factor in the pivot row skips the whole column.
+//
+// Every cell receives exactly the operations, in the same order, of the plain algorithm that
+// updates every row j ≠ i of every column k with a non-zero factor f: cell(j,k) −= cell(j,i)·f.
+// Work is skipped only where that operation cannot change a bit: a row whose cell(j,i) is +0
+// (not recorded in column i), when f is finite and the row holds no −0. A −0 can only appear
+// in a pivot row divided by a negative pivot (+0/negative); such a row is divided through in
+// every column and recorded there, so it is never skipped afterwards. Rows below i have never
+// been pivot rows, so they hold no −0 at all.
+constexpr int kPlainSize = 24;
+
+// The steps of SolveSystem that need the system's inside.
+struct Elimination {
+  static int Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
+  static bool MatrixAsBefore(NodalSystem& s);
+  static void TakeSnapshot(NodalSystem& s);
+  static int Full(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
+  static int RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                               MessageLog& log);
+  static void ReplayQuietly(NodalSystem& s);
+  static void NonFiniteReplayStep(const NodalSystem::Run* runs, int firstRun, int endRun,
+                                  const double* factors, double* b, int i, int n, double f);
+};
+
+int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log) {
+  assert(s.n >= 0 && s.n <= kMaxUnknowns);
+  // Small systems cost less plainly than their bookkeeping would.
+  if (s.n <= kPlainSize) return Elimination::Plain(s, pivotThreshold, analysisIndex, log);
+  if (s.replayValid_ && s.replayN_ == s.n && Elimination::MatrixAsBefore(s))
+    return Elimination::RightHandSideOnly(s, pivotThreshold, analysisIndex, log);
+  Elimination::TakeSnapshot(s);
+  const int result = Elimination::Full(s, pivotThreshold, analysisIndex, log);
+  s.replayValid_ = result == 0;
+  if (result == 0) {
+    double smallest = HUGE_VAL;
+    for (int i = 1; i <= s.n; ++i) smallest = std::fmin(smallest, std::fabs(s.pivotValue_[size_t(i)]));
+    s.smallestPivot_ = smallest;
+  }
+  s.replayN_ = s.n;
+  return result;
+}
+
+int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                      MessageLog& log) {
+  const int n = s.n;
+  const int rhs = n + 1;
+  int runsKept = 0, factorsKept = 0;
+  auto& cells = s.cells_;
+  auto& rowsOf = s.rowsOf_;
+
+  for (int i = 1; i <= n; ++i) {
+    double* const ci = cells[size_t(i)].data();
+
+    // Largest magnitude in rows i..n; the first of equal magnitudes wins, and a NaN never does.
+    // Rows not recorded in column i hold +0 and can never be chosen.
+    double largest = 0.0;
+    double pivot = 0.0;
+    int pivotRow = i;
+    // Only rows 1..n are ever recorded, so rows from i on are the candidates.
+    ForEachFrom(rowsOf[size_t(i)], i, [&](int j) {
+      const double magnitude = std::fabs(ci[j]);
+      if (magnitude > largest) {
+        largest = magnitude;
+        pivot = ci[j];
+        pivotRow = j;
+      }
+    });
+
+    // Row exchange in columns 1..n+1 (column 0 stays: it is never read). Only recorded cells
+    // can differ from +0; a cell recorded in one of the two rows moves its mark along.
+    if (pivotRow != i) {
+      for (int k = 1; k <= rhs; ++k) {
+        IndexSet& recorded = rowsOf[size_t(k)];
+        const bool inI = recorded.Has(i), inPivotRow = recorded.Has(pivotRow);
+        if (!inI && !inPivotRow) continue;
+        std::swap(cells[size_t(k)][size_t(i)], cells[size_t(k)][size_t(pivotRow)]);
+        if (inI != inPivotRow) {
+          recorded.word[size_t(i >> 6)] ^= std::uint64_t(1) << (i & 63);
+          recorded.word[size_t(pivotRow >> 6)] ^= std::uint64_t(1) << (pivotRow & 63);
+        }
+      }
+    }
+
+    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
+
+    s.pivotRow_[size_t(i)] = pivotRow;
+    s.pivotValue_[size_t(i)] = pivot;
+
+    // The pivot row divided through, and the columns whose factor is not zero.
+    int factorColumns[kSystemColumns];
+    int factorCount = 0;
+    if (pivot < 0) {
+      // +0 divided by a negative pivot is −0: every cell of the row takes part.
+      for (int k = rhs; k > i; --k) {
+        double& cell = cells[size_t(k)][size_t(i)];
+        cell /= pivot;
+        rowsOf[size_t(k)].Set(i);
+        if (cell != 0.0) factorColumns[factorCount++] = k;
+      }
+    } else {
+      for (int k = rhs; k > i; --k) {
+        if (!rowsOf[size_t(k)].Has(i)) continue;
+        double& cell = cells[size_t(k)][size_t(i)];
+        cell /= pivot;
+        if (cell != 0.0) factorColumns[factorCount++] = k;
+      }
+    }
+
+    // Rows to update: those recorded in column i, except the pivot row and ground. They are
+    // walked as runs of consecutive rows; short gaps are bridged, since the rows there hold
+    // +0 in column i and no −0, so the operation leaves them as they are.
+    IndexSet rows = rowsOf[size_t(i)];
+    rows.word[0] &= ~std::uint64_t(1);
+    rows.word[size_t(i >> 6)] &= ~(std::uint64_t(1) << (i & 63));
+    int runFirst[kSystemRows], runEnd[kSystemRows];
+    int runCount = 0;
+    constexpr int kBridge = 4;
+    for (int w = 0; w < 3; ++w)
+      ForEachRun(rows.word[size_t(w)], w << 6, [&](int first, int end) {
+        if (runCount > 0 && first - runEnd[runCount - 1] < kBridge &&
+            !(runEnd[runCount - 1] <= i && i < first)) {
+          runEnd[runCount - 1] = end;
+        } else {
+          runFirst[runCount] = first;
+          runEnd[runCount] = end;
+          ++runCount;
+        }
+      });
+
+    // The factors of this step, for later systems with the same matrix part.
+    s.stepRuns_[size_t(i)] = runsKept;
+    for (int r = 0; r < runCount; ++r) {
+      const int length = runEnd[r] - runFirst[r];
+      s.runs_[size_t(runsKept++)] = {runFirst[r], runEnd[r], factorsKept};
+      std::memcpy(&s.factors_[size_t(factorsKept)], ci + runFirst[r], sizeof(double) * size_t(length));
+      factorsKept += length;
+    }
+    s.stepRuns_[size_t(i + 1)] = runsKept;
+
+    // Fill first: the rows updated become recorded in each column. A factor that is not finite makes 0·f a NaN, so its column changes in every row.
+    int finiteColumns[kSystemColumns];
+    int finiteCount = 0;
+    for (int p = 0; p < factorCount; ++p) {
+      const int k = factorColumns[p];
+      double* const ck = cells[size_t(k)].data();
+      const double f = ck[i];
+      IndexSet& recorded = rowsOf[size_t(k)];
+      if (!std::isfinite(f)) {
+        for (int j = 1; j <= n; ++j)
+          if (j != i) ck[j] -= ci[j] * f;
+        for (int j = 1; j <= n; ++j)
+          if (j != i) recorded.Set(j);
+        continue;
+      }
+      finiteColumns[finiteCount++] = k;
+      for (int w = 0; w < 3; ++w) recorded.word[size_t(w)] |= rows.word[size_t(w)];
+    }
+
+    // Then the arithmetic, four or two columns a pass over each run of rows.
+    for (int r = 0; r < runCount; ++r) {
+      const int first = runFirst[r], end = runEnd[r];
+      int p = 0;
+      if (end - first >= kShortRun)
+        for (; p + 3 < finiteCount; p += 4) {
+          double* const c1 = cells[size_t(finiteColumns[p])].data();
+          double* const c2 = cells[size_t(finiteColumns[p + 1])].data();
+          double* const c3 = cells[size_t(finiteColumns[p + 2])].data();
+          double* const c4 = cells[size_t(finiteColumns[p + 3])].data();
+          SubtractMultiplesFourWide(c1, c2, c3, c4, ci, c1[i], c2[i], c3[i], c4[i], first, end);
+        }
+      for (; p + 1 < finiteCount; p += 2) {
+        double* const c1 = cells[size_t(finiteColumns[p])].data();
+        double* const c2 = cells[size_t(finiteColumns[p + 1])].data();
+        SubtractMultiples(c1, c2, ci, c1[i], c2[i], first, end);
+      }
+      if (p < finiteCount) {
+        double* const c1 = cells[size_t(finiteColumns[p])].data();
+        SubtractMultiple(c1, ci, c1[i], first, end);
+      }
+    }
+  }
+  return 0;
+}
+
+// The elimination exactly as stated, every row of every column with a non-zero factor.
+int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                       MessageLog& log) {
+  const int n = s.n;
+  auto& cells = s.cells_;
+  s.replayValid_ = false;
+  s.blockWritten_ = true;
+  for (int i = 1; i <= n; ++i) {
+    double* const ci = cells[size_t(i)].data();
+    double largest = 0.0;
+    double pivot = 0.0;
+    int pivotRow = i;
+    for (int j = i; j <= n; ++j) {
+      const double magnitude = std::fabs(ci[j]);
+      if (magnitude > largest) {
+        largest = magnitude;
+        pivot = ci[j];
+        pivotRow = j;
+      }
+    }
+    if (pivotRow != i)
+      for (int k = 1; k <= n + 1; ++k) std::swap(cells[size_t(k)][size_t(i)], cells[size_t(k)][size_t(pivotRow)]);
+    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
+    for (int k = n + 1; k > i; --k) {
+      double* const ck = cells[size_t(k)].data();
+      ck[i] /= pivot;
+      const double f = ck[i];
+      if (f == 0.0) continue;
+      for (int j = 1; j < i; ++j) ck[j] -= ci[j] * f;
+      for (int j = i + 1; j <= n; ++j) ck[j] -= ci[j] * f;
+    }
+  }
+  // Any cell of the block may now differ from +0 (Clear zeroes it whole); only the
+  // right-hand side is read.
+  return 0;
+}
+
+// Whether the matrix part is bit for bit the snapshot (−0 and NaNs count): the same cells
+// recorded in every column, holding the same bits. The cells compared equal are zeroed on
+// the way, since a reused elimination reads only the right-hand side and Clear then has the
+// matrix part done already; when a cell differs, those zeroed are put back from the
+// snapshot, which they equalled.
+bool Elimination::MatrixAsBefore(NodalSystem& s) {
+  const int n = s.n;
+  for (int c = 1; c <= n; ++c) {
+    const IndexSet& now = s.rowsOf_[size_t(c)];
+    const IndexSet& then = s.snapshotRows_[size_t(c)];
+    if (((now.word[0] & ~std::uint64_t(1)) ^ then.word[0]) | (now.word[1] ^ then.word[1]) |
+        (now.word[2] ^ then.word[2]))
+      return false;
+  }
+  double* const cells = s.cells_[0].data();  // the table is one block, column after column
+  const double* const snapshot = s.snapshotValues_.data();
+  const int* const where = s.snapshotCells_.data();
+  const int count = s.snapshotCount_;
+  for (int k = 0; k < count; ++k) {
+    double& cell = cells[where[k]];
+    if (std::bit_cast<std::uint64_t>(cell) != std::bit_cast<std::uint64_t>(snapshot[k])) {
+      for (int back = 0; back < k; ++back) cells[where[back]] = snapshot[back];
+      return false;
+    }
+    cell = 0.0;
+  }
+  s.matrixZeroed_ = true;
+  return true;
+}
+
+void Elimination::TakeSnapshot(NodalSystem& s) {
+  const int n = s.n;
+  int next = 0;
+  for (int c = 1; c <= n; ++c) {
+    IndexSet& then = s.snapshotRows_[size_t(c)];
+    then = s.rowsOf_[size_t(c)];
+    then.word[0] &= ~std::uint64_t(1);
+    const double* const cells = s.cells_[size_t(c)].data();
+    ForEachFrom(then, 1, [&](int j) {
+      s.snapshotCells_[size_t(next)] = c * kColumnStride + j;
+      s.snapshotValues_[size_t(next++)] = cells[j];
+    });
+  }
+  s.snapshotCount_ = next;
+}
+
+// y[j] −= x[j]·f for j in [0, length), inline: inside the clones of the replay below it
+// takes their vector width.
+inline void SubtractRun(double* __restrict y, const double* __restrict x, double f, int length) {
+  int j = 0;
+  for (; j + 4 <= length; j += 4) {
+    Double4 yv, xv;
+    std::memcpy(&yv, y + j, sizeof yv);
+    std::memcpy(&xv, x + j, sizeof xv);
+    yv -= xv * f;
+    std::memcpy(y + j, &yv, sizeof yv);
+  }
+  for (; j < length; ++j) y[j] -= x[j] * f;
+}
+
+// One step of the replay whose factor is not finite: 0·f is not a number, so every row
+// changes, those with a +0 factor too.
+void Elimination::NonFiniteReplayStep(const NodalSystem::Run* runs, int firstRun, int endRun,
+                         const double* factors, double* b, int i, int n, double f) {
+  int next = 1;
+  for (int r = firstRun; r < endRun; ++r) {
+    const NodalSystem::Run& run = runs[r];
+    for (; next < run.first; ++next)
+      if (next != i) b[next] -= 0.0 * f;
+    for (int j = run.first; j < run.end; ++j) b[j] -= factors[run.values + j - run.first] * f;
+    next = run.end;
+  }
+  for (; next <= n; ++next)
+    if (next != i) b[next] -= 0.0 * f;
+}
+
+// The right-hand side through the very operations the full elimination gives it, with the
+// pivots and factors of the last one. The matrix part is left as it was stamped.
+//
+// When no kept pivot is below the threshold (nor zero) no step can log or stop, so the
+// steps run in one loop compiled for the machine's vector width; otherwise each step
+// checks its pivot as the full elimination does.
+//
+// Each cell still receives its operations in the same order, but the work is interleaved
+// differently: the pivots form a chain (row i+1 is divided once step i has updated it, and
+// a division takes long), while the rows above the pivot (all of them, Gauss-Jordan fills
+// the upper triangle) are updated by no later division. So step i updates the rows below
+// its pivot at once and the rows above it one step later, while the next division runs.
+// A cell above the pivot of step i is a row j < i, which no division or exchange of a later
+// step reads; the rows below take only the updates of earlier steps, all done in order.
+__attribute__((target_clones("avx2", "default"))) void Elimination::ReplayQuietly(
+    NodalSystem& s) {
+  const int n = s.n;
+  double* const b = s.cells_[size_t(n + 1)].data();
+  const NodalSystem::Run* const runs = s.runs_.data();
+  const double* const factors = s.factors_.data();
+  // The rows above the pivot of step `late` (runs [lateFirst, lateEnd)), factor lateF.
+  int lateFirst = 0, lateEnd = 0;
+  double lateF = 0;
+  const auto updateLate = [&] {
+    for (int r = lateFirst; r < lateEnd; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, lateF, run.end - run.first);
+    }
+    lateFirst = lateEnd = 0;
+  };
+  for (int i = 1; i <= n; ++i) {
+    const int pivotRow = s.pivotRow_[size_t(i)];
+    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+    b[i] /= s.pivotValue_[size_t(i)];
+    const double f = b[i];
+    if (f == 0.0) {
+      updateLate();
+      continue;
+    }
+    const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+    if (!std::isfinite(f)) [[unlikely]] {
+      updateLate();
+      Elimination::NonFiniteReplayStep(runs, firstRun, endRun, factors, b, i, n, f);
+      continue;
+    }
+    int below = firstRun;  // runs hold rows in order and never span the pivot row
+    while (below < endRun && runs[below].first < i) ++below;
+    for (int r = below; r < endRun; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, f, run.end - run.first);
+    }
+    updateLate();
+    lateFirst = firstRun;
+    lateEnd = below;
+    lateF = f;
+  }
+  updateLate();
+}
+
+int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                                   MessageLog& log) {
+  const int n = s.n;
+  if (!(s.smallestPivot_ < pivotThreshold) && s.smallestPivot_ != 0.0) {
+    ReplayQuietly(s);
+  } else {
+    double* const b = s.cells_[size_t(n + 1)].data();
+    for (int i = 1; i <= n; ++i) {
+      const int pivotRow = s.pivotRow_[size_t(i)];
+      const double pivot = s.pivotValue_[size_t(i)];
+      if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+      if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
+      b[i] /= pivot;
+      const double f = b[i];
+      if (f == 0.0) continue;
+      const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+      if (!std::isfinite(f)) {
+        NonFiniteReplayStep(s.runs_.data(), firstRun, endRun, s.factors_.data(), b, i, n, f);
+        continue;
+      }
+      for (int r = firstRun; r < endRun; ++r) {
+        const NodalSystem::Run& run = s.runs_[size_t(r)];
+        SubtractMultiple(b + run.first, &s.factors_[size_t(run.values)], f, 0,
+                         run.end - run.first);
+      }
+    }
+  }
+  // Every row of the right-hand side may now differ from +0.
+  for (int j = 0; j <= n; ++j) s.rowsOf_[size_t(n + 1)].Set(j);
+  return 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The dense system of modified nodal analysis and its solver.
+//
+// Rows and columns are numbered as the unknowns: 1..n, with 0 for ground. Stamps write into
+// row or column 0 freely and the solver never reads them. For n unknowns the right-hand side
+// is column n+1.
+//
+// Storage is by columns (the cells of one column lie next to each other), and the system
+// keeps, for every column, the set of rows whose cell may hold anything but +0. Every write
+// goes through At or Rhs, which record the cell, and SolveSystem skips work on cells known to be +0 without changing a single bit of
+// the result. Clear zeroes the recorded cells (or, after a plain elimination, the block of the
+// system's size).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/limits.h"
+
+class MessageLog;
+
+using UnknownVector = std::array<double, kMaxUnknowns + 1>;
+using HistoryTable = std::array<UnknownVector, kHistoryRows>;
+
+// A set of indexes 0..191 (rows 0..150 or columns 0..151).
+struct IndexSet {
+  std::array<std::uint64_t, 3> word{};
+  void Set(int i) { word[std::size_t(i >> 6)] |= std::uint64_t(1) << (i & 63); }
+  bool Has(int i) const { return (word[std::size_t(i >> 6)] >> (i & 63)) & 1; }
+  bool Empty() const { return (word[0] | word[1] | word[2]) == 0; }
+  void Reset() { word = {}; }
+};
+
+inline constexpr int kSystemRows = kMaxUnknowns + 1;     // rows 0..150
+inline constexpr int kSystemColumns = kMaxUnknowns + 2;  // columns 0..151
+inline constexpr int kColumnStride = 152;                // reals from one column to the next
+
+class NodalSystem {
+ public:
+  int n = 0;  // unknowns in use; the right-hand side is column n+1
+
+  // The cell of a row and column, for adding to it.
+  double& At(int row, int column) {
+    rowsOf_[std::size_t(column)].Set(row);
+    return cells_[std::size_t(column)][std::size_t(row)];
+  }
+  double& Rhs(int row) { return At(row, n + 1); }
+  double Cell(int row, int column) const { return cells_[std::size_t(column)][std::size_t(row)]; }
+  double Solution(int k) const { return Cell(k, n + 1); }
+
+  // Zeroes rows 0..n and columns 0..n+1 (and what a larger system before left).
+  void Clear();
+
+ private:
+  friend int SolveSystem(NodalSystem&, double&, int, MessageLog&);
+  friend struct Elimination;
+  alignas(64) std::array<std::array<double, kColumnStride>, kSystemColumns> cells_{};
+  std::array<IndexSet, kSystemColumns> rowsOf_{};    // per column: rows that may be non-+0
+  int extent_ = kMaxUnknowns;  // size of the system written since Clear
+  bool blockWritten_ = true;   // cells outside the recorded ones may differ from +0
+  bool matrixZeroed_ = false;  // rows and columns 1..n hold +0 (after a reused elimination)
+
+  // The last complete elimination, kept so that a system whose matrix part (columns 1..n)
+  // comes back bit for bit the same needs only its right-hand side carried through the same
+  // operations: the pivots, the row exchanges and the factors of every row depend on the
+  // matrix part alone.
+  static constexpr int kMaxCells = kMaxUnknowns * kMaxUnknowns;
+  static constexpr int kMaxRuns = kMaxUnknowns * (kMaxUnknowns / 2 + 2);
+  struct Run {
+    int first, end;  // rows [first, end)
+    int values;      // index of the factor of row `first` in factors_
+  };
+  bool replayValid_ = false;
+  int replayN_ = 0;
+  std::array<IndexSet, kSystemColumns> snapshotRows_{};  // matrix cells as they were stamped
+  std::array<double, kMaxCells> snapshotValues_{};
+  std::array<int, kMaxCells> snapshotCells_{};  // where each lies: column·stride + row
+  int snapshotCount_ = 0;
+  double smallestPivot_ = 0;  // the smallest pivot magnitude of the kept elimination
+  std::array<int, kSystemRows> pivotRow_{};
+  std::array<double, kSystemRows> pivotValue_{};
+  std::array<int, kSystemRows + 1> stepRuns_{};  // runs of step i: stepRuns_[i]..stepRuns_[i+1]
+  std::array<Run, kMaxRuns> runs_{};
+  std::array<double, kMaxCells> factors_{};      // column i at step i, row by row of the runs
+};
+static_assert(sizeof(std::array<std::array<double, kColumnStride>, kSystemColumns>) ==
+                  sizeof(double) * kColumnStride * kSystemColumns,
+              "the cells are one block, column after column");
+
+// The current g·(v_c − v_d) leaving node a and entering node b.
+inline void StampConductance(NodalSystem& s, int a, int b, int c, int d, double g) {
+  s.At(a, c) += g;
+  s.At(b, d) += g;
+  s.At(a, d) -= g;
+  s.At(b, c) -= g;
+}
+
+// An independent current i flowing from node a through the element to node b.
+inline void StampCurrent(NodalSystem& s, int a, int b, double i) {
+  s.Rhs(a) -= i;
+  s.Rhs(b) += i;
+}
+
+// Gauss-Jordan elimination with partial pivoting over rows and columns 1..n. Returns 0 with
+// the solution of unknown k in row k of column n+1, or 1 when a pivot is exactly zero.
+// Lowers pivotThreshold by 10 for each small pivot met, logging both messages.
+[[nodiscard]] int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                              MessageLog& log);

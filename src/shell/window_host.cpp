@@ -1,8 +1,0 @@
-#include "shell/window_host.h"
-
-#include "circuit/parameters_model.h"
-
-bool BatchHost::WaitForParameters(ParametersControls& controls) {
-  controls.Button1Click();
-  return true;
-}

@@ -1,0 +1,186 @@
+#include "foundation/format_g.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string Fast(double v) {
+  char out[kFormatGRoom];
+  return std::string(out, FormatG(v, out));
+}
+
+std::string Printf(double v) {
+  char out[64];
+  std::snprintf(out, sizeof out, "%g", v);
+  return out;
+}
+
+double FromBits(std::uint64_t bits) {
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// Compares without building strings, so that millions of values stay quick.
+bool Same(double v) {
+  char fast[kFormatGRoom + 1];
+  const std::size_t n = FormatG(v, fast);
+  fast[n] = '\0';
+  char reference[64];
+  std::snprintf(reference, sizeof reference, "%g", v);
+  return std::strcmp(fast, reference) == 0;
+}
+
+// v and the two doubles next to it.
+bool SameAround(double v) {
+  return Same(v) && Same(std::nextafter(v, -INFINITY)) && Same(std::nextafter(v, INFINITY));
+}
+
+TEST(FormatG, MatchesPrintfOnSpecialAndBoundaryValues) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double cases[] = {
+      0.0, -0.0, 1, -1, 0.5, 1e-4, 0.0001, 9.9999e-5, 0.00009999995, 0.000099999949, 1e-5, 9.999995,
+      9.9999949999, 9.99999, 99999.95, 999999.4, 999999.5, 1e6, -1e6, 123456, 1234567, 1e15, 1e16,
+      1e21, 1e22, 1e100, 1e-100, 1e300, 1.7976931348623157e308, 2.2250738585072014e-308,
+      2.2250738585072009e-308, 4.9406564584124654e-324, 1e-310, -1e-320, 0.1, 0.2, 0.3, 1.0 / 3,
+      2.0 / 3, 1.5, 2.5, 0.125, 1.2345650, 1.2345750, 3.14159265358979, 1e-7, 100e-6, 5e-3, -5e-3,
+      inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+      -std::numeric_limits<double>::quiet_NaN(),
+      // exact halves of the sixth digit: to the even digit
+      1234565, 1234575, 100000.5, 100001.5, 12345.75, 0.1234375, 9999995, 99999.5e10,
+      // the longest texts of every layout
+      -0.000123457, -123457, -1.23457e-10, -1.23457e+20, -1.23457e+200};
+  for (double v : cases) EXPECT_EQ(Fast(v), Printf(v)) << "value " << Printf(v);
+}
+
+TEST(FormatG, MatchesPrintfOnPowersOfTenAndTheirNeighbours) {
+  for (int e = -324; e <= 308; ++e) {
+    const double p = std::pow(10.0, e);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p), p * 9.999995,
+                     p * 9.9999949, -p * 5.55555})
+      ASSERT_EQ(Fast(v), Printf(v)) << e;
+  }
+}
+
+TEST(FormatG, MatchesPrintfOnRandomBitPatternsAndDecimals) {
+  std::mt19937_64 generator(20240601);
+  for (int i = 0; i < 300000; ++i) {
+    const std::uint64_t bits = generator();
+    ASSERT_EQ(Fast(FromBits(bits)), Printf(FromBits(bits))) << bits;
+  }
+  // Six-digit decimals plus a half unit of the sixth digit: the rounding ties that printf
+  // settles on the exact binary value.
+  std::uniform_int_distribution<int> mantissa(100000, 999999), exponent(-12, 12);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = (mantissa(generator) + 0.5) * std::pow(10.0, exponent(generator));
+    ASSERT_EQ(Fast(v), Printf(v)) << Printf(v);
+  }
+}
+
+// The large sweep, about 6 million values; a few seconds in an optimised build.
+TEST(FormatG, MatchesPrintfOnMillionsOfValues) {
+  std::mt19937_64 generator(7);
+  char text[64];
+
+  // Any bit pattern, and patterns whose exponent is that of table values (1e-30 .. 1e35).
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t bits = generator();
+    ASSERT_TRUE(Same(FromBits(bits))) << bits;
+    const std::uint64_t exponent = 1023 - 100 + (bits >> 52) % 217;
+    const std::uint64_t local = (bits & 0x800fffffffffffffULL) | (exponent << 52);
+    ASSERT_TRUE(Same(FromBits(local))) << local;
+  }
+
+  // Subnormals.
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = generator() & 0x800fffffffffffffULL;
+    ASSERT_TRUE(Same(FromBits(bits))) << bits;
+  }
+
+  // Decimals of 1 to 17 significant digits, as a reader would get them from text.
+  std::uniform_int_distribution<int> digitCount(1, 17), digit(0, 9), exponent(-40, 40);
+  for (int i = 0; i < 1000000; ++i) {
+    char* p = text;
+    if (digit(generator) < 3) *p++ = '-';
+    *p++ = char('1' + digit(generator) % 9);
+    *p++ = '.';
+    for (int k = digitCount(generator); k > 1; --k) *p++ = char('0' + digit(generator));
+    std::snprintf(p, 8, "e%d", exponent(generator));
+    ASSERT_TRUE(Same(std::strtod(text, nullptr))) << text;
+  }
+
+  // The rounding boundaries: a six-digit decimal and half a unit of its last digit, the
+  // nearest double and its neighbours, at every decimal exponent; 9999995 (the carry into
+  // the next decade) and 1000000 included.
+  std::uniform_int_distribution<int> six(100000, 999999);
+  for (int e = -35; e <= 40; ++e) {
+    for (int i = 0; i < 8000; ++i) {
+      const int d = i == 0 ? 999999 : i == 1 ? 100000 : six(generator);
+      std::snprintf(text, sizeof text, "%d5e%d", d, e);
+      ASSERT_TRUE(SameAround(std::strtod(text, nullptr))) << text;
+      std::snprintf(text, sizeof text, "%de%d", d, e);
+      ASSERT_TRUE(SameAround(std::strtod(text, nullptr))) << text;
+    }
+  }
+
+  // Exact binary halves: D·10^j with D of seven digits ending in 5 (a tie of the sixth
+  // digit), and D/10^k = (D/5^k)·2^−k when 5^k divides D, scaled by powers of two.
+  std::uniform_int_distribution<int> seven(100000, 999999);
+  for (int i = 0; i < 100000; ++i) {
+    const double d = 10.0 * seven(generator) + 5;
+    for (double v = d; v < 9e15; v *= 10) ASSERT_TRUE(Same(v)) << Printf(v);
+    double quotient = d;
+    for (int k = 1; std::fmod(quotient, 5) == 0; ++k) {
+      quotient /= 5;
+      const double v = std::ldexp(quotient, -k);
+      ASSERT_TRUE(Same(v) && Same(std::ldexp(v, 40)) && Same(std::ldexp(v, -40))) << d;
+    }
+  }
+}
+
+// Table values mostly lie at decimal exponents −16..5, where the digits come from one
+// product of doubles: every exponent there and on either side, every bit pattern of those
+// binary exponents, and the values one rounding away from a half of the sixth digit.
+TEST(FormatG, MatchesPrintfAcrossTheCommonExponents) {
+  std::mt19937_64 generator(18);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  for (int e = -18; e <= 7; ++e) {
+    const double scale = std::pow(10.0, e);
+    for (int i = 0; i < 40000; ++i) {
+      const double v = (i & 1 ? -1 : 1) * mantissa(generator) * scale;
+      ASSERT_TRUE(SameAround(v)) << Printf(v);
+    }
+  }
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t bits = generator();
+    const std::uint64_t exponent = 1023 - 56 + (bits >> 52) % 78;  // 2^−56 .. 2^21
+    const std::uint64_t local = (bits & 0x800fffffffffffffULL) | (exponent << 52);
+    ASSERT_TRUE(Same(FromBits(local))) << local;
+  }
+  // d.ddddd5 · 10^e ± a few units of the last place: the product lands within 2^−32 of a
+  // half, where the exact method must decide.
+  std::uniform_int_distribution<int> six(100000, 999999);
+  for (int e = -17; e <= 6; ++e)
+    for (int i = 0; i < 2000; ++i) {
+      double v = (six(generator) + 0.5) * std::pow(10.0, e - 5);
+      for (int k = 0; k < 4; ++k) v = std::nextafter(v, 0.0);
+      for (int k = 0; k < 8; ++k, v = std::nextafter(v, INFINITY)) ASSERT_TRUE(Same(v)) << Printf(v);
+    }
+}
+
+TEST(FormatG, LongestTextFitsItsBound) {
+  EXPECT_EQ(Fast(-2.2250738585072014e-308), "-2.22507e-308");
+  EXPECT_EQ(Fast(-2.2250738585072014e-308).size(), kMaxFormatGLength);
+  EXPECT_EQ(Fast(-0.000123456789), "-0.000123457");
+}
+
+}  // namespace

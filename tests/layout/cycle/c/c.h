@@ -1,0 +1,3 @@
+#pragma once
+#include "d/d.h"
+#include "f/f.h"

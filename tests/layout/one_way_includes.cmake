@@ -1,0 +1,86 @@
+# Fails when the folders under ROOT (src/ of the repository) include each other: every
+# `#include "folder/..."` line of a file in ROOT/<a>/ makes an arrow a -> folder, and the
+# arrows must run one way — no pair a <-> b, and no longer cycle a -> b -> c -> a.
+#   cmake -DROOT=<dir> -P one_way_includes.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT OR NOT IS_DIRECTORY "${ROOT}")
+  message(FATAL_ERROR "ROOT must name the folder that holds the subsystem folders")
+endif()
+
+file(GLOB entries RELATIVE "${ROOT}" "${ROOT}/*")
+set(folders)
+foreach(e IN LISTS entries)
+  if(IS_DIRECTORY "${ROOT}/${e}")
+    list(APPEND folders ${e})
+  endif()
+endforeach()
+list(SORT folders)
+
+# Arrows: to_<a> lists the folders a includes; via_<a>_<b> names one file that does it.
+foreach(a IN LISTS folders)
+  set(to_${a})
+  file(GLOB_RECURSE files "${ROOT}/${a}/*.h" "${ROOT}/${a}/*.hpp" "${ROOT}/${a}/*.cpp")
+  foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" b "${line}")
+      if(NOT b STREQUAL a AND b IN_LIST folders AND NOT b IN_LIST to_${a})
+        list(APPEND to_${a} ${b})
+        file(RELATIVE_PATH rel "${ROOT}" "${f}")
+        set(via_${a}_${b} "${rel}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+set(faults)
+# Pairs that include each other.
+foreach(a IN LISTS folders)
+  foreach(b IN LISTS to_${a})
+    if(a STRLESS b AND a IN_LIST to_${b})
+      list(APPEND faults "${a} and ${b} include each other (${via_${a}_${b}} -> ${b}/, ${via_${b}_${a}} -> ${a}/)")
+    endif()
+  endforeach()
+endforeach()
+
+# Longer cycles: a folder reachable from itself through at least three folders.
+foreach(a IN LISTS folders)
+  set(seen)
+  set(queue ${to_${a}})
+  while(queue)
+    list(POP_FRONT queue x)
+    if(x IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${x})
+    list(APPEND queue ${to_${x}})
+  endwhile()
+  if(a IN_LIST seen)
+    # Skip a folder whose only way back is a pair already reported.
+    set(back_through_pair FALSE)
+    foreach(b IN LISTS to_${a})
+      if(a IN_LIST to_${b})
+        set(back_through_pair TRUE)
+      endif()
+    endforeach()
+    if(NOT back_through_pair)
+      list(JOIN to_${a} " " targets)
+      list(APPEND faults "${a} is on a cycle of includes (${a} -> ${targets})")
+    endif()
+  endif()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "The folders under ${ROOT} must include each other one way only:\n  ${text}")
+endif()
+
+set(graph)
+foreach(a IN LISTS folders)
+  list(JOIN to_${a} " " targets)
+  list(APPEND graph "${a} -> ${targets}")
+endforeach()
+list(JOIN graph "\n  " text)
+message(STATUS "One-way includes:\n  ${text}")
