@@ -1,5 +1,6 @@
 #include "circuit/netlist_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -59,6 +60,17 @@ int Converted(int scanResult) { return scanResult < 0 ? 0 : scanResult; }
 
 char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 
+// ".AC" in any case: the frequency-analysis command.
+bool IsFrequencyWord(const char* word) {
+  return std::strlen(word) == 3 && Upper(word[1]) == 'A' && Upper(word[2]) == 'C';
+}
+
+bool SameWord(const char* word, const char* upper) {
+  for (; *word != '\0' && *upper != '\0'; ++word, ++upper)
+    if (Upper(*word) != *upper) return false;
+  return *word == '\0' && *upper == '\0';
+}
+
 class Reader {
  public:
   Reader(Circuit& circuit, MessageLog& log, const ParametersControls& controls,
@@ -85,6 +97,7 @@ class Reader {
   bool Inverter(Element& e, const char* rest);
   bool Gate(Element& e, const char* rest);
   bool Command(const char* word, const char* rest);
+  bool FrequencyAnalysis(const char* word, const char* rest);
 
   int Node(const char* name) { return FindOrAddNode(circuit_, log_, name); }
   void MarkNonlinear(const Element& e);
@@ -591,6 +604,7 @@ bool Reader::Gate(Element& e, const char* rest) {
 // must be an upper-case T. The method's first letter chooses it; GEAR and ADMO take their
 // order from the word's fifth character.
 bool Reader::Command(const char* word, const char* rest) {
+  if (IsFrequencyWord(word)) return FrequencyAnalysis(word, rest);
   if (word[1] != 'T') {
     log_.log_message("Comando desconhecido: %s", word);
     return false;
@@ -635,7 +649,95 @@ bool Reader::Command(const char* word, const char* rest) {
   return true;
 }
 
+// .AC source DEC|OCT|LIN points fstart fstop; the words in either case. The source is
+// checked once the whole netlist has been read.
+bool Reader::FrequencyAnalysis(const char* word, const char* rest) {
+  Name source = "", sweep = "";
+  double points = 0, fstart = 0, fstop = 0;
+  const int count =
+      Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg", source, sweep, &points, &fstart, &fstop));
+  log_.log_message("%s %s %s %g %g %g", word, source, sweep, points, fstart, fstop);
+  if (count != 5) {
+    log_.log_message("Número errado de parâmetros no comando %s. Lidos %d e deviam ser 5.", word,
+                     count);
+    return false;
+  }
+  FrequencyCommand ac;
+  ac.found = true;
+  std::strcpy(ac.source, source);
+  if (SameWord(sweep, "DEC")) {
+    ac.sweep = FrequencySweep::kDecade;
+  } else if (SameWord(sweep, "OCT")) {
+    ac.sweep = FrequencySweep::kOctave;
+  } else if (SameWord(sweep, "LIN")) {
+    ac.sweep = FrequencySweep::kLinear;
+  } else {
+    log_.log_message("Varredura inválida: %s (deve ser DEC, OCT ou LIN).", sweep);
+    return false;
+  }
+  if (!(points >= 1) || points != std::floor(points)) {
+    log_.log_message("Número de pontos inválido no comando %s: %g (deve ser um inteiro maior "
+                     "que 0).",
+                     word, points);
+    return false;
+  }
+  if (points > double(kMaxFrequencies)) {
+    log_.log_message("O programa so aceita até %ld frequências.", kMaxFrequencies);
+    return false;
+  }
+  ac.points = long(points);
+  const bool logarithmic = ac.sweep != FrequencySweep::kLinear;
+  if (logarithmic ? !(fstart > 0) : !(fstart >= 0)) {
+    log_.log_message(logarithmic ? "Frequência inicial inválida: %g (deve ser maior que 0 com DEC "
+                                   "ou OCT)."
+                                 : "Frequência inicial inválida: %g (não pode ser negativa).",
+                     fstart);
+    return false;
+  }
+  if (!(fstop >= fstart)) {
+    log_.log_message("Frequência final %g menor que a inicial %g.", fstop, fstart);
+    return false;
+  }
+  ac.fstart = fstart;
+  ac.fstop = fstop;
+  if (ac.sweep == FrequencySweep::kLinear && ac.points == 1 && fstop != fstart) {
+    log_.log_message("Com LIN e 1 ponto, as frequências inicial e final devem ser iguais.");
+    return false;
+  }
+  if (!(FrequencyCount(ac) <= double(kMaxFrequencies))) {
+    log_.log_message("O programa so aceita até %ld frequências.", kMaxFrequencies);
+    return false;
+  }
+  command_.ac = ac;
+  return true;
+}
+
+// Steps of a logarithmic sweep from fstart to fstop: the last one may be shorter, so that
+// fstop is always the last frequency. A step count within 1e-9 of a whole number is that
+// number (10 to 1e6 at 10 a decade is 50 steps, not 51).
+double LogarithmicSteps(const FrequencyCommand& ac) {
+  const double ratio = ac.fstop / ac.fstart;
+  const double spans = ac.sweep == FrequencySweep::kDecade ? std::log10(ratio) : std::log2(ratio);
+  return std::ceil(spans * double(ac.points) - 1e-9);
+}
+
 }  // namespace
+
+double FrequencyCount(const FrequencyCommand& ac) {
+  if (ac.sweep == FrequencySweep::kLinear) return double(ac.points);
+  return std::max(LogarithmicSteps(ac), 0.0) + 1;
+}
+
+double SweepFrequency(const FrequencyCommand& ac, long i) {
+  if (ac.sweep == FrequencySweep::kLinear) {
+    if (ac.points == 1 || i == 0) return ac.fstart;
+    if (i == ac.points - 1) return ac.fstop;
+    return ac.fstart + (ac.fstop - ac.fstart) * (double(i) / double(ac.points - 1));
+  }
+  if (double(i) >= LogarithmicSteps(ac)) return ac.fstop;
+  const double base = ac.sweep == FrequencySweep::kDecade ? 10.0 : 2.0;
+  return ac.fstart * std::pow(base, double(i) / double(ac.points));
+}
 
 bool AddCompanionCapacitor(Circuit& circuit, MessageLog& log, const char* name, int a, int b,
                            double capacitance) {
@@ -661,6 +763,7 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   log.log_message("Lendo netlist %s:", netlistName.c_str());
   circuit.hasNonlinear = false;
   command.commandFound = false;
+  command.ac = FrequencyCommand{};
 
   Line line;
   int length = 0;

@@ -11,10 +11,33 @@
 class MessageLog;
 struct ParametersControls;
 
-// Values read from the netlist's ".TRAN" line. The final time, the step and the method word
-// stay from earlier runs until a command line gives them again (".TRAN 2e-3" after
-// ".TRAN 1e-3 1e-6 BE" keeps the step 1e-6 and BE); the internal steps and UIC are those of
-// the line (1 and off when it leaves them out). ReadNetlist clears only commandFound.
+// The sweep of a ".AC" line: DEC and OCT give points per decade or octave, LIN the total.
+enum class FrequencySweep { kDecade, kOctave, kLinear };
+
+// Most frequencies one ".AC" command may ask for.
+inline constexpr long kMaxFrequencies = 100000;
+
+// Values read from the netlist's ".AC" line. The source is looked up once the whole netlist
+// is read: it may be declared after the command.
+struct FrequencyCommand {
+  bool found = false;
+  char source[11] = "";  // name of the exciting V or I source, as written
+  FrequencySweep sweep = FrequencySweep::kDecade;
+  long points = 1;
+  double fstart = 0, fstop = 0;  // Hz
+};
+
+// Number of frequencies of the sweep (fstart and fstop both among them), as a real so that
+// an absurd request can be refused before it is counted in a whole number.
+double FrequencyCount(const FrequencyCommand& ac);
+// Frequency i (0-based, below FrequencyCount) of the sweep, Hz.
+double SweepFrequency(const FrequencyCommand& ac, long i);
+
+// Values read from the netlist's ".TRAN" line (commandFound) and ".AC" line (ac). The final
+// time, the step and the method word stay from earlier runs until a command line gives them
+// again (".TRAN 2e-3" after ".TRAN 1e-3 1e-6 BE" keeps the step 1e-6 and BE); the internal
+// steps and UIC are those of the line (1 and off when it leaves them out). ReadNetlist clears
+// commandFound and the whole ".AC" command: a netlist without ".AC" runs no frequency analysis.
 struct AnalysisCommand {
   bool commandFound = false;
   double Etempo = 0, Epasso = 0;
@@ -23,6 +46,7 @@ struct AnalysisCommand {
   int RGmetodo = 1;
   int Eordem = 1;
   bool CBUIC = false;
+  FrequencyCommand ac;
 };
 
 // Longest piece of a netlist line read at once, line end not counted as a character of the

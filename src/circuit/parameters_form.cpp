@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "circuit/parameters_model.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 
@@ -215,6 +216,11 @@ TForm2::TForm2(ParametersControls& controls, QWidget* parent)
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
   resize(632, 609);
+}
+
+void TForm2::ShowRunInProgress(bool running) {
+  for (const char* name : kControlsReadWhileRunning)
+    if (auto* control = findChild<QWidget*>(name)) control->setEnabled(!running);
 }
 
 TForm2::~TForm2() {

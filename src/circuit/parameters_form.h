@@ -20,6 +20,9 @@ class TForm2 : public QWidget {
 
   // "Aplicar": closes the window and lets a waiting run go on.
   void Button1Click();
+  // While a run is in its time loop, the controls that the loop itself reads are disabled,
+  // so that the run sees the values it started with.
+  void ShowRunInProgress(bool running);
 
  private:
   QLineEdit* AddEditRow(QFormLayout* form, const char* label, const char* name, EditModel& model);

@@ -6,6 +6,7 @@
 #include "engine/convergence_aids.h"
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
                               const ParametersControls& controls) {
@@ -76,8 +77,10 @@ void LogBlowUp(const Circuit& circuit, const Engine& engine, int k, MessageLog& 
 }  // namespace
 
 PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                        const ParametersControls& controls, MessageLog& log) {
+                        const ParametersControls& controls, MessageLog& log,
+                        RunMonitor* monitor) {
   do {
+    if (monitor != nullptr) monitor->Tick(engine.AnalysisIndex, engine.CurrentTime);
     StampCircuit(circuit, engine, settings, controls);
     if (engine.GminActive) StampGminTerms(engine, circuit, settings);
     if (engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log) != 0)

@@ -8,6 +8,7 @@
 #include "nodal/stamp_context.h"
 
 class MessageLog;
+class RunMonitor;
 struct ParametersControls;
 
 enum class PointOutcome {
@@ -34,6 +35,8 @@ void MeasureConvergence(Engine& engine, double tolerance);
 // Solves the current point. The caller has reset IterationCount, RestartCount and set
 // FirstIteration. A circuit without nonlinear elements takes exactly one iteration. A point
 // whose solution holds an infinite or NaN value never converges; when it ends so, a message
-// names the time point and the first such unknown.
+// names the time point and the first such unknown. A monitor, when given, is ticked at every
+// iteration (it may service the windows there; the point itself goes on).
 [[nodiscard]] PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                                      const ParametersControls& controls, MessageLog& log);
+                                      const ParametersControls& controls, MessageLog& log,
+                                      RunMonitor* monitor = nullptr);

@@ -6,6 +6,7 @@
 #include "engine/newton.h"
 #include "engine/result_table.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 
@@ -88,6 +89,13 @@ void LogWriteError(const RunSettings& settings, MessageLog& log) {
 
 RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& settings,
                         const ParametersControls& controls, MessageLog& log) {
+  RunMonitor quiet;
+  return RunTransient(circuit, engine, settings, controls, log, quiet);
+}
+
+RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                        const ParametersControls& controls, MessageLog& log,
+                        RunMonitor& monitor) {
   if (!CheckResistances(circuit, log)) return RunOutcome::kNotStarted;
   log.log_message("Calculando...");
   const long startClock = engine.clock();
@@ -105,15 +113,27 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
   const int n = circuit.variableCount;
   const int order = HistoryOrder(settings);
   const long listEvery = std::max(settings.Einterno, 1L);
+  const long lastPoint = settings.totalSteps;
   long untilRow = 0;  // points left before the next listed one
-  for (long point = 0; point <= settings.totalSteps; ++point) {
+  double rowTime = 0;  // time and index of the last listed point
+  int rowIndex = 0;
+  monitor.Begin(lastPoint + 1, double(lastPoint) * settings.internalStep);
+  const auto finish = [&](RunOutcome outcome, long pointsDone) {
+    monitor.End(outcome == RunOutcome::kSucceeded     ? RunState::kSucceeded
+                : outcome == RunOutcome::kInterrupted ? RunState::kInterrupted
+                                                      : RunState::kFailed,
+                pointsDone, rowTime);
+    return outcome;
+  };
+  for (long point = 0; point <= lastPoint; ++point) {
     engine.AnalysisIndex = int(point);
     engine.IterationCount = 0;
     engine.RestartCount = 0;
     engine.FirstIteration = true;
-    if (SolvePoint(circuit, engine, settings, controls, log) != PointOutcome::kConverged) {
+    if (SolvePoint(circuit, engine, settings, controls, log, &monitor) !=
+        PointOutcome::kConverged) {
       if (!table.Close()) LogWriteError(settings, log);
-      return RunOutcome::kFailed;
+      return finish(RunOutcome::kFailed, point);
     }
     RecordPointStatistics(engine);
     UpdateHistory(engine, n, order);
@@ -122,20 +142,32 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
       if (!table.Good()) {
         LogWriteError(settings, log);
         (void)table.Close();
-        return RunOutcome::kFailed;
+        return finish(RunOutcome::kFailed, point);
       }
       untilRow = listEvery;
+      rowTime = engine.CurrentTime;
+      rowIndex = engine.AnalysisIndex;
     }
     --untilRow;
+    if (monitor.StopRequested() && point < lastPoint) {
+      if (!table.Close()) {
+        LogWriteError(settings, log);
+        return finish(RunOutcome::kFailed, point + 1);
+      }
+      log.log_message(
+          "Análise interrompida pelo usuário em t=%g (#%d). Resultados parciais salvos em %s.",
+          rowTime, rowIndex, settings.Etabela.c_str());
+      return finish(RunOutcome::kInterrupted, point + 1);
+    }
     engine.CurrentTime += settings.internalStep;
   }
 
   if (!table.Close()) {
     LogWriteError(settings, log);
-    return RunOutcome::kFailed;
+    return finish(RunOutcome::kFailed, lastPoint + 1);
   }
   LogStatistics(engine, settings, log);
   log.log_message("Terminado com sucesso em %g s. Resultados salvos em %s.",
                   double(engine.clock() - engine.stats.StartClock), settings.Etabela.c_str());
-  return RunOutcome::kSucceeded;
+  return finish(RunOutcome::kSucceeded, lastPoint + 1);
 }

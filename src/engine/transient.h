@@ -8,14 +8,23 @@
 #include "engine/engine_state.h"
 
 class MessageLog;
+class RunMonitor;
 struct ParametersControls;
 
 enum class RunOutcome {
   kNotStarted,  // ended before the result table was opened
   kFailed,      // table opened; ended by a zero pivot, non-convergence or a write error
   kSucceeded,   // "Terminado com sucesso ..."
+  kInterrupted, // table opened; stopped on request after a whole point, rows so far kept
 };
 
-// Logs "Calculando...", runs the analysis and writes settings.Etabela.
+// Logs "Calculando...", runs the analysis and writes settings.Etabela. The monitor is ticked
+// at every Newton-Raphson iteration; when it asks for a stop, the run ends after the point
+// being solved: the table keeps its rows and is closed, and the log says so with the time
+// and index of the last row.
+RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                        const ParametersControls& controls, MessageLog& log,
+                        RunMonitor& monitor);
+// The same with a monitor that never stops the run.
 RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& settings,
                         const ParametersControls& controls, MessageLog& log);

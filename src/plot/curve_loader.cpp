@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "foundation/run_monitor.h"
 #include "plot/text_format.h"
 
 namespace {
@@ -219,7 +220,7 @@ bool NumberedColumns(Curve& curve, MessageLog& log) {
 }
 
 // Reads the table of curve number i into its slot. False after a message that ends the load.
-bool ReadTable(PlotState& plot, int i, MessageLog& log) {
+bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   Curve& curve = plot.table->curves[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
@@ -244,6 +245,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log) {
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
   while (rows < kMaxCurvePoints && ReadLine(table, buffer)) {
+    monitor.Tick(0, 0);  // the windows are serviced at intervals
     ++linesRead;
     const int row = rows + 1;
     Words words(buffer);
@@ -369,7 +371,7 @@ bool ParseCurveList(PlotState& plot, MessageLog& log) {
 bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
   CurveTable& table = *plot.table;
   for (int i = 1; i <= table.curveCount; ++i)
-    if (!ReadTable(plot, i, log)) return false;
+    if (!ReadTable(plot, i, log, host.Monitor())) return false;
 
   // Currents (the columns named "j...") are rescaled by the current multiplier.
   ReadScaleBox(plot.Efatori, table.currentMultiplier);
@@ -415,6 +417,17 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
 }
 
 bool LoadCurves(PlotState& plot, MessageLog& log, WindowHost& host) {
+  // The windows stay live while the tables are read (see ReadTable): no run may rewrite a
+  // table meanwhile, and a run in progress may be writing one now.
+  if (host.Monitor().Running()) {
+    log.log_message("Uma análise está em andamento; \"Plotar\" não foi executado.");
+    return false;
+  }
+  if (const char* work = host.Monitor().Work()) {
+    log.log_message("\"%s\" está em andamento; \"Plotar\" não foi executado.", work);
+    return false;
+  }
+  const LongWork plotting(host.Monitor(), "Plotar");
   plot.table->curvesLoaded = false;
   plot.table->curveCount = 0;
   if (!ParseCurveList(plot, log)) return false;

@@ -4,6 +4,7 @@
 
 #include "plot/curve_loader.h"
 #include "plot/graph_painter.h"
+#include "plot/log_axis.h"
 #include "plot/text_format.h"
 
 namespace {
@@ -38,8 +39,8 @@ void Zoom(PlotState& plot) {
   g.savedScalesValid = true;
   const auto apply = [&g](const CurveMapEntry& m, double& xMin, double& xMax, double& yMin,
                           double& yMax) {
-    xMin = (g.x0 - m.bx) / m.ax;
-    xMax = (g.x1 - m.bx) / m.ax;
+    xMin = UnmapX(m, g.x0);
+    xMax = UnmapX(m, g.x1);
     yMin = (g.y1 - m.by) / m.ay;
     yMax = (g.y0 - m.by) / m.ay;
   };
@@ -79,6 +80,7 @@ GraphKeyResult GraphKeyPress(PlotState& plot, char key) {
   PlotScalesT& s = plot.table->PlotScales;
   const double r = s.xMax - s.xMin, q = s.yMax - s.yMin;
   GraphKeyResult result{true, false};
+  if (plot.CBlogf.Checked() && LogXKey(s, key)) return result;
   switch (key) {
     case 'a': s.xMax = s.xMin + 0.5 * r; break;
     case 'r': s.xMax = s.xMin + 2 * r; break;
@@ -129,7 +131,7 @@ NearestPoint FindNearestPoint(const PlotState& plot, int x, int y) {
     const Curve& c = table.curves[size_t(i)];
     for (int j = 1; j <= c.rowCount; ++j) {
       const double vx = c.xData[size_t(j)], vy = c.yData[size_t(j)];
-      if (!std::isfinite(vx) || !std::isfinite(vy)) continue;
+      if (!Drawn(plot.graph.CurveMap[size_t(i)], vx, vy)) continue;
       const double dx = MapX(plot.graph, i, vx) - x, dy = MapY(plot.graph, i, vy) - y;
       const double distance = std::sqrt(dx * dx + dy * dy);
       if (distance < bestDistance) {
@@ -176,12 +178,13 @@ bool GraphMouseMove(PlotState& plot, int x, int y) {
   if (g.dragging) {
     g.x1 = x;
     g.y1 = y;
-    const double dX = (g.x1 - g.x0) / m.ax, dY = (g.y0 - g.y1) / m.ay;
+    const double dX = m.logX ? UnmapX(m, g.x1) - UnmapX(m, g.x0) : (g.x1 - g.x0) / m.ax;
+    const double dY = (g.y0 - g.y1) / m.ay;
     g.StatusBar1.SetText(FormatText("dX=%g (%g Hz) dY=%g", dX, dX != 0 ? 1 / dX : 0.0, dY));
     return true;
   }
   if (!plot.CBauto.Checked() && g.imageCacheValid)
-    g.StatusBar1.SetText(FormatText("X=%g Y=%g", (x - m.bx) / m.ax, (y - m.by) / m.ay));
+    g.StatusBar1.SetText(FormatText("X=%g Y=%g", UnmapX(m, x), (y - m.by) / m.ay));
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "plot/log_axis.h"
 #include "plot/text_format.h"
 #include "plot/text_placement.h"
 
@@ -37,7 +38,13 @@ void PaintLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e) {
   }
 }
 
-// One curve as polylines broken at the points that are not drawn (non-finite values).
+// The pixel of a drawn point of a curve: MapX and MapY on the curve's map.
+Point Pixel(const CurveMapEntry& m, double x, double y) {
+  return {ToPixel(m.ax * (m.logX ? std::log10(x) : x) + m.bx), ToPixel(m.ay * y + m.by)};
+}
+
+// One curve as polylines broken at the points that are not drawn (non-finite values, and
+// x not above 0 on a logarithmic axis).
 //
 // A curve of many points maps most of them onto the pixel of the point before (200000
 // points across 600 columns). Such a point is left out of its polyline: the piece it would
@@ -67,11 +74,11 @@ void PaintCurve(PlotState& plot, Canvas& c, int i, CurvePoints points) {
   const double* const ys = curve.yData.data();
   for (int j = 1; j <= curve.rowCount; ++j) {
     const double x = xs[j], y = ys[j];
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    if (!Drawn(m, x, y)) {
       flush();
       continue;
     }
-    const Point p{ToPixel(m.ax * x + m.bx), ToPixel(m.ay * y + m.by)};
+    const Point p = Pixel(m, x, y);
     if (points == CurvePoints::kThinned && n >= 2 && p == run[n - 1] &&
         unsigned(p.x) < unsigned(width) &&
         unsigned(p.y) < unsigned(height)) {
@@ -89,8 +96,8 @@ void PaintCurve(PlotState& plot, Canvas& c, int i, CurvePoints points) {
   bool any = false;
   for (int j = 1; j <= curve.rowCount; ++j) {
     const double x = xs[j], y = ys[j];
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    const Point p{ToPixel(m.ax * x + m.bx), ToPixel(m.ay * y + m.by)};
+    if (!Drawn(m, x, y)) continue;
+    const Point p = Pixel(m, x, y);
     if (points == CurvePoints::kThinned && any && p == last) continue;  // over itself
     c.Rectangle({p.x - 2, p.y - 2}, {p.x + 2, p.y + 2});
     last = p;
@@ -108,7 +115,13 @@ int ToPixel(double v) {
 
 int MapX(const GraphState& graph, int curve, double x) {
   const CurveMapEntry& m = graph.CurveMap[size_t(curve)];
+  if (m.logX) return ToPixel(m.ax * std::log10(x) + m.bx);
   return ToPixel(m.ax * x + m.bx);
+}
+
+bool Drawn(const CurveMapEntry& m, double x, double y) {
+  if (m.logX) return x > 0 && std::isfinite(x) && std::isfinite(y);
+  return std::isfinite(x) && std::isfinite(y);
 }
 
 int MapY(const GraphState& graph, int curve, double y) {
@@ -152,13 +165,15 @@ void PaintGraph(PlotState& plot, Canvas& c, CurvePoints points) {
   if (!table.curvesLoaded) return;
 
   const bool ownScales = plot.CBauto.Checked();
-  for (int i = 1; i <= table.curveCount; ++i) {
+  // The logarithmic frequency axis paints its own maps, labels and grid.
+  const bool logScales = plot.CBlogf.Checked() && PaintLogScales(plot, c, e);
+  for (int i = 1; !logScales && i <= table.curveCount; ++i) {
     const Curve& curve = table.curves[size_t(i)];
     const PlotScalesT& s = table.PlotScales;
     g.CurveMap[size_t(i)] = ownScales ? MapFor(curve.xMin, curve.xMax, curve.yMin, curve.yMax, e)
                                       : MapFor(s.xMin, s.xMax, s.yMin, s.yMax, e);
   }
-  if (!ownScales) PaintLabelsAndGrid(plot, c, e);
+  if (!ownScales && !logScales) PaintLabelsAndGrid(plot, c, e);
 
   c.SetPen(g.PlotColors.foreground);
   c.Line({e.L, e.B}, {e.R, e.B});

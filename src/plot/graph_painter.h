@@ -18,6 +18,8 @@ inline PlotEdges EdgesOf(int width, int height) { return {75, width - 10, 10, he
 // -32000 (NaN included) become -32000, then 0.5 is added and the result truncated.
 int ToPixel(double v);
 int MapX(const GraphState& graph, int curve, double x);
+// Whether a point of a curve is drawn: finite, and with x above 0 on a logarithmic axis.
+bool Drawn(const CurveMapEntry& m, double x, double y);
 int MapY(const GraphState& graph, int curve, double y);
 
 // The map that puts the minimum on the bottom or left edge and the maximum on the top or

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The floor a frequency table writes for a magnitude of zero, dB.
+constexpr double kMagnitudeFloorDb = -400;
+
 constexpr int kPictureWidth = 696, kPictureHeight = 480;
 
 // The words of a table's heading line.
@@ -44,6 +47,16 @@ bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::s
     app.log.log_message("Arquivo %s não encontrado.", table.c_str());
     return false;
   }
+  // A frequency table ("f", then dB and phase of every unknown) gives its Bode plot: the
+  // magnitudes in dB of the node voltages on the logarithmic axis.
+  const bool bode = heading.size() > 1 && heading[0] == "f" && heading[1].rfind("dB(", 0) == 0;
+  if (bode) {
+    std::vector<std::string> magnitudes{heading[0]};
+    for (size_t k = 1; k < heading.size(); ++k)
+      if (heading[k].rfind("dB(", 0) == 0 && heading[k].rfind("dB(j", 0) != 0)
+        magnitudes.push_back(heading[k]);
+    heading = magnitudes;
+  }
   size_t end = 1;
   while (end < heading.size() && heading[end][0] != 'j') ++end;
   if (end <= 1) {
@@ -64,6 +77,7 @@ bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::s
   plot.CBauto.SetChecked(false);
   plot.CBescalas.SetChecked(false);
   plot.CBmarcar.SetChecked(false);
+  plot.CBlogf.SetChecked(bode);
   CurveTable& curves = *plot.table;
   curves.curvesLoaded = false;
   curves.curveCount = int(end) - 1;
@@ -74,6 +88,18 @@ bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::s
     curve.yName.Set(heading[size_t(i)]);
   }
   if (!ReadCurveTables(plot, app.log, app.host)) return false;
+  if (bode) {
+    // Nodes that no excitation reaches (the supplies) sit at the magnitude floor and would
+    // only squash the scale: they are left out when anything else remains.
+    int kept = 0;
+    for (int i = 1; i <= curves.curveCount; ++i)
+      if (curves.curves[size_t(i)].yMax > kMagnitudeFloorDb)
+        curves.curves[size_t(++kept)] = curves.curves[size_t(i)];
+    if (kept > 0 && kept < curves.curveCount) {
+      curves.curveCount = kept;
+      if (!ReadCurveTables(plot, app.log, app.host)) return false;
+    }
+  }
 
   // Painting text needs a GUI application; batch mode may not have made one.
   int argc = 1;

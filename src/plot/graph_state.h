@@ -13,8 +13,10 @@
 #include "plot/curve_table.h"
 
 // A point (x, y) of a curve lies at column ax*x + bx and row ay*y + by of the paint box.
+// With logX (the logarithmic frequency axis), the column is ax*log10(x) + bx.
 struct CurveMapEntry {
   double ax = 0, bx = 0, ay = 0, by = 0;
+  bool logX = false;
 };
 
 struct GraphColors {

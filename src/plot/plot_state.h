@@ -24,6 +24,7 @@ struct PlotState {
   EditModel Exmin{"0"}, Exmax{"1"}, Eymin{"-1"}, Eymax{"1"};
   EditModel Efatori{"1"};          // "Multiplicar correntes por"
   CheckModel CBmarcar{false};      // "Marcar pontos"
+  CheckModel CBlogf{false};        // "Frequência em escala logarítmica"
   EditModel Eespectro{"1"};        // "Curva #"
   FileNameModel OpenDialog1{"teste.tab"};  // TForm3's open dialog; every run sets it to its table
 

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/window_host.h"
 #include "plot/curve_loader.h"
+#include "plot/graph_input.h"
 #include "plot/file_dialog_qt.h"
 #include "plot/table_selection.h"
 
@@ -105,6 +107,7 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   Eymax = BindEdit(scalesFrame, "Eymax", plot.Eymax);
   Efatori = BindEdit(this, "Efatori", plot.Efatori);
   CBmarcar = BindCheck(this, "CBmarcar", "Marcar pontos", plot.CBmarcar);
+  CBlogf = BindCheck(this, "CBlogf", "Frequência em escala logarítmica", plot.CBlogf);
   Button2 = Button(this, "Button2", "Plotar");
   auto* spectrumFrame = new QGroupBox(this);
   Button4 = Button(spectrumFrame, "Button4", "Calcular espectro");
@@ -153,6 +156,7 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   left->addWidget(CBauto);
   left->addLayout(factor);
   left->addWidget(CBmarcar);
+  left->addWidget(CBlogf);
   left->addStretch();
   auto* right = new QVBoxLayout;
   right->addWidget(Button6);
@@ -176,6 +180,11 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   connect(Button6, &QPushButton::clicked, this, [this] { CopyScales(app_.plot); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { LoadCurves(app_.plot, app_.log, app_.host); });
+  // The graph drawn with the other axis is stale.
+  connect(CBlogf, &QCheckBox::toggled, this, [this] {
+    InvalidateCache(app_.plot.graph);
+    app_.host.Invalidate(FormId::TForm4);
+  });
   connect(Button4, &QPushButton::clicked, this,
           [this] {
             SelectSpectralCurve(app_.plot, app_.log, app_.host, app_.spectralSegments);
@@ -187,7 +196,7 @@ TForm3::~TForm3() {
   for (ControlModel* m : std::initializer_list<ControlModel*>{
            &plot.Memo1, &plot.Ecolx, &plot.Ecoly, &plot.CBnomes, &plot.CBauto, &plot.CBescalas,
            &plot.Exmin, &plot.Exmax, &plot.Eymin, &plot.Eymax, &plot.Efatori, &plot.CBmarcar,
-           &plot.Eespectro})
+           &plot.Eespectro, &plot.CBlogf})
     m->SetListener(nullptr);
 }
 

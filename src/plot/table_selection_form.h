@@ -25,6 +25,7 @@ class TForm3 : public QWidget {
   QPushButton *Button1, *Button5, *Button3, *Button6, *Button2, *Button4;
   QLineEdit *Ecolx, *Ecoly, *Exmin, *Exmax, *Eymin, *Eymax, *Efatori, *Eespectro;
   QCheckBox *CBnomes, *CBauto, *CBescalas, *CBmarcar;
+  QCheckBox* CBlogf;  // "Frequência em escala logarítmica"
   QFileDialog* OpenDialog1;
 
  private:

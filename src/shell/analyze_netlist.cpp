@@ -7,6 +7,7 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "frequency/frequency_analysis.h"
 #include "foundation/window_host.h"
 #include "shell/app.h"
 
@@ -60,11 +61,22 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
     dot = FirstNameDot(names.netlist);
   }
   names.table = names.netlist.substr(0, dot) + ".tab";
+  names.frequencyTable = names.netlist.substr(0, dot) + ".ac.tab";
   return names;
 }
 
 bool RefuseWhileRunWaits(App& app) {
+  if (const char* work = app.host.Monitor().Work()) {
+    app.log.log_message("\"%s\" está em andamento; nenhuma análise foi iniciada.", work);
+    return true;
+  }
   if (!app.runInProgress) return false;
+  if (app.host.Monitor().Running()) {
+    app.log.log_message(
+        "Uma análise está em andamento; nenhuma outra análise foi iniciada. Para pará-la, use "
+        "\"Interromper análise\" (Esc).");
+    return true;
+  }
   app.log.log_message(
       "Uma análise está esperando pelo botão \"Aplicar\" da janela \"Análise\"; nenhuma outra "
       "análise foi iniciada.");
@@ -74,6 +86,7 @@ bool RefuseWhileRunWaits(App& app) {
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
   const RunGuard guard(app.runInProgress);
+  app.host.Monitor().Reset();  // a run that ends before its time loop shows no old outcome
 
   // 1. The graph of an earlier run no longer matches the tables.
   app.host.Hide(FormId::TForm4);
@@ -112,17 +125,47 @@ RunOutcome AnalyzeNetlist(App& app) {
   // 6. Extra currents and the listing of the unknowns.
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
 
-  // 7. Run settings, from the command or the parameters window.
-  if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2, app.host,
-                          app.log, app.settings) ||
-      !CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
-    return RunOutcome::kNotStarted;
+  // 7. Run settings, from the command or the parameters window; a netlist whose only
+  // command is ".AC" has no transient analysis and waits for nothing.
+  const bool frequency = command.ac.found;
+  const bool transient = !frequency || command.commandFound || app.form1.CBignorar.Checked();
+  app.frequency.ran = false;
+  RunOutcome outcome = RunOutcome::kSucceeded;
+  if (transient) {
+    if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
+                            app.host, app.log, app.settings) ||
+        !CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
+      return RunOutcome::kNotStarted;
 
-  // 8. The transient analysis and its result table.
-  const RunOutcome outcome =
-      RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log);
+    // 8. The transient analysis and its result table.
+    outcome = RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log,
+                           app.host.Monitor());
 
-  // 9. Plotting offers the fresh table, whether the run succeeded or not.
-  if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
-  return outcome;
+    // 9. Plotting offers the fresh table, whether the run succeeded or not.
+    if (outcome != RunOutcome::kNotStarted)
+      app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
+    // A run the user, the window's closing or a signal stopped goes no further.
+    if (!frequency || outcome == RunOutcome::kNotStarted || outcome == RunOutcome::kInterrupted)
+      return outcome;
+  }
+  // Without a transient analysis, the operating point takes the window's settings as they
+  // stand.
+  const RunSettings* settings = &app.settings;
+  if (!transient) {
+    ReadFrequencySettings(app.form2, app.frequency.settings);
+    if (!CheckGminSettings(app.frequency.settings, app.circuit.hasNonlinear, app.log))
+      return RunOutcome::kNotStarted;
+    settings = &app.frequency.settings;
+  }
+
+  // 10. The frequency analysis, from the operating point, and its table.
+  app.frequency.ran = true;
+  app.frequency.tableName = names.frequencyTable;
+  const RunOutcome ac = RunFrequencyAnalysis(app.circuit, app.engine, app.frequency, command.ac,
+                                             *settings, app.form2, app.log,
+                                             names.frequencyTable);
+  if (ac != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(names.frequencyTable);
+  if (ac == RunOutcome::kSucceeded) return outcome;
+  return ac == RunOutcome::kFailed || outcome == RunOutcome::kFailed ? RunOutcome::kFailed
+                                                                     : RunOutcome::kNotStarted;
 }

@@ -7,20 +7,23 @@
 struct App;
 
 // The netlist name with ".net" added when it has no "." of its own, and the result-table
-// name: the netlist name up to its first "." plus ".tab". A "." or ".." path component
-// does not count as a dot for either rule.
+// name: the netlist name up to its first "." plus ".tab" (and the frequency analysis's,
+// plus ".ac.tab"). A "." or ".." path component does not count as a dot for either rule.
 struct RunFileNames {
   std::string netlist;
   std::string table;
+  std::string frequencyTable;
 };
 RunFileNames DeriveFileNames(const std::string& dialogName);
 
-// While a run waits for "Aplicar" (the only time the windows are live during a run), a
-// command that would start another run logs why nothing starts and returns true.
+// While a run is in progress (its time loop services the windows at intervals) or waits for
+// "Aplicar", a command that would start another run logs why nothing starts and returns true.
 bool RefuseWhileRunWaits(App& app);
 
 // One complete analysis of the current netlist (OpenDialog1 of the main window): closes the
 // graph window, resets the tables, opens the netlist, reads it, assigns the extra currents,
-// fixes the run settings and runs the transient analysis. The netlist file is opened and
+// fixes the run settings and runs the transient analysis, then the frequency analysis when
+// the netlist holds ".AC" (alone when it holds no ".TRAN" and "Ignorar linha de comando" is
+// unchecked). kSucceeded only when every analysis succeeded. The netlist file is opened and
 // closed here; ReadNetlist reads it and leaves it open.
 RunOutcome AnalyzeNetlist(App& app);

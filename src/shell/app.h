@@ -10,6 +10,7 @@
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "frequency/frequency_state.h"
 #include "foundation/controls.h"
 #include "foundation/message_log.h"
 #include "plot/plot_context.h"
@@ -39,6 +40,7 @@ struct App {
   Circuit circuit;
   Engine engine;
   RunSettings settings;
+  FrequencyState frequency;
   AnalysisCommand command;  // the values of the ".TRAN" lines, kept from run to run
   PlotState plot;
   SpectrumState spectrum;

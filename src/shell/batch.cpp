@@ -1,18 +1,116 @@
 #include "shell/batch.h"
 
-#include <cstdio>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
+
+#include "foundation/run_monitor.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
 
+namespace {
+
+// SIGINT and SIGTERM stay blocked for the whole batch run, so that they never interrupt a
+// write: they wait as pending signals, which the monitor takes at each service (and once
+// more after the run) and turns into a stop request. Nothing is shared with a handler.
+class BlockedStopSignals {
+ public:
+  BlockedStopSignals() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    sigprocmask(SIG_BLOCK, &signals_, &previous_);
+  }
+  ~BlockedStopSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  BlockedStopSignals(const BlockedStopSignals&) = delete;
+  BlockedStopSignals& operator=(const BlockedStopSignals&) = delete;
+
+  // The stop that a pending SIGINT or SIGTERM asks for (the signal taken), or kNone.
+  StopReason TakePending() const {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return StopReason::kNone;
+    for (const int signal : {SIGINT, SIGTERM}) {
+      if (sigismember(&pending, signal) != 1) continue;
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signal);
+      const timespec now{0, 0};
+      (void)sigtimedwait(&one, nullptr, &now);
+      return signal == SIGINT ? StopReason::kInterruptSignal : StopReason::kTerminateSignal;
+    }
+    return StopReason::kNone;
+  }
+
+ private:
+  sigset_t signals_{};
+  sigset_t previous_{};
+};
+
+// Batch mode's monitor: takes the stop signals and, when standard error is a terminal,
+// keeps one progress line there, redrawn at most ten times a second and erased at the end.
+class TerminalMonitor : public RunMonitor {
+ public:
+  explicit TerminalMonitor(const BlockedStopSignals& signals)
+      : signals_(signals), drawProgress_(isatty(STDERR_FILENO) == 1) {}
+
+  // Before a log line: a progress line on the same terminal would be mixed into it. The
+  // next service draws it again below.
+  void ClearLine() {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+    drawn_ = false;
+  }
+
+ protected:
+  void Service() override {
+    if (const StopReason reason = signals_.TakePending(); reason != StopReason::kNone)
+      RequestStop(reason);
+    if (!drawProgress_) return;
+    if (!Running()) {
+      ClearLine();
+      return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+    lastDraw_ = now;
+    char line[160];
+    FormatProgressLine(Progress(), line, sizeof line);
+    std::fprintf(stderr, "\r%s\033[K", line);
+    drawn_ = true;
+  }
+
+ private:
+  const BlockedStopSignals& signals_;
+  bool drawProgress_;
+  bool drawn_ = false;
+  Clock::time_point lastDraw_{};
+};
+
+class TerminalHost : public BatchHost {
+ public:
+  explicit TerminalHost(const BlockedStopSignals& signals) : monitor_(signals) {}
+  RunMonitor& Monitor() override { return monitor_; }
+  TerminalMonitor& Terminal() { return monitor_; }
+
+ private:
+  TerminalMonitor monitor_;
+};
+
+}  // namespace
+
 int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
-  BatchHost host;
+  const BlockedStopSignals signals;
+  TerminalHost host(signals);
   std::unique_ptr<App> app = MakeApp(host);
   app->log.SetKeepLines(false);
-  app->log.AddObserver([](const std::string& line) {
+  // Line by line: a run killed from outside still leaves every line it logged.
+  app->log.AddObserver([&host](const std::string& line) {
+    host.Terminal().ClearLine();
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+    std::fflush(stdout);
   });
   for (const auto& [name, value] : cl.sets) {
     if (!SetParameterControl(app->form2, name, value)) {
@@ -24,8 +122,23 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   app->form1.CBignorar.SetChecked(cl.ignoreCommand);
   app->form1.OpenDialog1.SetFileName(cl.netlist);
   const RunOutcome outcome = AnalyzeNetlist(*app);
+  // A signal that came outside the time loop (while reading, or after the last point)
+  // ends the program the same way.
+  if (const StopReason late = signals.TakePending(); late != StopReason::kNone)
+    host.Monitor().RequestStop(late);
+  std::fflush(stdout);
+  switch (host.Monitor().Reason()) {
+    case StopReason::kInterruptSignal:
+      return kExitInterrupted;
+    case StopReason::kTerminateSignal:
+      return kExitTerminated;
+    default:
+      break;
+  }
   bool ok = outcome == RunOutcome::kSucceeded;
-  if (ok && afterRun) ok = afterRun(*app, app->settings.Etabela);
+  // The graph of a netlist with ".AC" is its Bode plot.
+  if (ok && afterRun)
+    ok = afterRun(*app, app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
   std::fflush(stdout);
   return ok ? kExitSuccess : kExitRunFailed;
 }

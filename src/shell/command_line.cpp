@@ -63,4 +63,6 @@ const char* const kUsageText =
     "       e com t o programa termina depois da análise.\n"
     "     vorn --batch NETLIST [--set CONTROLE=VALOR]... [--ignore-command] [--png ARQUIVO]\n"
     "       analisa o NETLIST sem janelas, com as mensagens na saída padrão.\n"
-    "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso, 2 uso incorreto.\n";
+    "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso ou interrompida,\n"
+    "2 uso incorreto; com --batch, 130 e 143 para uma análise interrompida por SIGINT (Ctrl+C)\n"
+    "ou SIGTERM.\n";

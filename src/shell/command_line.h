@@ -28,3 +28,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitRunFailed = 1;
 inline constexpr int kExitUsage = 2;
+// Batch mode stopped by SIGINT or SIGTERM (128 + the signal's number, as shells report it).
+inline constexpr int kExitInterrupted = 130;
+inline constexpr int kExitTerminated = 143;

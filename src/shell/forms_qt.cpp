@@ -1,5 +1,7 @@
 #include "shell/forms_qt.h"
 
+#include <QPointer>
+
 #include "circuit/parameters_form.h"
 #include "plot/graph_form.h"
 #include "plot/table_selection_form.h"
@@ -17,7 +19,14 @@ std::unique_ptr<TForm1> CreateForms(App& app, QtWindowHost& host) {
   auto form1 = std::make_unique<TForm1>(app);
   host.Register(FormId::TForm1, form1.get());
   TForm1* owner = form1.get();
-  host.Register(FormId::TForm2, new TForm2(app.form2, owner));
+  auto* form2 = new TForm2(app.form2, owner);
+  host.Register(FormId::TForm2, form2);
+  const int listener = host.Monitor().AddListener(
+      [form2 = QPointer<TForm2>(form2)](const RunProgress& progress) {
+        if (form2) form2->ShowRunInProgress(progress.Running());
+      });
+  QObject::connect(form2, &QObject::destroyed,
+                   [&host, listener] { host.Monitor().RemoveListener(listener); });
   host.Register(FormId::TForm3, new TForm3(app, owner));
   host.Register(FormId::TForm4, new TForm4(app, owner));
   host.Register(FormId::TForm5, new TForm5(app, owner));

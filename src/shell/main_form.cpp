@@ -4,11 +4,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTimer>
 
+#include "foundation/run_monitor.h"
 #include "foundation/window_host.h"
 #include "plot/file_dialog_qt.h"
 #include "shell/analyze_netlist.h"
@@ -47,10 +52,37 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   OpenDialog1->setNameFilter("netlists (*.net)");
 
   BuildMenu();
+  BuildStatusBar();
+  runListener_ = app_.host.Monitor().AddListener(
+      [this](const RunProgress& progress) { ShowProgress(progress); });
   StartMessageLog(app_.log);
 }
 
-TForm1::~TForm1() { app_.log.RemoveObserver(logObserver_); }
+TForm1::~TForm1() {
+  app_.host.Monitor().RemoveListener(runListener_);
+  app_.log.RemoveObserver(logObserver_);
+}
+
+void TForm1::BuildStatusBar() {
+  QStatusBar* StatusBar1 = statusBar();
+  StatusBar1->setObjectName("StatusBar1");
+  ProgressBar1 = new QProgressBar;
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setMaximumWidth(160);
+  StatusText1 = new QLabel;
+  StatusText1->setObjectName("StatusText1");
+  StatusBar1->addWidget(ProgressBar1);
+  StatusBar1->addWidget(StatusText1, 1);
+}
+
+void TForm1::ShowProgress(const RunProgress& progress) {
+  ProgressBar1->setValue(progress.Percent());
+  StatusText1->setText(QString::fromStdString(RunStatusText(progress)));
+  setWindowTitle(QString::fromStdString(RunTitle(progress)));
+  Interromper1_->setEnabled(progress.Running());
+}
 
 void TForm1::BuildMenu() {
   QMenuBar* MainMenu1 = menuBar();
@@ -64,6 +96,11 @@ void TForm1::BuildMenu() {
 
   QMenu* arquivo = MainMenu1->addMenu("Arquivo");
   item(arquivo, "Abrir1", "Abrir", &TForm1::Abrir1Click);
+  Interromper1_ = item(arquivo, "Interromper1", QString::fromUtf8("Interromper análise"),
+                       &TForm1::Interromper1Click);
+  Interromper1_->setShortcut(QKeySequence(Qt::Key_Escape));
+  Interromper1_->setShortcutContext(Qt::WindowShortcut);
+  Interromper1_->setEnabled(false);
   item(arquivo, "Sair1", "Sair", &TForm1::Sair1Click);
   item(MainMenu1, "Reanalisar2", "Reanalisar", &TForm1::Reanalisar2Click);
   item(MainMenu1, "Grficos1", QString::fromUtf8("Gráficos"), &TForm1::Grficos1Click);
@@ -96,6 +133,8 @@ void TForm1::Abrir1Click() {
   app_.form1.OpenDialog1.SetFileName(files.first().toStdString());
   (void)AnalyzeNetlist(app_);
 }
+
+void TForm1::Interromper1Click() { app_.host.Monitor().RequestStop(StopReason::kUser); }
 
 void TForm1::Sair1Click() {
   exitRequested_ = true;
@@ -131,7 +170,8 @@ void TForm1::RunStartupCommand() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing the main window ends the program, also while a run waits for "Aplicar" (that
-  // run gives up; a command-line run with "t" then still sets the exit status).
+  // run gives up) or is in its time loop (it stops at its next time point); a command-line
+  // run with "t" then still sets the exit status.
   app_.host.RequestEnd();
   if (!exitRequested_) QCoreApplication::exit(kExitSuccess);
   event->accept();

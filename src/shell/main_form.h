@@ -5,11 +5,15 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 struct App;
+struct RunProgress;
 
 // The main window "VORN": the menu MainMenu1, the message log Memo1 and the netlist dialog
-// OpenDialog1. Closing it ends the program.
+// OpenDialog1, and a status bar with the progress of a run. Closing it ends the program (a
+// run in progress stops at its next time point).
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -22,9 +26,12 @@ class TForm1 : public QMainWindow {
 
   QPlainTextEdit* Memo1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;  // share of the time points done
+  QLabel* StatusText1 = nullptr;         // simulated time, elapsed and left; then the outcome
 
  public slots:
   void Abrir1Click();
+  void Interromper1Click();
   void Sair1Click();
   void Reanalisar2Click();
   void Grficos1Click();
@@ -41,11 +48,15 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildMenu();
+  void BuildStatusBar();
+  void ShowProgress(const RunProgress& progress);
   void RunStartupCommand();
 
   App& app_;
   int logObserver_ = 0;
+  int runListener_ = 0;
   QAction* CBignorar_ = nullptr;
+  QAction* Interromper1_ = nullptr;
   bool hasStartupCommand_ = false;
   std::string startupNetlist_;
   bool startupTerminate_ = false;

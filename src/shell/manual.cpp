@@ -84,6 +84,8 @@ Porta NXOR:                [<nome> (campos como na porta AND)
 Comentário:                *<comentário>
 Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
                            internos> [UIC]]
+Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
+                           <f final>
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>
@@ -128,6 +130,8 @@ tabelas salvas.
 
 Menu da janela principal:
   Arquivo/Abrir     escolhe um netlist e faz a sua análise.
+  Arquivo/Interromper análise (Esc)
+                    para a análise em andamento (veja abaixo).
   Arquivo/Sair      termina o programa.
   Reanalisar        analisa de novo o netlist atual (por exemplo, depois de
                     editá-lo ou de mudar os parâmetros).
@@ -150,6 +154,27 @@ parâmetros usados e, no final, "Terminado com sucesso em ... s. Resultados
 salvos em ...". Se o netlist não tem comando .TRAN, a janela "Análise" é
 aberta e a análise espera até que o botão "Aplicar" seja pressionado.
 Enquanto uma análise espera, outra análise não pode ser iniciada.
+
+Andamento de uma análise: as janelas continuam respondendo durante a
+análise. A barra de estado da janela principal mostra a parte dos pontos
+já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
+tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
+No final, a barra de estado diz como a análise terminou e quanto durou.
+Durante a análise, comandos que iniciariam outra análise (Abrir,
+Reanalisar) ou "Plotar" não são executados (uma linha na janela diz por
+quê), e as opções da janela "Análise" que a análise lê enquanto roda
+("Capacitores B. E. em vez de F. E.", "Montar condutor em // com diodos",
+"Listar soluções da análise #" e "Fator dividindo gmin") ficam desabilitadas
+até o fim. "Plotar" também mantém as janelas respondendo enquanto lê as
+tabelas, e nenhuma análise começa nesse meio tempo.
+
+Para parar uma análise: Arquivo/Interromper análise, ou a tecla Esc na
+janela principal. A análise termina depois do ponto que está calculando;
+as linhas já escritas ficam na tabela, que é fechada inteira, e a mensagem
+"Análise interrompida pelo usuário em t=... (#...). Resultados parciais
+salvos em ..." dá o tempo e o número da última linha da tabela. Fechar a
+janela principal ou Arquivo/Sair também param a análise e terminam o
+programa.
 
 A tabela tem o nome do netlist até o primeiro "." mais .tab (amp.net gera
 amp.tab) quando os parâmetros vêm do comando .TRAN, e o nome do campo
@@ -365,6 +390,61 @@ análise. "Montar condutor em // com diodos:" coloca uma
 condutância em paralelo com cada junção. No final, o programa mostra o
 número máximo de iterações e o uso dos recursos de convergência.
 
+Resposta em frequência (comando .AC):
+
+.AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial> <f final> pede a análise de
+pequenos sinais: o ganho e a fase de cada variável em função da frequência,
+para diagramas de Bode. As palavras podem estar em maiúsculas ou minúsculas
+(.ac v1 dec 10 1 1e6).
+  <fonte>   uma fonte independente V ou I do netlist. Na análise ela vale
+            1 com fase 0; todas as outras fontes independentes valem 0.
+  DEC       <pontos> frequências por década;
+  OCT       <pontos> frequências por oitava;
+  LIN       <pontos> frequências ao todo, igualmente espaçadas.
+A primeira frequência é <f inicial> e a última é sempre <f final> (em DEC e
+OCT o último intervalo pode ser menor). São no máximo 100000 frequências.
+Exemplo: .AC V1 DEC 10 10 1e6 dá 51 frequências, de 10 Hz a 1 MHz.
+
+Primeiro é calculado o ponto de operação: a análise inicial em t=0, sem
+condições iniciais (UIC é ignorado), com os capacitores como condutâncias e
+os indutores como resistências de "Gcapacitor e Rindutor no cálculo do ponto
+de operação:", por Newton-Raphson com os recursos de convergência e as
+fontes nos seus valores em t=0. Depois cada elemento entra com o seu modelo
+linearizado nesse ponto (diodos, transistores, resistores não lineares...;
+chaves e diodos ideais ficam no estado do ponto de operação), e os
+elementos reativos com as suas impedâncias: jwC nos capacitores (também os
+capacitores dos semicondutores e das portas), jwL nos indutores L, X e nos
+acoplamentos K (jwM), o capacitor B com a capacitância do seu controle no
+ponto de operação, e o transformador ideal como no tempo. Em cada
+frequência o sistema complexo é resolvido por Gauss-Jordan com o mesmo
+pivoteamento e as mesmas mensagens de pivot pequeno ou nulo (a análise #0 é
+o ponto de operação; a frequência k da lista é a análise # k).
+
+A tabela tem o nome do netlist até o primeiro "." mais .ac.tab (amp.net
+gera amp.ac.tab; a tabela do .TRAN não é tocada). A primeira linha tem "f"
+e, para cada variável, "dB(nome)" e "fase(nome)"; cada linha seguinte tem a
+frequência em Hz, e para cada variável o módulo em dB (20 log10 do módulo)
+e a fase em graus, entre -180 (exclusive) e 180. Um módulo nulo (ou menor
+que 1e-20) é escrito como -400 dB, com fase 0 quando é nulo. No gráfico,
+marque "Frequência em escala logarítmica" na janela "Seleção de tabelas" e
+use "f" como variável X e, por exemplo, "dB(2)" como variável Y.
+
+Um netlist pode ter .TRAN, .AC ou os dois. Com os dois, a análise no tempo é
+feita primeiro e depois a análise em frequência, cada uma com a sua tabela
+e a sua linha "Terminado com sucesso". Só com .AC, não há análise no tempo
+nem espera por "Aplicar": as opções da janela "Análise" (tolerâncias,
+convergência, gmin) valem como estiverem. "Ignorar linha de comando" só
+diz respeito ao .TRAN: marcado, a análise no tempo usa a janela "Análise"
+(esperando por "Aplicar") e a análise em frequência vem depois.
+
+Erros do comando .AC (cada um com a sua mensagem, e a análise não é feita):
+fonte que não existe no netlist, elemento que não é fonte independente,
+varredura que não é DEC, OCT nem LIN, número de pontos que não é um inteiro
+maior que 0, <f inicial> não positiva em DEC ou OCT (ou negativa em LIN),
+<f final> menor que <f inicial>, mais de 100000 frequências, LIN com 1 ponto
+e frequências diferentes, número errado de campos, e f=0 num circuito com
+indutor X (cuja admitância seria infinita).
+
 Gráficos:
 
 O menu Gráficos abre a janela "Seleção de tabelas". Cada linha da lista é
@@ -385,6 +465,11 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Multiplicar correntes por" multiplica as curvas cujas variáveis Y começam
                  com j minúsculo (correntes).
   "Marcar pontos" marca cada ponto com um pequeno quadrado.
+  "Frequência em escala logarítmica" desenha X em escala logarítmica (para
+                 tabelas .ac.tab): as linhas da grade caem nas décadas (e
+                 em 2..9 dentro de cada década quando há espaço), os rótulos
+                 mostram as frequências, e as teclas a, r, < e > agem sobre
+                 as décadas. Só pontos com X maior que 0 são desenhados.
   "Plotar"       lê as tabelas e abre a janela "Gráfico".
 Teclas da janela "Gráfico":
   a   reduz a escala X à metade        r   dobra a escala X
@@ -444,8 +529,9 @@ Uso com linha de comando:
 O netlist é analisado assim que a janela principal aparece (um nome sem "."
 recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
-a análise terminou com sucesso e 1 se não; nesse caso as mensagens também
-são escritas na saída padrão. Sem argumentos, nada é analisado ao iniciar.
+a análise terminou com sucesso e 1 se não (também se foi interrompida);
+nesse caso as mensagens também são escritas na saída padrão. Sem
+argumentos, nada é analisado ao iniciar.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
 aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
 escrita ao lado do netlist. Os exemplos são instalados em
@@ -458,9 +544,18 @@ Faz uma análise sem abrir janelas e escreve todas as mensagens na saída
 padrão. --set muda um controle da janela "Análise" pelo seu nome (por
 exemplo --set Etole=1e-8, --set CBUIC=0, --set RGmetodo=2; RGmetodo conta
 a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
---png salva o gráfico das tensões dos nós num arquivo PNG. Código de saída:
-0 se a análise terminou com sucesso, 1 se não, 2 para uso incorreto (opção
-ou controle desconhecido).
+--png salva o gráfico das tensões dos nós num arquivo PNG (num netlist com
+.AC, os módulos em dB das tensões dos nós em escala logarítmica de
+frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
+e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
+controle desconhecido).
+  Cada mensagem chega à saída padrão assim que é escrita, linha a linha.
+Quando a saída de erros é um terminal, uma linha de andamento é mostrada
+nela (porcentagem, tempo simulado, pontos por segundo e tempo restante),
+atualizada até 10 vezes por segundo e apagada no final; fora de um terminal
+nada é escrito na saída de erros. Ctrl+C (SIGINT) ou SIGTERM param a
+análise como "Interromper análise": a mesma mensagem, linhas inteiras, a
+tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
 )MANUAL";
 
 }  // namespace

@@ -9,6 +9,10 @@ namespace {
 size_t Slot(FormId id) { return static_cast<size_t>(id); }
 }  // namespace
 
+void QtRunMonitor::Service() {
+  if (Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void QtWindowHost::Register(FormId id, QWidget* form) { forms_[Slot(id)] = form; }
 
 QWidget* QtWindowHost::Form(FormId id) const { return forms_[Slot(id)]; }

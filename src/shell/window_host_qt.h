@@ -9,6 +9,14 @@
 
 #include "foundation/window_host.h"
 
+// The windowed program's run monitor: while a run is in its time loop (or "Plotar" reads its
+// tables), each service processes the pending window messages (menus, repaints, the log as
+// it grows).
+class QtRunMonitor : public RunMonitor {
+ protected:
+  void Service() override;
+};
+
 class QtWindowHost : public WindowHost {
  public:
   void Register(FormId id, QWidget* form);
@@ -21,11 +29,17 @@ class QtWindowHost : public WindowHost {
   // "Aplicar" sets it (true) or the program is asked to end (false).
   bool WaitForParameters(ParametersControls& controls) override;
 
-  // The program is ending (main window closed, "Sair"): a waiting run gives up.
-  void RequestEnd() override { endRequested_ = true; }
+  // The program is ending (main window closed, "Sair"): a waiting run gives up, a running
+  // one stops at its next time point.
+  void RequestEnd() override {
+    endRequested_ = true;
+    monitor_.RequestStop(StopReason::kProgramEnding);
+  }
   bool EndRequested() const { return endRequested_; }
+  RunMonitor& Monitor() override { return monitor_; }
 
  private:
+  QtRunMonitor monitor_;
   std::array<QPointer<QWidget>, 10> forms_{};
   bool endRequested_ = false;
 };

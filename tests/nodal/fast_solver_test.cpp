@@ -222,7 +222,8 @@ RunResult RunExample(const std::filesystem::path& netlist, const std::filesystem
   (void)AnalyzeNetlist(*app);
   RunResult r;
   r.log = app->log.Lines();
-  r.table = ReadFile(app->settings.Etabela);
+  // A netlist with ".AC" alone writes only its frequency table, from the operating point.
+  r.table = ReadFile(app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
   return r;
 }
 

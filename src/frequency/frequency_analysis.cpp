@@ -1,0 +1,327 @@
+#include "frequency/frequency_analysis.h"
+
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "circuit/parameters_model.h"
+#include "engine/newton.h"
+#include "engine/stamp_element.h"
+#include "foundation/message_log.h"
+
+void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings) {
+  settings.Epasso = controls.Epasso.Real();
+  settings.Einterno = controls.Einterno.Whole();
+  settings.Eordem = int(controls.Eordem.Whole());
+  settings.RGmetodo = controls.RGmetodo.ItemIndex() + 1;
+  settings.CBUIC = false;
+  // Only a pulse without a rise time reads the step at t = 0, and gives its initial value
+  // for any positive step.
+  settings.internalStep = settings.Epasso > 0 && settings.Einterno > 0
+                              ? settings.Epasso / double(settings.Einterno)
+                              : 1.0;
+  settings.EG1 = controls.EG1.Real();
+  settings.EG0 = controls.EG0.Real();
+  settings.EGdiodo = controls.EGdiodo.Real();
+  settings.Etolg = controls.Etolg.Real();
+  settings.Etole = controls.Etole.Real();
+  settings.CBbbe = controls.CBbbe.Checked();
+  settings.Einicio = controls.Einicio.Real();
+  settings.Efaixa = controls.Efaixa.Real();
+  settings.Eanalise = controls.Eanalise.Whole();
+  settings.CBusargmin = controls.CBusargmin.Checked();
+  if (!settings.CBusargmin) return;
+  settings.Egmininicial = controls.Egmininicial.Real();
+  settings.Egminfinal = controls.Egminfinal.Real();
+  settings.Efatorgmin = controls.Efatorgmin.Real();
+  settings.Efatorgminmin = controls.Efatorgminmin.Real();
+  settings.CBdetalhes = controls.CBdetalhes.Checked();
+  settings.CBgminpar = controls.CBgminpar.Checked();
+  settings.CBfontegmin = controls.CBfontegmin.Checked();
+  settings.CBgminnos = controls.CBgminnos.Checked();
+  settings.CBtodos = controls.CBtodos.Checked();
+}
+
+namespace {
+
+// The element kinds whose stamp depends on the step: the capacitor-like ones, whose matrix
+// terms go as 1/h (C, L, K, B), and the nodal inductor X, whose conductance goes as h.
+enum class StepDependence { kNone, kInverse, kProportional };
+
+StepDependence DependenceOf(char kind) {
+  switch (kind) {
+    case 'C': case 'L': case 'K': case 'B': return StepDependence::kInverse;
+    case 'X': return StepDependence::kProportional;
+    default: return StepDependence::kNone;
+  }
+}
+
+// The exciting source: the last V or I element of that name (its first letter as the
+// reader stores it). Logs why there is none.
+Element* FindSource(Circuit& circuit, const FrequencyCommand& ac, MessageLog& log) {
+  char name[sizeof ac.source];
+  for (size_t i = 0; i < sizeof name; ++i) name[i] = ac.source[i];
+  name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+  Element* source = nullptr;
+  bool named = false;
+  for (Element& e : circuit.Elements()) {
+    if (!(e.name == name)) continue;
+    named = true;
+    if (e.Kind() == 'V' || e.Kind() == 'I') source = &e;
+  }
+  if (source != nullptr) return source;
+  if (named)
+    log.log_message("O elemento %s do comando .AC não é uma fonte independente (V ou I).", name);
+  else
+    log.log_message("Fonte %s do comando .AC não encontrada.", name);
+  return nullptr;
+}
+
+// A resistor or gyrator of zero resistance has no conductance to stamp.
+bool CheckResistances(const Circuit& circuit, MessageLog& log) {
+  for (const Element& e : circuit.Elements()) {
+    const bool linearResistor = e.Kind() == 'R' && e.degree < 1;
+    if ((linearResistor || e.Kind() == 'Y') && e.value[0] == 0.0) {
+      log.log_message("O elemento %s tem resistência nula.", e.name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The initial analysis #0 at t = 0, as the transient analysis starts it.
+void StartOperatingPoint(const Circuit& circuit, Engine& engine, const RunSettings& settings) {
+  const int n = circuit.variableCount;
+  engine.system.n = n;
+  engine.PivotThreshold = settings.Etolg;
+  engine.Approximation[0] = 0;
+  for (int k = 1; k <= n; ++k) engine.Approximation[k] = settings.Einicio;
+  for (UnknownVector& row : engine.SolutionHistory) row[0] = 0;
+  engine.CurrentTime = 0;
+  engine.AnalysisIndex = 0;
+  engine.stats = RunStatistics{};
+  engine.MaxError = 0;
+  engine.WorstVariable = 0;
+  engine.NotConverged[0] = false;
+  engine.GminActive = false;
+  engine.Gmin = 0;
+  engine.GminFactor = settings.Efatorgmin;
+  engine.IterationCount = 0;
+  engine.RestartCount = 0;
+  engine.FirstIteration = true;
+}
+
+// Stamps the elements of one step dependence at the operating point (analysis 0) or, for
+// the step-dependent ones, as backward Euler would at analysis 1 with step h, into the
+// cleared nodal system.
+void StampGroup(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                const ParametersControls& controls, StepDependence group, double h) {
+  NodalSystem& s = engine.system;
+  s.n = circuit.variableCount;
+  s.Clear();
+  const bool atOperatingPoint = group == StepDependence::kNone;
+  const StampContext ctx{s,
+                         engine.Approximation,
+                         engine.SolutionHistory,
+                         0.0,
+                         atOperatingPoint ? settings.internalStep : h,
+                         atOperatingPoint ? 0 : 1,
+                         !atOperatingPoint,
+                         settings,
+                         controls,
+                         engine.random};
+  for (Element& e : circuit.Elements())
+    if (DependenceOf(e.Kind()) == group) (void)StampElement(e, ctx);
+}
+
+// matrix[column][row] = a·(system cell) + b·matrix (rows and columns 1..n).
+void Take(const NodalSystem& s, RealMatrix& matrix, double a, double b) {
+  for (int c = 1; c <= s.n; ++c)
+    for (int r = 1; r <= s.n; ++r)
+      matrix[size_t(c)][size_t(r)] =
+          a * s.Cell(r, c) + (b == 0 ? 0.0 : b * matrix[size_t(c)][size_t(r)]);
+}
+
+void Add(const RealMatrix& from, RealMatrix& to, int n) {
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) to[size_t(c)][size_t(r)] += from[size_t(c)][size_t(r)];
+}
+
+bool AnyEntry(const RealMatrix& matrix, int n) {
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r)
+      if (matrix[size_t(c)][size_t(r)] != 0.0) return true;
+  return false;
+}
+
+// The small-signal matrices at the converged operating point, from the elements' own stamps:
+// a stamp that goes as G0 + C/h gives C = M(1/2) − M(1) and G0 = 2·M(1) − M(1/2); one that
+// goes as G0 + Γ·h gives Γ = M(2) − M(1) and G0 = 2·M(1) − M(2). The excitation is the
+// stamp of the source as a DC source of 1.
+void BuildSmallSignal(Circuit& circuit, Engine& engine, FrequencyState& state,
+                      const RunSettings& settings, const ParametersControls& controls,
+                      const Element& source) {
+  const int n = circuit.variableCount;
+  // Reactive stamps at analysis 1 read the previous point: the operating point.
+  for (UnknownVector& row : engine.SolutionHistory) row = engine.Approximation;
+
+  RealMatrix& scratch = state.scratch;
+  StampGroup(circuit, engine, settings, controls, StepDependence::kNone, 0);
+  Take(engine.system, state.G, 1, 0);
+
+  StampGroup(circuit, engine, settings, controls, StepDependence::kInverse, 1.0);
+  Take(engine.system, state.C, -1, 0);        // C = −M(1)
+  Take(engine.system, scratch, 2, 0);         // 2·M(1)
+  StampGroup(circuit, engine, settings, controls, StepDependence::kInverse, 0.5);
+  Take(engine.system, state.C, 1, 1);         // C = M(1/2) − M(1)
+  Take(engine.system, scratch, -1, 1);        // 2·M(1) − M(1/2)
+  Add(scratch, state.G, n);
+
+  StampGroup(circuit, engine, settings, controls, StepDependence::kProportional, 1.0);
+  Take(engine.system, scratch, 2, 0);         // 2·M(1)
+  StampGroup(circuit, engine, settings, controls, StepDependence::kProportional, 2.0);
+  Take(engine.system, scratch, -1, 1);        // 2·M(1) − M(2)
+  Add(scratch, state.G, n);
+  Take(engine.system, state.Gamma, 1, 0);     // M(2)
+  StampGroup(circuit, engine, settings, controls, StepDependence::kProportional, 1.0);
+  Take(engine.system, state.Gamma, -1, 1);    // Γ = M(2) − M(1)
+  state.hasGamma = AnyEntry(state.Gamma, n);
+
+  // The source alone, as a DC source of 1; every other independent source is zero.
+  Element unit = source;
+  unit.y = 'D';
+  unit.value[0] = 1;
+  NodalSystem& s = engine.system;
+  s.n = n;
+  s.Clear();
+  const StampContext ctx = MakeStampContext(engine, settings, controls);
+  (void)StampElement(unit, ctx);
+  for (int r = 0; r <= n; ++r) state.excitation[size_t(r)] = r == 0 ? 0 : s.Cell(r, n + 1);
+}
+
+const char* SweepWord(FrequencySweep sweep) {
+  switch (sweep) {
+    case FrequencySweep::kDecade: return "DEC";
+    case FrequencySweep::kOctave: return "OCT";
+    default: return "LIN";
+  }
+}
+
+void LogWriteError(const std::string& tableName, MessageLog& log) {
+  log.log_message("Erro ao gravar a tabela %s. A análise foi interrompida.", tableName.c_str());
+}
+
+// The first unknown of the solution that is infinite or NaN, or 0.
+int FirstNonFinite(const ComplexSystem& s) {
+  for (int k = 1; k <= s.n; ++k)
+    if (!std::isfinite(s.SolutionRe(k)) || !std::isfinite(s.SolutionIm(k))) return k;
+  return 0;
+}
+
+}  // namespace
+
+void AssembleSmallSignal(FrequencyState& state, int n, double omega) {
+  ComplexSystem& s = state.system;
+  s.n = n;
+  const double inverse = state.hasGamma ? 1.0 / omega : 0.0;
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) {
+      s.Re(r, c) = state.G[size_t(c)][size_t(r)];
+      s.Im(r, c) = omega * state.C[size_t(c)][size_t(r)] -
+                   (state.hasGamma ? inverse * state.Gamma[size_t(c)][size_t(r)] : 0.0);
+    }
+  for (int r = 1; r <= n; ++r) {
+    s.Re(r, n + 1) = state.excitation[size_t(r)];
+    s.Im(r, n + 1) = 0;
+  }
+}
+
+RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
+                                const FrequencyCommand& ac, const RunSettings& settings,
+                                const ParametersControls& controls, MessageLog& log,
+                                const std::string& tableName) {
+  Element* source = FindSource(circuit, ac, log);
+  if (source == nullptr) return RunOutcome::kNotStarted;
+  if (!CheckResistances(circuit, log)) return RunOutcome::kNotStarted;
+  const long count = long(FrequencyCount(ac));
+  log.log_message("Análise de pequenos sinais: fonte %s, varredura %s, pontos=%ld, "
+                  "f inicial=%g Hz, f final=%g Hz.",
+                  source->name.c_str(), SweepWord(ac.sweep), ac.points, ac.fstart, ac.fstop);
+  log.log_message("Total de frequências: %ld.", count);
+  if (ac.fstart == 0) {
+    for (const Element& e : circuit.Elements())
+      if (e.Kind() == 'X') {
+        log.log_message("O indutor %s não tem admitância finita em f=0: use f inicial maior "
+                        "que 0.",
+                        e.name.c_str());
+        return RunOutcome::kNotStarted;
+      }
+  }
+
+  state.settings = settings;
+  state.settings.CBUIC = false;
+  log.log_message("Calculando...");
+  const long startClock = engine.clock();
+  const RunSettings& opSettings = state.settings;
+  StartOperatingPoint(circuit, engine, opSettings);
+  engine.stats.StartClock = startClock;
+  engine.random.Seed(std::uint32_t(engine.clock()));
+
+  FrequencyTable& table = state.table;
+  if (!table.Open(tableName)) {
+    log.log_message("Não foi possível criar a tabela %s.", tableName.c_str());
+    return RunOutcome::kNotStarted;
+  }
+  table.WriteHeader(circuit);
+
+  // The operating point: analysis #0 by Newton-Raphson and its aids.
+  if (SolvePoint(circuit, engine, opSettings, controls, log) != PointOutcome::kConverged) {
+    if (!table.Close()) LogWriteError(tableName, log);
+    return RunOutcome::kFailed;
+  }
+  const int iterations = engine.IterationCount;
+  // The reactive stamps give their backward-Euler companions, whose matrix terms are exactly
+  // C/h and L/h.
+  state.settings.RGmetodo = kBackwardEuler;
+  BuildSmallSignal(circuit, engine, state, opSettings, controls, *source);
+
+  const int n = circuit.variableCount;
+  for (long i = 0; i < count; ++i) {
+    const double f = SweepFrequency(ac, i);
+    AssembleSmallSignal(state, n, 2.0 * std::numbers::pi * f);
+    if (SolveComplexSystem(state.system, engine.PivotThreshold, int(i + 1), log) != 0) {
+      if (!table.Close()) LogWriteError(tableName, log);
+      return RunOutcome::kFailed;
+    }
+    if (const int k = FirstNonFinite(state.system)) {
+      log.log_message("A solução divergiu em f=%g Hz (#%ld): a variável %s ficou infinita ou "
+                      "indefinida. Análise interrompida.",
+                      f, i + 1, circuit.VariableTable[k].c_str());
+      if (!table.Close()) LogWriteError(tableName, log);
+      return RunOutcome::kFailed;
+    }
+    const ComplexSystem& s = state.system;
+    table.WriteRow(f, s.ColumnRe(n + 1), s.ColumnIm(n + 1), n);
+    if (!table.Good()) {
+      LogWriteError(tableName, log);
+      (void)table.Close();
+      return RunOutcome::kFailed;
+    }
+  }
+  if (!table.Close()) {
+    LogWriteError(tableName, log);
+    return RunOutcome::kFailed;
+  }
+  // The statistics of the transient run, for its one Newton-Raphson point.
+  log.log_message("Número máximo de iterações: %d, em t=%g.", iterations, 0.0);
+  const RunStatistics& stats = engine.stats;
+  if (opSettings.CBusargmin)
+    log.log_message("Usos de gmin stepping: %d, último (se houve) em t=%g (#%d).",
+                    stats.GminUses, stats.LastGminTime, stats.LastGminIndex);
+  else
+    log.log_message("Máximo de reinícios: %d; Randomizações: %d, última (se houve) em t=%g.",
+                    engine.RestartCount, stats.Randomizations, stats.LastRandomizationTime);
+  log.log_message("Terminado com sucesso em %g s. Resultados salvos em %s.",
+                  double(engine.clock() - engine.stats.StartClock), tableName.c_str());
+  return RunOutcome::kSucceeded;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The small-signal frequency analysis of ".AC": the operating point (the initial analysis
+// without initial conditions), every element's tangent there taken from its stamp, the
+// reactive elements as jωC and jωL, one complex solution per frequency, and its table.
+
+#include <string>
+
+#include "circuit/circuit.h"
+#include "circuit/netlist_reader.h"
+#include "circuit/run_settings.h"
+#include "engine/engine_state.h"
+#include "engine/transient.h"
+#include "frequency/frequency_state.h"
+
+class MessageLog;
+struct ParametersControls;
+
+// The settings of the operating point as the parameters window holds them, without waiting
+// for "Aplicar" (a netlist with ".AC" and no ".TRAN"). The caller checks the gmin group as
+// for a transient run.
+void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings);
+
+// The system of angular frequency omega from the matrices of the operating point:
+// G + jω·C + Γ/(jω), with the excitation on the right.
+void AssembleSmallSignal(FrequencyState& state, int n, double omega);
+
+// Runs the analysis of the command with the settings given (initial conditions are never
+// used) and writes tableName. kNotStarted when it ended before the table was opened (an
+// unknown or dependent source, a resistance of zero, a table that cannot be created).
+RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
+                                const FrequencyCommand& ac, const RunSettings& settings,
+                                const ParametersControls& controls, MessageLog& log,
+                                const std::string& tableName);
