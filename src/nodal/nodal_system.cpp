@@ -54,6 +54,7 @@ void ForEachRun(std::uint64_t x, int base, F&& f) {
 // vectorised at any optimisation level; the AVX2 clone does four cells an instruction, the
 // default one two. Short runs stay inline.
 using Double4 = double __attribute__((vector_size(32)));
+using Long4 = long long __attribute__((vector_size(32)));
 
 __attribute__((target_clones("avx2", "default"))) void SubtractMultipleWide(
     double* __restrict y, const double* __restrict x, double f, int lo, int hi) {
@@ -211,6 +212,8 @@ struct Elimination {
   static int RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
                                MessageLog& log);
   static void ReplayQuietly(NodalSystem& s);
+  static void MakeUpperPanels(NodalSystem& s);
+  static void ReplayAboveLast(NodalSystem& s);
   static void NonFiniteReplayStep(const NodalSystem::Run* runs, int firstRun, int endRun,
                                   const double* factors, double* b, int i, int n, double f);
 };
@@ -224,6 +227,7 @@ int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, Messa
   Elimination::TakeSnapshot(s);
   const int result = Elimination::Full(s, pivotThreshold, analysisIndex, log);
   s.replayValid_ = result == 0;
+  s.upper_ = NodalSystem::Upper::kUnknown;
   if (result == 0) {
     double smallest = HUGE_VAL;
     for (int i = 1; i <= s.n; ++i) smallest = std::fmin(smallest, std::fabs(s.pivotValue_[size_t(i)]));
@@ -547,11 +551,166 @@ __attribute__((target_clones("avx2", "default"))) void Elimination::ReplayQuietl
   updateLate();
 }
 
+// Finds the first run below the pivot of every step and, when the rows above the pivots
+// hold factors in at least half of the upper triangle's cells, lays those out in panels.
+void Elimination::MakeUpperPanels(NodalSystem& s) {
+  constexpr int kRows = NodalSystem::kPanelRows;
+  const int n = s.n;
+  long above = 0;
+  for (int i = 1; i <= n; ++i) {
+    int r = s.stepRuns_[size_t(i)];
+    const int end = s.stepRuns_[size_t(i + 1)];
+    for (; r < end && s.runs_[size_t(r)].first < i; ++r)
+      above += s.runs_[size_t(r)].end - s.runs_[size_t(r)].first;
+    s.firstRunBelow_[size_t(i)] = r;
+  }
+  if (2 * above < long(n) * (n - 1) / 2) {
+    s.upper_ = NodalSystem::Upper::kSparse;
+    return;
+  }
+  // Panel p holds rows r0 = 1 + kRows·p .. r0 + kRows − 1 at the steps r0 + 1 .. n.
+  const int panels = (n + kRows - 1) / kRows;
+  int next = 0;
+  for (int p = 0; p < panels; ++p) {
+    s.panelStart_[size_t(p)] = next;
+    next += kRows * (n - (1 + kRows * p));
+  }
+  s.panelStart_[size_t(panels)] = next;
+  std::fill_n(s.upperCells_.begin(), next, 0.0);
+  for (int i = 2; i <= n; ++i)
+    for (int r = s.stepRuns_[size_t(i)]; r < s.firstRunBelow_[size_t(i)]; ++r) {
+      const NodalSystem::Run& run = s.runs_[size_t(r)];
+      for (int j = run.first; j < run.end; ++j) {
+        const int p = (j - 1) / kRows, r0 = 1 + kRows * p;
+        s.upperCells_[size_t(s.panelStart_[size_t(p)] + (i - r0 - 1) * kRows + (j - r0))] =
+            s.factors_[size_t(run.values + j - run.first)];
+      }
+    }
+  s.upper_ = NodalSystem::Upper::kPanels;
+}
+
+// The replay with every update of a row above the pivot left to the end. No step reads a
+// row above its pivot (the exchange and the division read rows from the pivot on, the
+// factor is the pivot row's), and a row receives all its updates from below before its own
+// step and all those from above after it: so the pivots and the rows below them go first,
+// step by step, and then each row takes its updates from the later steps, still one by
+// one in the order of the steps. Those are taken panel by panel, the panel's rows held in
+// registers: every cell of the upper triangle, a +0 where a row had no factor, which is
+// what the plain elimination subtracts there (a +0 times a finite factor changes no row
+// above a pivot; times an infinite one it gives the NaN that the plain elimination gives).
+// A step whose factor is ±0 is skipped, as there.
+__attribute__((target_clones("avx2", "default"))) void Elimination::ReplayAboveLast(
+    NodalSystem& s) {
+  constexpr int kRows = NodalSystem::kPanelRows;
+  static_assert(kRows == 16, "a panel is four vectors");
+  const int n = s.n;
+  double* const b = s.cells_[size_t(n + 1)].data();
+  const NodalSystem::Run* const runs = s.runs_.data();
+  const double* const factors = s.factors_.data();
+  double f[kSystemRows + 1];  // the factor of each step, ±0 for a step skipped
+  for (int i = 1; i <= n; ++i) {
+    const int pivotRow = s.pivotRow_[size_t(i)];
+    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+    b[i] /= s.pivotValue_[size_t(i)];
+    const double fi = b[i];
+    f[i] = fi;
+    if (fi == 0.0) continue;
+    const int below = s.firstRunBelow_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+    if (!std::isfinite(fi)) [[unlikely]] {
+      // 0·f is not a number: every row below changes.
+      int next = i + 1;
+      for (int r = below; r < endRun; ++r) {
+        const NodalSystem::Run& run = runs[r];
+        for (; next < run.first; ++next) b[next] -= 0.0 * fi;
+        for (int j = run.first; j < run.end; ++j) b[j] -= factors[run.values + j - run.first] * fi;
+        next = run.end;
+      }
+      for (; next <= n; ++next) b[next] -= 0.0 * fi;
+      continue;
+    }
+    for (int r = below; r < endRun; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, fi, run.end - run.first);
+    }
+  }
+
+  const int panels = (n + kRows - 1) / kRows;
+  alignas(32) double x[NodalSystem::kPanels * kRows + 1];  // x[j] is row j; +0 past n
+  std::memcpy(x + 1, b + 1, sizeof(double) * size_t(n));
+  std::fill(x + 1 + n, x + 1 + panels * kRows, 0.0);
+  for (int p = 0; p < panels; ++p) {
+    const int r0 = 1 + kRows * p;
+    const int last = std::min(r0 + kRows - 1, n);
+    const double* const u = s.upperCells_.data() + s.panelStart_[size_t(p)];
+    Double4 a0, a1, a2, a3;
+    std::memcpy(&a0, x + r0, sizeof a0);
+    std::memcpy(&a1, x + r0 + 4, sizeof a1);
+    std::memcpy(&a2, x + r0 + 8, sizeof a2);
+    std::memcpy(&a3, x + r0 + 12, sizeof a3);
+    // The steps of the panel's own rows: only the rows above the step take them.
+    const Long4 rows0 = Long4{0, 1, 2, 3} + r0;
+    for (int step = r0 + 1; step <= last; ++step) {
+      const double fs = f[step];
+      if (fs == 0.0) continue;
+      const double* const c = u + (step - r0 - 1) * kRows;
+      Double4 u0, u1, u2, u3;
+      std::memcpy(&u0, c, sizeof u0);
+      std::memcpy(&u1, c + 4, sizeof u1);
+      std::memcpy(&u2, c + 8, sizeof u2);
+      std::memcpy(&u3, c + 12, sizeof u3);
+      {
+        const Long4 take = rows0 < step;
+        const Double4 next = a0 - u0 * fs;
+        a0 = Double4(((Long4)next & take) | ((Long4)a0 & ~take));
+      }
+      {
+        const Long4 take = rows0 + 4 < step;
+        const Double4 next = a1 - u1 * fs;
+        a1 = Double4(((Long4)next & take) | ((Long4)a1 & ~take));
+      }
+      {
+        const Long4 take = rows0 + 8 < step;
+        const Double4 next = a2 - u2 * fs;
+        a2 = Double4(((Long4)next & take) | ((Long4)a2 & ~take));
+      }
+      {
+        const Long4 take = rows0 + 12 < step;
+        const Double4 next = a3 - u3 * fs;
+        a3 = Double4(((Long4)next & take) | ((Long4)a3 & ~take));
+      }
+    }
+    // The later steps: all sixteen rows.
+    for (int step = r0 + kRows; step <= n; ++step) {
+      const double fs = f[step];
+      if (fs == 0.0) continue;
+      const double* const c = u + (step - r0 - 1) * kRows;
+      Double4 u0, u1, u2, u3;
+      std::memcpy(&u0, c, sizeof u0);
+      std::memcpy(&u1, c + 4, sizeof u1);
+      std::memcpy(&u2, c + 8, sizeof u2);
+      std::memcpy(&u3, c + 12, sizeof u3);
+      a0 -= u0 * fs;
+      a1 -= u1 * fs;
+      a2 -= u2 * fs;
+      a3 -= u3 * fs;
+    }
+    std::memcpy(x + r0, &a0, sizeof a0);
+    std::memcpy(x + r0 + 4, &a1, sizeof a1);
+    std::memcpy(x + r0 + 8, &a2, sizeof a2);
+    std::memcpy(x + r0 + 12, &a3, sizeof a3);
+  }
+  std::memcpy(b + 1, x + 1, sizeof(double) * size_t(n));
+}
+
 int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
                                    MessageLog& log) {
   const int n = s.n;
   if (!(s.smallestPivot_ < pivotThreshold) && s.smallestPivot_ != 0.0) {
-    ReplayQuietly(s);
+    if (s.upper_ == NodalSystem::Upper::kUnknown) MakeUpperPanels(s);
+    if (s.upper_ == NodalSystem::Upper::kPanels)
+      ReplayAboveLast(s);
+    else
+      ReplayQuietly(s);
   } else {
     double* const b = s.cells_[size_t(n + 1)].data();
     for (int i = 1; i <= n; ++i) {
