@@ -1,5 +1,6 @@
 #include "plot/curve_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 
 #include "foundation/run_monitor.h"
 #include "plot/text_format.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -63,6 +68,20 @@ class TableFile {
     }
     return n;
   }
+  // The next line where it lies in the block, as ReadLine would give it (its line feed
+  // consumed, a carriage return before it dropped), when the block holds it whole with its
+  // line feed within the first kLineBufferSize bytes and no NUL byte: the line feed and
+  // the carriage return are overwritten by terminators. Otherwise nullptr and nothing read.
+  char* LineInBlock() {
+    const size_t limit = std::min(end_ - pos_, size_t(kLineBufferSize));
+    char* const line = block_ + pos_;
+    const size_t at = LineEnd(line, limit);
+    if (at == limit || line[at] != '\n') return nullptr;
+    line[at] = '\0';
+    if (at > 0 && line[at - 1] == '\r') line[at - 1] = '\0';
+    pos_ += at + 1;
+    return line;
+  }
   // Whether a read of the file has failed (not merely reached its end).
   bool Failed() const { return std::ferror(file_) != 0; }
   // Takes the next byte if it is a line feed.
@@ -74,20 +93,43 @@ class TableFile {
  private:
   bool Refill() {
     pos_ = 0;
-    end_ = std::fread(block_, 1, sizeof block_, file_);
+    end_ = std::fread(block_, 1, kBlockSize, file_);
     return end_ > 0;
   }
+  // The offset of the first line feed or NUL byte in p[0, limit), or limit. Reads whole
+  // groups of 16 bytes, up to 15 past limit (the block has room for them).
+  static size_t LineEnd(const char* p, size_t limit) {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    for (size_t k = 0; k < limit; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      const unsigned hits = unsigned(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, nul))));
+      if (hits != 0) return std::min(k + size_t(__builtin_ctz(hits)), limit);
+    }
+    return limit;
+#else
+    size_t k = 0;
+    while (k < limit && p[k] != '\n' && p[k] != '\0') ++k;
+    return k;
+#endif
+  }
+  static constexpr size_t kBlockSize = 1 << 16;
   std::FILE* file_;
   size_t pos_ = 0, end_ = 0;
-  char block_[1 << 16];
+  char block_[kBlockSize + 16] = {};  // 16 bytes of room for LineEnd
 };
 
 // Reads up to 1999 characters of a line into buffer; a line feed ends the line and a
 // carriage return just before it is dropped. The rest of a longer line is the next line.
 // (A NUL byte ends the line's text where it stands, as a C string.)
-bool ReadLine(TableFile& file, char (&buffer)[kLineBufferSize]) {
+//
+// Returns the line (in buffer, or where it lies in the file's block), nullptr at the end of
+// the file or on a read error.
+const char* ReadLine(TableFile& file, char (&buffer)[kLineBufferSize]) {
+  if (const char* line = file.LineInBlock()) return line;
   const size_t got = file.ReadUpToLineFeed(buffer, kLineBufferSize - 1);
-  if (got == 0) return false;
+  if (got == 0) return nullptr;
   buffer[got] = '\0';
   const void* nul = std::memchr(buffer, '\0', got);
   size_t n = nul != nullptr ? size_t(static_cast<const char*>(nul) - buffer) : got;
@@ -99,7 +141,7 @@ bool ReadLine(TableFile& file, char (&buffer)[kLineBufferSize]) {
     file.SkipLineFeed();
   }
   if (n > 0 && buffer[n - 1] == '\r') buffer[--n] = '\0';
-  return true;
+  return buffer;
 }
 
 // The leading real number of a word, or false when it has none: what strtod reads. A plain
@@ -171,13 +213,14 @@ bool ReadError(int i, const Curve& curve, int linesRead, MessageLog& log) {
 // Reads the heading line and finds the two named columns. False after a message.
 bool FindNamedColumns(TableFile& file, int i, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
-  if (!ReadLine(file, buffer)) {
+  const char* heading = ReadLine(file, buffer);
+  if (heading == nullptr) {
     if (file.Failed()) return NotFound(i, curve, log);
-    buffer[0] = '\0';
+    heading = "";
   }
-  log.log_message("Colunas: %s", buffer);
+  log.log_message("Colunas: %s", heading);
   bool foundX = false, foundY = false, tooMany = false;
-  Words words(buffer);
+  Words words(heading);
   int k = 0;
   for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
     if (++k > kMaxColumns) {
@@ -244,16 +287,17 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   int rows = 0;
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
-  while (rows < kMaxCurvePoints && ReadLine(table, buffer)) {
+  const char* line;
+  while (rows < kMaxCurvePoints && (line = ReadLine(table, buffer)) != nullptr) {
     monitor.Tick(0, 0);  // the windows are serviced at intervals
     ++linesRead;
     const int row = rows + 1;
-    Words words(buffer);
+    Words words(line);
     std::string_view word = words.Next();
     double value = 0;
     if (!LeadingNumber(word, value)) {
-      const int upToFirstWord = int(word.data() + word.size() - buffer);
-      log.log_message("Linha que seria %d ignorada: %.*s", row, upToFirstWord, buffer);
+      const int upToFirstWord = int(word.data() + word.size() - line);
+      log.log_message("Linha que seria %d ignorada: %.*s", row, upToFirstWord, line);
       continue;
     }
     bool seenX = false, seenY = false, tooMany = false;
