@@ -72,6 +72,18 @@ void BM_FormatG(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatG);
 
+// The same numbers as one row through FormatRow (what a table row takes).
+void BM_FormatRow(benchmark::State& state) {
+  const UnknownVector values = RandomValues();
+  char out[kUnknowns * 14 + 3];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatRow(values.data() + 1, kUnknowns, out));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kUnknowns);
+}
+BENCHMARK(BM_FormatRow);
+
 void BM_ToChars(benchmark::State& state) {
   const UnknownVector values = RandomValues();
   char out[kMaxFormatGLength];

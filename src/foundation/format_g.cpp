@@ -1,10 +1,15 @@
 #include "foundation/format_g.h"
 
 #include <bit>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // A finite normal double is x = m·2^e with m a 53-bit integer. Its six significant digits
 // for the decimal exponent E are x·10^s rounded to an integer, s = 5 − E, and
@@ -173,4 +178,195 @@ std::size_t format_g::General(double value, char* out) {
   }
 
   return std::size_t(p - out) + WriteDigits(p, digits6, exponent);
+}
+
+// The row: FormatG's inline method on four numbers at once, in 256-bit vectors, up to the
+// six digits of each and its layout; each is then placed as FormatG places it. A group with
+// a number outside the inline method (another exponent, zero, a near half) is written by
+// FormatG one by one. The digits come from doubles: for an integer d below 10^6,
+// floor(d·0.0001), floor(r·0.01) (r < 10^4) and floor(t·0.1) (t < 100) are the exact
+// quotients, since each of those constants lies just above its power of ten, and the
+// remainders are exact differences of small integers.
+namespace {
+
+std::size_t OneByOne(const double* values, int count, char* out) {
+  char* p = out;
+  for (int k = 0; k < count; ++k) {
+    *p++ = ' ';
+    p += FormatG(values[k], p);
+  }
+  return std::size_t(p - out);
+}
+
+#if defined(__x86_64__)
+// kExactPowerOfTen at four indexes.
+__attribute__((target("avx2"))) inline __m256d Gather(__m128i index) {
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), format_g::kExactPowerOfTen, index, all, 8);
+}
+
+// At most this many numbers a row (the unknowns and more); longer rows go in parts.
+constexpr int kRowPart = 160;
+
+// First the texts of every number of the part as two words each and where they go, four
+// numbers at a time (the groups are independent, so the processor overlaps them), then
+// the words stored one number after the other. The layouts are those of format_g::Place,
+// computed lane by lane from the exponent.
+__attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values, int count,
+                                                            char* out) {
+  using namespace format_g;
+  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m256d noSign = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+  const __m256i one = _mm256_set1_epi64x(1);
+  alignas(32) std::uint64_t first[kRowPart], second[kRowPart];
+  // at | length << 8 | sign << 16 (see Place); 0 for a number left to FormatG
+  alignas(32) std::uint64_t where[kRowPart];
+  const int groups = count / 4;
+  for (int g = 0; g < groups; ++g) {
+    const int k = 4 * g;
+    const __m256d v = _mm256_loadu_pd(values + k);
+    const __m256i bits = _mm256_castpd_si256(v);
+    const __m128i biased = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_and_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x7ff)), lowHalves));
+    const __m128i estimate = _mm_srai_epi32(
+        _mm_mullo_epi32(_mm_sub_epi32(biased, _mm_set1_epi32(1023)), _mm_set1_epi32(78913)),
+        18);
+    const __m128i outside =
+        _mm_or_si128(_mm_cmplt_epi32(estimate, _mm_set1_epi32(kInlineMinExponent)),
+                     _mm_cmpgt_epi32(estimate, _mm_set1_epi32(kInlineMaxExponent)));
+    if (!_mm_testz_si128(outside, outside)) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(where + k), _mm256_setzero_si256());
+      continue;
+    }
+    const __m128i lowerIndex = _mm_sub_epi32(_mm_set1_epi32(5), estimate);
+    const __m128i upperIndex = _mm_sub_epi32(_mm_set1_epi32(4), estimate);
+    const __m256d magnitude = _mm256_and_pd(v, noSign);
+    const __m256d lower = _mm256_mul_pd(magnitude, Gather(lowerIndex));
+    const __m256d upper = _mm256_mul_pd(magnitude, Gather(upperIndex));
+    const __m256d up = _mm256_cmp_pd(lower, _mm256_set1_pd(1e6), _CMP_GE_OQ);
+    const __m256d scaled = _mm256_blendv_pd(lower, upper, up);
+    const __m128i nearest = _mm256_cvtpd_epi32(scaled);  // to nearest, ties to even
+    const __m256d off =
+        _mm256_and_pd(_mm256_sub_pd(scaled, _mm256_cvtepi32_pd(nearest)), noSign);
+    // All ones where the rounding is certain.
+    const __m256i certain =
+        _mm256_castpd_si256(_mm256_cmp_pd(off, _mm256_set1_pd(0.5 - 0x1p-32), _CMP_LT_OQ));
+    const __m128i carry = _mm_cmpeq_epi32(nearest, _mm_set1_epi32(1000000));
+    const __m128i digits6 =
+        _mm_sub_epi32(nearest, _mm_and_si128(carry, _mm_set1_epi32(900000)));
+    const __m128i up32 = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), lowHalves));
+    const __m128i exponent32 = _mm_sub_epi32(_mm_sub_epi32(estimate, up32), carry);  // E
+
+    // The six digits, as doubles.
+    const __m256d d = _mm256_cvtepi32_pd(digits6);
+    const __m256d a = _mm256_floor_pd(_mm256_mul_pd(d, _mm256_set1_pd(0.0001)));
+    const __m256d r = _mm256_sub_pd(d, _mm256_mul_pd(a, _mm256_set1_pd(10000)));
+    const __m256d b = _mm256_floor_pd(_mm256_mul_pd(r, _mm256_set1_pd(0.01)));
+    const __m256d c = _mm256_sub_pd(r, _mm256_mul_pd(b, _mm256_set1_pd(100)));
+    const __m256d ten = _mm256_set1_pd(10), tenth = _mm256_set1_pd(0.1);
+    const __m256d a1 = _mm256_floor_pd(_mm256_mul_pd(a, tenth));
+    const __m256d b1 = _mm256_floor_pd(_mm256_mul_pd(b, tenth));
+    const __m256d c1 = _mm256_floor_pd(_mm256_mul_pd(c, tenth));
+    const __m256d a2 = _mm256_sub_pd(a, _mm256_mul_pd(a1, ten));
+    const __m256d b2 = _mm256_sub_pd(b, _mm256_mul_pd(b1, ten));
+    const __m256d c2 = _mm256_sub_pd(c, _mm256_mul_pd(c1, ten));
+    // Digit k in byte k: the first four as one 32-bit integer, the last two as another
+    // (sums of small integers times powers of two: exact).
+    const __m256d first4 = _mm256_add_pd(
+        _mm256_add_pd(a1, _mm256_mul_pd(a2, _mm256_set1_pd(0x1p8))),
+        _mm256_add_pd(_mm256_mul_pd(b1, _mm256_set1_pd(0x1p16)),
+                      _mm256_mul_pd(b2, _mm256_set1_pd(0x1p24))));
+    const __m256d last2 = _mm256_add_pd(c1, _mm256_mul_pd(c2, _mm256_set1_pd(0x1p8)));
+    const __m128i lo = _mm256_cvttpd_epi32(first4), hi = _mm256_cvttpd_epi32(last2);
+    const __m256i digits = _mm256_add_epi64(
+        _mm256_set_m128i(_mm_unpackhi_epi32(lo, hi), _mm_unpacklo_epi32(lo, hi)),
+        _mm256_set1_epi64x(0x303030303030));
+    // Digits left once trailing zeros are dropped: 6 less the zeros at the end.
+    const __m256d zero = _mm256_setzero_pd();
+    __m256i trailing = _mm256_castpd_si256(_mm256_cmp_pd(c2, zero, _CMP_EQ_OQ));
+    __m256i digitCount = _mm256_add_epi64(_mm256_set1_epi64x(6), trailing);
+    for (const __m256d digit : {c1, b2, b1, a2}) {
+      trailing = _mm256_and_si256(trailing,
+                                  _mm256_castpd_si256(_mm256_cmp_pd(digit, zero, _CMP_EQ_OQ)));
+      digitCount = _mm256_add_epi64(digitCount, trailing);
+    }
+
+    // The layout of exponent E (Place): 0.000ddd for −4..−1, ddd.ddd for 0..5, d.ddddde±XX.
+    const __m256i e = _mm256_cvtepi32_epi64(exponent32);
+    const __m256i absE = _mm256_cvtepi32_epi64(_mm_abs_epi32(exponent32));
+    const __m256i belowOne = _mm256_and_si256(_mm256_cmpgt_epi64(e, _mm256_set1_epi64x(-5)),
+                                              _mm256_cmpgt_epi64(_mm256_setzero_si256(), e));
+    const __m256i fixed = _mm256_and_si256(_mm256_cmpgt_epi64(e, _mm256_set1_epi64x(-1)),
+                                           _mm256_cmpgt_epi64(_mm256_set1_epi64x(6), e));
+    const __m256i integer = _mm256_blendv_epi8(one, _mm256_add_epi64(e, one), fixed);
+    const __m256i bitsBelow = _mm256_slli_epi64(integer, 3);
+    const __m256i below = _mm256_sub_epi64(_mm256_sllv_epi64(one, bitsBelow), one);
+    const __m256i point = _mm256_sllv_epi64(_mm256_set1_epi64x('.'), bitsBelow);
+    const __m256i tens = _mm256_and_si256(_mm256_cmpgt_epi64(absE, _mm256_set1_epi64x(9)), one);
+    const __m256i ones = _mm256_sub_epi64(absE, _mm256_mul_epu32(tens, _mm256_set1_epi64x(10)));
+    const __m256i signChar = _mm256_blendv_epi8(_mm256_set1_epi64x('+'), _mm256_set1_epi64x('-'),
+                                                _mm256_cmpgt_epi64(_mm256_setzero_si256(), e));
+    const __m256i tail = _mm256_or_si256(
+        _mm256_or_si256(_mm256_set1_epi64x('e'), _mm256_slli_epi64(signChar, 8)),
+        _mm256_or_si256(_mm256_slli_epi64(_mm256_add_epi64(tens, _mm256_set1_epi64x('0')), 16),
+                        _mm256_slli_epi64(_mm256_add_epi64(ones, _mm256_set1_epi64x('0')), 24)));
+    const __m256i lead = _mm256_sub_epi64(one, e);
+    const __m256i exponentLength =
+        _mm256_andnot_si256(_mm256_or_si256(belowOne, fixed), _mm256_set1_epi64x(4));
+    const __m256i length = _mm256_blendv_epi8(integer, _mm256_add_epi64(digitCount, one),
+                                              _mm256_cmpgt_epi64(digitCount, integer));
+    const __m256i text = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(digits, below), point),
+        _mm256_slli_epi64(_mm256_andnot_si256(below, digits), 8));
+    const __m256i at = _mm256_blendv_epi8(length, lead, belowOne);
+    const __m256i sign = _mm256_srli_epi64(bits, 63);
+    const __m256i total = _mm256_add_epi64(
+        _mm256_add_epi64(sign, at),
+        _mm256_add_epi64(_mm256_and_si256(belowOne, digitCount), exponentLength));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(first + k),
+                       _mm256_blendv_epi8(text, _mm256_set1_epi64x(0x3030303030302E30),
+                                          belowOne));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(second + k),
+                       _mm256_blendv_epi8(tail, digits, belowOne));
+    const __m256i placed = _mm256_or_si256(
+        at, _mm256_or_si256(_mm256_slli_epi64(total, 8), _mm256_slli_epi64(sign, 16)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(where + k), _mm256_and_si256(placed, certain));
+  }
+  for (int k = 4 * groups; k < count; ++k) where[k] = 0;
+
+  char* p = out;
+  for (int k = 0; k < count; ++k) {
+    const std::uint64_t w = where[k];
+    if (w == 0) [[unlikely]] {
+      *p++ = ' ';
+      p += FormatG(values[k], p);
+      continue;
+    }
+    const std::size_t at = w & 0xff, length = (w >> 8) & 0xff, negative = w >> 16;
+    std::memcpy(p, " -", 2);
+    char* const text = p + 1 + negative;
+    std::memcpy(text, &first[k], 8);
+    std::memcpy(text + at, &second[k], 8);
+    p += 1 + length;
+  }
+  return std::size_t(p - out);
+}
+
+std::size_t FormatRowAvx2(const double* values, int count, char* out) {
+  std::size_t length = 0;
+  for (int k = 0; k < count; k += kRowPart)
+    length += FormatPartAvx2(values + k, std::min(kRowPart, count - k), out + length);
+  return length;
+}
+
+#endif
+
+}  // namespace
+
+std::size_t FormatRow(const double* values, int count, char* out) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return FormatRowAvx2(values, count, out);
+#endif
+  return OneByOne(values, count, out);
 }

@@ -78,6 +78,27 @@ struct LayoutTable {
 };
 inline constexpr LayoutTable kLayouts;
 
+// Writes the text of six digits (their characters in the low six bytes, the first one
+// lowest) in the layout l, after a '-' when negative is 1; returns the length. Stores reach
+// at most 16 characters past out.
+inline std::size_t Place(std::uint64_t digits, const Layout& l, std::uint64_t negative,
+                         char* out) {
+  // Digits left once trailing zeros are dropped: the highest nonzero digit byte (the first
+  // digit is never 0).
+  const int count = (71 - __builtin_clzll((digits - 0x303030303030ULL) | 1)) >> 3;
+  const std::uint64_t text = (digits & l.below) | l.point | (digits & ~l.below) << 8;
+  const int length = count > l.integer ? count + 1 : l.integer;
+  const std::uint64_t first = (text & ~l.belowOne) | (0x3030303030302E30ULL & l.belowOne);
+  const std::uint64_t second = (l.tail & ~l.belowOne) | (digits & l.belowOne);
+  const int mask = int(l.belowOne);
+  const int at = (length & ~mask) | (l.lead & mask);  // ≤ 7
+  *out = '-';
+  char* const p = out + negative;  // no branch: signs of table values are random
+  std::memcpy(p, &first, 8);
+  std::memcpy(p + at, &second, 8);  // ends at most 16 characters in: kFormatGRoom
+  return std::size_t(p - out) + std::size_t(at + (count & mask) + l.exponentLength);
+}
+
 }  // namespace format_g
 
 // Writes the text of value at out, which must have room for kFormatGRoom characters;
@@ -125,18 +146,10 @@ inline std::size_t FormatG(double value, char* out) {
   const std::uint64_t digits = std::uint64_t(kDigitPairs.value[a]) |
                                std::uint64_t(kDigitPairs.value[q - 100 * a]) << 16 |
                                std::uint64_t(kDigitPairs.value[digits6 - 100 * q]) << 32;
-  // Digits left once trailing zeros are dropped: the highest nonzero digit byte (the first
-  // digit is never 0).
-  const int count = (71 - __builtin_clzll((digits - 0x303030303030ULL) | 1)) >> 3;
-  const std::uint64_t text = (digits & l.below) | l.point | (digits & ~l.below) << 8;
-  const int length = count > l.integer ? count + 1 : l.integer;
-  const std::uint64_t first = (text & ~l.belowOne) | (0x3030303030302E30ULL & l.belowOne);
-  const std::uint64_t second = (l.tail & ~l.belowOne) | (digits & l.belowOne);
-  const int mask = int(l.belowOne);
-  const int at = (length & ~mask) | (l.lead & mask);  // ≤ 7
-  *out = '-';
-  char* const p = out + (bits >> 63);  // no branch: signs of table values are random
-  std::memcpy(p, &first, 8);
-  std::memcpy(p + at, &second, 8);  // ends at most 16 characters in: kFormatGRoom
-  return std::size_t(p - out) + std::size_t(at + (count & mask) + l.exponentLength);
+  return Place(digits, l, bits >> 63, out);
 }
+
+// " " and the text of each of values[0..count) at out, which must have room for
+// count·14 + 3 characters; returns the length written. The same text as FormatG's, four
+// numbers at a time where the processor has 256-bit vectors.
+std::size_t FormatRow(const double* values, int count, char* out);
