@@ -95,6 +95,12 @@ TEST(GraphPixels, ThinnedCurvesGiveThePixelsOfEveryPoint) {
     return level;
   });
   ExpectSamePictures(*walks, "random walks");
+  // The logarithmic frequency axis: x through log10, points at x ≤ 0 not drawn.
+  walks->CBlogf.SetChecked(true);
+  ExpectSamePictures(*walks, "random walks, logarithmic x");
+  walks->table->curves[2].xData[size_t(700)] = 0;
+  walks->table->curves[2].xData[size_t(701)] = -3;
+  ExpectSamePictures(*walks, "random walks, logarithmic x, points at x <= 0");
 
   // Flat lines (every point on the pixel before), steps, runs broken by points that are
   // not drawn, single points between breaks, and repeats at the ends of runs.
