@@ -58,7 +58,9 @@ std::string RunStatusText(const RunProgress& progress) {
       return {};
     case RunState::kRunning: {
       const double left = progress.Remaining();
-      std::snprintf(buffer, sizeof buffer, "t = %g s de %g s    decorrido %s    restante %s",
+      std::snprintf(buffer, sizeof buffer,
+                    progress.frequency ? "f = %g Hz de %g Hz    decorrido %s    restante %s"
+                                       : "t = %g s de %g s    decorrido %s    restante %s",
                     progress.time, progress.finalTime, elapsed.c_str(),
                     left < 0 ? "?" : FormatDuration(left).c_str());
       return buffer;
@@ -68,7 +70,9 @@ std::string RunStatusText(const RunProgress& progress) {
                     elapsed.c_str());
       return buffer;
     case RunState::kInterrupted:
-      std::snprintf(buffer, sizeof buffer, "Análise interrompida em t = %g s, após %s.",
+      std::snprintf(buffer, sizeof buffer,
+                    progress.frequency ? "Análise interrompida em f = %g Hz, após %s."
+                                       : "Análise interrompida em t = %g s, após %s.",
                     progress.time, elapsed.c_str());
       return buffer;
     case RunState::kFailed:
@@ -84,13 +88,15 @@ void FormatProgressLine(const RunProgress& progress, char* buffer, std::size_t s
   const double remaining = progress.Remaining();
   if (remaining >= 0) Duration(remaining, left, sizeof left);
   const double rate = progress.elapsed > 0 ? double(progress.done) / progress.elapsed : 0;
-  std::snprintf(buffer, size, "%3d%%  t = %g s de %g s  %.0f pontos/s  restante %s",
+  std::snprintf(buffer, size,
+                progress.frequency ? "%3d%%  f = %g Hz de %g Hz  %.0f frequências/s  restante %s"
+                                   : "%3d%%  t = %g s de %g s  %.0f pontos/s  restante %s",
                 progress.Percent(), progress.time, progress.finalTime, rate, left);
 }
 
-void RunMonitor::Begin(long totalPoints, double finalTime) {
+void RunMonitor::Begin(long totalPoints, double finalTime, bool frequency) {
   if (stop_ != StopReason::kProgramEnding) stop_ = StopReason::kNone;
-  progress_ = RunProgress{RunState::kRunning, 0, totalPoints, 0, finalTime, 0};
+  progress_ = RunProgress{RunState::kRunning, 0, totalPoints, 0, finalTime, 0, frequency};
   start_ = lastCheck_ = lastService_ = Clock::now();
   stride_ = countdown_ = 1;
   Notify();

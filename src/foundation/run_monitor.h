@@ -38,6 +38,7 @@ struct RunProgress {
   double time = 0;         // s, simulated time of the point being solved
   double finalTime = 0;    // s, time of the last point
   double elapsed = 0;      // s of wall time since the time loop began
+  bool frequency = false;  // a frequency sweep: points are frequencies, time and finalTime Hz
 
   bool Running() const { return state == RunState::kRunning; }
   // Whole per cent of the points done; 100 once the run has ended, however it ended.
@@ -52,8 +53,9 @@ class RunMonitor;
 std::string FormatDuration(double seconds);
 // The window title: "VORN - 37%" during a run, "VORN" otherwise.
 std::string RunTitle(const RunProgress& progress);
-// The status bar: "t = 0.0123 s de 0.1 s    decorrido 0:05    restante 0:31" during a run,
-// how the run ended and how long it took afterwards, empty before the first run.
+// The status bar: "t = 0.0123 s de 0.1 s    decorrido 0:05    restante 0:31" during a run
+// ("f = 1000 Hz de 1e+06 Hz …" during a frequency sweep), how the run ended and how long it
+// took afterwards, empty before the first run.
 std::string RunStatusText(const RunProgress& progress);
 // The progress line of batch mode on standard error, into buffer (no allocation):
 // " 37%  t = 0.0123 s de 0.1 s  123456 pontos/s  restante 0:31".
@@ -77,8 +79,9 @@ class RunMonitor {
 
   // The time loop begins: totalPoints points up to finalTime. Clears any earlier stop
   // request (unless the program is ending), tells the listeners and services once, so that
-  // the lines logged so far are shown at once.
-  void Begin(long totalPoints, double finalTime);
+  // the lines logged so far are shown at once. For a frequency sweep (frequency true) the
+  // points are its frequencies, up to finalTime Hz, and "time" is the frequency.
+  void Begin(long totalPoints, double finalTime, bool frequency = false);
   // One step of work (a Newton-Raphson iteration) on point `point` at simulated time `time`.
   void Tick(long point, double time) {
     if (--countdown_ > 0) return;

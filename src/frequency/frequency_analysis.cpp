@@ -8,6 +8,7 @@
 #include "engine/newton.h"
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings) {
   settings.Epasso = controls.Epasso.Real();
@@ -240,6 +241,15 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
                                 const FrequencyCommand& ac, const RunSettings& settings,
                                 const ParametersControls& controls, MessageLog& log,
                                 const std::string& tableName) {
+  RunMonitor quiet;
+  return RunFrequencyAnalysis(circuit, engine, state, ac, settings, controls, log, tableName,
+                              quiet);
+}
+
+RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
+                                const FrequencyCommand& ac, const RunSettings& settings,
+                                const ParametersControls& controls, MessageLog& log,
+                                const std::string& tableName, RunMonitor& monitor) {
   Element* source = FindSource(circuit, ac, log);
   if (source == nullptr) return RunOutcome::kNotStarted;
   if (!CheckResistances(circuit, log)) return RunOutcome::kNotStarted;
@@ -274,10 +284,21 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
   }
   table.WriteHeader(circuit);
 
+  monitor.Begin(count, SweepFrequency(ac, count - 1), true);
+  double lastFrequency = 0;  // of the last row written
+  const auto finish = [&](RunOutcome outcome, long done) {
+    monitor.End(outcome == RunOutcome::kSucceeded     ? RunState::kSucceeded
+                : outcome == RunOutcome::kInterrupted ? RunState::kInterrupted
+                                                      : RunState::kFailed,
+                done, lastFrequency);
+    return outcome;
+  };
+
   // The operating point: analysis #0 by Newton-Raphson and its aids.
-  if (SolvePoint(circuit, engine, opSettings, controls, log) != PointOutcome::kConverged) {
+  if (SolvePoint(circuit, engine, opSettings, controls, log, &monitor) !=
+      PointOutcome::kConverged) {
     if (!table.Close()) LogWriteError(tableName, log);
-    return RunOutcome::kFailed;
+    return finish(RunOutcome::kFailed, 0);
   }
   const int iterations = engine.IterationCount;
   // The reactive stamps give their backward-Euler companions, whose matrix terms are exactly
@@ -288,29 +309,42 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
   const int n = circuit.variableCount;
   for (long i = 0; i < count; ++i) {
     const double f = SweepFrequency(ac, i);
+    monitor.Tick(i, f);
     AssembleSmallSignal(state, n, 2.0 * std::numbers::pi * f);
     if (SolveComplexSystem(state.system, engine.PivotThreshold, int(i + 1), log) != 0) {
       if (!table.Close()) LogWriteError(tableName, log);
-      return RunOutcome::kFailed;
+      return finish(RunOutcome::kFailed, i);
     }
     if (const int k = FirstNonFinite(state.system)) {
       log.log_message("A solução divergiu em f=%g Hz (#%ld): a variável %s ficou infinita ou "
                       "indefinida. Análise interrompida.",
                       f, i + 1, circuit.VariableTable[k].c_str());
       if (!table.Close()) LogWriteError(tableName, log);
-      return RunOutcome::kFailed;
+      return finish(RunOutcome::kFailed, i);
     }
     const ComplexSystem& s = state.system;
     table.WriteRow(f, s.ColumnRe(n + 1), s.ColumnIm(n + 1), n);
     if (!table.Good()) {
       LogWriteError(tableName, log);
       (void)table.Close();
-      return RunOutcome::kFailed;
+      return finish(RunOutcome::kFailed, i);
+    }
+    lastFrequency = f;
+    if (monitor.StopRequested() && i + 1 < count) {
+      if (!table.Close()) {
+        LogWriteError(tableName, log);
+        return finish(RunOutcome::kFailed, i + 1);
+      }
+      log.log_message(
+          "Análise interrompida pelo usuário em f=%g Hz (#%ld). Resultados parciais salvos em "
+          "%s.",
+          f, i + 1, tableName.c_str());
+      return finish(RunOutcome::kInterrupted, i + 1);
     }
   }
   if (!table.Close()) {
     LogWriteError(tableName, log);
-    return RunOutcome::kFailed;
+    return finish(RunOutcome::kFailed, count);
   }
   // The statistics of the transient run, for its one Newton-Raphson point.
   log.log_message("Número máximo de iterações: %d, em t=%g.", iterations, 0.0);
@@ -323,5 +357,5 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
                     engine.RestartCount, stats.Randomizations, stats.LastRandomizationTime);
   log.log_message("Terminado com sucesso em %g s. Resultados salvos em %s.",
                   double(engine.clock() - engine.stats.StartClock), tableName.c_str());
-  return RunOutcome::kSucceeded;
+  return finish(RunOutcome::kSucceeded, count);
 }

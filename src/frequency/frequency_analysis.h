@@ -14,6 +14,7 @@
 #include "frequency/frequency_state.h"
 
 class MessageLog;
+class RunMonitor;
 struct ParametersControls;
 
 // The settings of the operating point as the parameters window holds them, without waiting
@@ -32,3 +33,10 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
                                 const FrequencyCommand& ac, const RunSettings& settings,
                                 const ParametersControls& controls, MessageLog& log,
                                 const std::string& tableName);
+// The same, ticking the monitor at every frequency (and Newton-Raphson iteration of the
+// operating point): a stop asked for meanwhile ends the sweep after a whole row, with
+// kInterrupted.
+RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
+                                const FrequencyCommand& ac, const RunSettings& settings,
+                                const ParametersControls& controls, MessageLog& log,
+                                const std::string& tableName, RunMonitor& monitor);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "foundation/run_monitor.h"
+
 void AppendCurveLine(PlotState& plot, const std::string& file) {
   std::vector<std::string> lines = plot.Memo1.Lines();
   lines.push_back(file + " " + plot.Ecolx.Text() + " " + plot.Ecoly.Text());
@@ -33,6 +35,16 @@ void CopyScales(PlotState& plot) {
 }
 
 bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host, EditModel& Esegmentos) {
+  // The curve state stays as it is while a run, "Plotar" or a spectral picture is in
+  // progress, as "Plotar" does.
+  if (host.Monitor().Running()) {
+    log.log_message("Uma análise está em andamento; \"Calcular espectro\" não foi executado.");
+    return false;
+  }
+  if (const char* work = host.Monitor().Work()) {
+    log.log_message("\"%s\" está em andamento; \"Calcular espectro\" não foi executado.", work);
+    return false;
+  }
   CurveTable& table = *plot.table;
   if (!table.curvesLoaded) {
     log.log_message("Curvas não lidas");

@@ -163,9 +163,10 @@ RunOutcome AnalyzeNetlist(App& app) {
   app.frequency.tableName = names.frequencyTable;
   const RunOutcome ac = RunFrequencyAnalysis(app.circuit, app.engine, app.frequency, command.ac,
                                              *settings, app.form2, app.log,
-                                             names.frequencyTable);
+                                             names.frequencyTable, app.host.Monitor());
   if (ac != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(names.frequencyTable);
   if (ac == RunOutcome::kSucceeded) return outcome;
+  if (ac == RunOutcome::kInterrupted) return ac;
   return ac == RunOutcome::kFailed || outcome == RunOutcome::kFailed ? RunOutcome::kFailed
                                                                      : RunOutcome::kNotStarted;
 }

@@ -162,10 +162,11 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::RunStartupCommand() {
   app_.form1.OpenDialog1.SetFileName(startupNetlist_);
   const RunOutcome outcome = AnalyzeNetlist(app_);
-  // "t": the program ends once control is back in the message loop, with the run's status
-  // (unless "Sair" already ended it with status 0).
-  if (startupTerminate_ && !exitRequested_)
-    QCoreApplication::exit(outcome == RunOutcome::kSucceeded ? kExitSuccess : kExitRunFailed);
+  // "t": the program ends once control is back in the message loop, with the run's status,
+  // also when "Sair" or closing the window cut the run short: a run stopped is no success.
+  if (!startupTerminate_) return;
+  startupExitStatus_ = outcome == RunOutcome::kSucceeded ? kExitSuccess : kExitRunFailed;
+  QCoreApplication::exit(startupExitStatus_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -23,6 +23,8 @@ class TForm1 : public QMainWindow {
   // The command line "vorn netlist [t]", handled when the window is first shown (an empty
   // netlist argument included: it reads ".net").
   void SetStartupCommand(std::string netlist, bool terminate);
+  // With "t", the exit status the run of the command line ended the program with; -1 before.
+  int StartupExitStatus() const { return startupExitStatus_; }
 
   QPlainTextEdit* Memo1 = nullptr;
   QFileDialog* OpenDialog1 = nullptr;
@@ -61,5 +63,6 @@ class TForm1 : public QMainWindow {
   std::string startupNetlist_;
   bool startupTerminate_ = false;
   bool firstShow_ = true;
-  bool exitRequested_ = false;  // "Sair": the exit status 0 is final
+  bool exitRequested_ = false;  // "Sair" asked the program to end
+  int startupExitStatus_ = -1;
 };

@@ -161,12 +161,19 @@ já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
 tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
 No final, a barra de estado diz como a análise terminou e quanto durou.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
-Reanalisar) ou "Plotar" não são executados (uma linha na janela diz por
-quê), e as opções da janela "Análise" que a análise lê enquanto roda
+Reanalisar), "Plotar" ou "Calcular espectro" não são executados (uma linha
+na janela diz por quê), e as opções da janela "Análise" que a análise lê enquanto roda
 ("Capacitores B. E. em vez de F. E.", "Montar condutor em // com diodos",
 "Listar soluções da análise #" e "Fator dividindo gmin") ficam desabilitadas
 até o fim. "Plotar" também mantém as janelas respondendo enquanto lê as
-tabelas, e nenhuma análise começa nesse meio tempo.
+tabelas, e nenhuma análise começa nesse meio tempo. Assim também os
+desenhos das janelas "Espectro" e "Espectrograma", que podem levar alguns
+segundos com FFTs grandes e muitos segmentos (o cursor mostra a espera):
+nesse meio tempo nenhuma análise nem "Plotar" começa, as duas janelas não
+respondem a teclas nem ao mouse, e um novo clique em "Espectro" ou
+"Espectrograma" é executado quando o desenho em curso termina. Fechar a
+janela abandona o desenho. Durante uma análise ou "Plotar", "Espectro" e
+"Espectrograma" não são executados (uma linha na janela diz por quê).
 
 Para parar uma análise: Arquivo/Interromper análise, ou a tecla Esc na
 janela principal. A análise termina depois do ponto que está calculando;
@@ -436,6 +443,12 @@ nem espera por "Aplicar": as opções da janela "Análise" (tolerâncias,
 convergência, gmin) valem como estiverem. "Ignorar linha de comando" só
 diz respeito ao .TRAN: marcado, a análise no tempo usa a janela "Análise"
 (esperando por "Aplicar") e a análise em frequência vem depois.
+  Durante a varredura a barra de estado mostra "f = ... Hz de ... Hz", e ela
+pode ser parada como a análise no tempo (Arquivo/Interromper análise, Esc,
+ou Ctrl+C no modo --batch): as linhas já escritas ficam na tabela e a
+mensagem é "Análise interrompida pelo usuário em f=... Hz (#...).
+Resultados parciais salvos em ...". Uma análise no tempo interrompida não é
+seguida pela análise em frequência.
 
 Erros do comando .AC (cada um com a sua mensagem, e a análise não é feita):
 fonte que não existe no netlist, elemento que não é fonte independente,
@@ -529,7 +542,8 @@ Uso com linha de comando:
 O netlist é analisado assim que a janela principal aparece (um nome sem "."
 recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 (minúsculo), o programa termina depois da análise, com código de saída 0 se
-a análise terminou com sucesso e 1 se não (também se foi interrompida);
+a análise terminou com sucesso e 1 se não (também se foi interrompida,
+ou se Sair ou o fechamento da janela a pararam);
 nesse caso as mensagens também são escritas na saída padrão. Sem
 argumentos, nada é analisado ao iniciar.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "spectrum/spectrum_plot.h"
@@ -52,8 +53,19 @@ TForm6::TForm6(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   button1_->setObjectName("Button1");
   baplicar_ = new QPushButton(QString::fromUtf8("Espectrograma"), this);
   baplicar_->setObjectName("Baplicar");
-  connect(button1_, &QPushButton::clicked, this, [this] { SpectrumButtonClick(app_); });
-  connect(baplicar_, &QPushButton::clicked, this, [this] { SpectrogramButtonClick(app_); });
+  connect(button1_, &QPushButton::clicked, this, [this] {
+    SpectrumButtonClick(app_);
+    WatchDeferredClicks();
+  });
+  connect(baplicar_, &QPushButton::clicked, this, [this] {
+    SpectrogramButtonClick(app_);
+    WatchDeferredClicks();
+  });
+  deferred_ = new QTimer(this);
+  deferred_->setInterval(SpectralPaintBox::kRetryMs);
+  connect(deferred_, &QTimer::timeout, this, [this] {
+    if (RunDeferredSpectralClicks(app_)) deferred_->stop();
+  });
   radios->addWidget(button1_, 2, 1);
   radios->addWidget(baplicar_, 3, 1);
 
@@ -65,4 +77,8 @@ TForm6::TForm6(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   right->addStretch();
   layout->addLayout(right);
   resize(347, 365);
+}
+
+void TForm6::WatchDeferredClicks() {
+  if (app_.spectrum.deferredCount > 0 && !deferred_->isActive()) deferred_->start();
 }

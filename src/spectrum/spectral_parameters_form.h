@@ -6,8 +6,10 @@
 #include "spectrum/spectrum_context.h"
 
 class QPushButton;
+class QTimer;
 
-// "Espectrograma/espectro": the settings of both spectral views and their two buttons.
+// "Espectrograma/espectro": the settings of both spectral views and their two buttons. A
+// click made while a spectral picture is being drawn waits for it (SpectrumButtonClick).
 class TForm6 : public QWidget {
   Q_OBJECT
  public:
@@ -17,8 +19,12 @@ class TForm6 : public QWidget {
   QPushButton* Baplicar() const { return baplicar_; } // "Espectrograma"
 
  private:
+  // Carries out the waiting clicks once the picture in progress is done.
+  void WatchDeferredClicks();
+
   SpectrumContext app_;
   Bindings bindings_;
+  QTimer* deferred_ = nullptr;
   QPushButton* button1_ = nullptr;
   QPushButton* baplicar_ = nullptr;
 };

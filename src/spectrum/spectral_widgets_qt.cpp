@@ -71,39 +71,91 @@ void Bindings::Status(EditModel& model, QStatusBar* bar) {
   models_.push_back(&model);
 }
 
-SpectralPaintBox::SpectralPaintBox(std::function<void(Canvas&)> render,
+SpectralPaintBox::SpectralPaintBox(const char* work, RunMonitor& monitor, Render render,
                                    std::function<unsigned()> requests, QWidget* parent)
-    : QWidget(parent), render_(std::move(render)), requests_(std::move(requests)) {
+    : QWidget(parent),
+      work_(work),
+      monitor_(monitor),
+      render_(std::move(render)),
+      requests_(std::move(requests)),
+      due_(new QTimer(this)) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  due_->setSingleShot(true);
+  connect(due_, &QTimer::timeout, this, &SpectralPaintBox::Due);
+}
+
+QSize SpectralPaintBox::Wanted() const { return size().isEmpty() ? QSize(1, 1) : size(); }
+
+bool SpectralPaintBox::Current() const {
+  return everDrawn_ && picture_.size() == Wanted() && drawn_ == requests_();
 }
 
 const QImage& SpectralPaintBox::Picture() {
-  const QSize wanted = size().isEmpty() ? QSize(1, 1) : size();
-  if (!everDrawn_ || picture_.size() != wanted || drawn_ != requests_()) {
-    picture_ = QImage(wanted, QImage::Format_RGB32);
-    picture_.fill(Qt::black);
-    QPainter painter(&picture_);
-    QtCanvas canvas(painter);
-    render_(canvas);
-    drawn_ = requests_();
-    everDrawn_ = true;
-  }
+  if (!Current() && !monitor_.Busy()) (void)Draw();
   return picture_;
 }
 
-void SpectralPaintBox::paintEvent(QPaintEvent*) {
-  const QImage& picture = Picture();
-  QPainter(this).drawImage(0, 0, picture);
+void SpectralPaintBox::Due() {
+  if (Current() || !isVisible() || monitor_.Reason() == StopReason::kProgramEnding) return;
+  if (monitor_.Busy()) {  // a run, "Plotar" or the other picture: after it
+    due_->start(kRetryMs);
+    return;
+  }
+  (void)Draw();
 }
 
+bool SpectralPaintBox::Draw() {
+  const LongWork work(monitor_, work_);
+  struct Drawing {
+    SpectralPaintBox& box;
+    explicit Drawing(SpectralPaintBox& b) : box(b) {
+      box.drawing_ = true;
+      box.givenUp_ = false;
+      box.setCursor(Qt::BusyCursor);
+    }
+    ~Drawing() {
+      box.drawing_ = false;
+      box.unsetCursor();
+    }
+  } drawing(*this);
+  const unsigned request = requests_();
+  QImage next(Wanted(), QImage::Format_RGB32);
+  next.fill(Qt::black);
+  QPainter painter(&next);
+  QtCanvas canvas(painter);
+  const bool complete = render_(canvas, [this] {
+    monitor_.Tick(0, 0);
+    return !givenUp_ && monitor_.Reason() != StopReason::kProgramEnding;
+  });
+  painter.end();
+  if (!complete) return false;
+  picture_ = std::move(next);
+  drawn_ = request;
+  everDrawn_ = true;
+  update();
+  return true;
+}
+
+void SpectralPaintBox::paintEvent(QPaintEvent*) {
+  if (!Current() && !due_->isActive()) due_->start(0);
+  QPainter painter(this);
+  painter.drawImage(0, 0, picture_);
+  // Beyond an out-of-date picture (or before the first): the painters' black background.
+  const QRegion rest = QRegion(rect()).subtracted(QRegion(picture_.rect()));
+  for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+}
+
+// The readouts and the click's mark use the painters' state, which a picture in progress
+// is rewriting: they wait for it.
 void SpectralPaintBox::mouseMoveEvent(QMouseEvent* event) {
+  if (SpectralWorkInProgress(monitor_)) return;
   if (onMouseMove) onMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void SpectralPaintBox::mousePressEvent(QMouseEvent* event) {
-  if (!onMouseDown) return;
+  if (!onMouseDown || SpectralWorkInProgress(monitor_)) return;
   (void)Picture();
   QPainter painter(&picture_);
   QtCanvas canvas(painter);

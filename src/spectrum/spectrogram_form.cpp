@@ -1,9 +1,11 @@
 #include "spectrum/spectrogram_form.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "foundation/window_host.h"
 #include "spectrum/spectrum_plot.h"
 
 TForm7::TForm7(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
@@ -11,7 +13,10 @@ TForm7::TForm7(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   setWindowTitle(QString::fromUtf8("Espectrograma"));
   setFocusPolicy(Qt::StrongFocus);
   pbespectro_ = new SpectralPaintBox(
-      [this](Canvas& canvas) { PaintSpectrogram(canvas, app_.spectrum, *app_.plot.table); },
+      kSpectrogramWork, app_.host.Monitor(),
+      [this](Canvas& canvas, const SegmentTick& tick) {
+        return PaintSpectrogram(canvas, app_.spectrum, *app_.plot.table, tick);
+      },
       [this] { return app_.spectrum.spectrogramRequests; }, this);
   pbespectro_->setObjectName("PBespectro");
   pbespectro_->onMouseMove = [this](int x, int y) {
@@ -30,10 +35,17 @@ TForm7::TForm7(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
 }
 
 void TForm7::keyPressEvent(QKeyEvent* event) {
+  if (SpectralWorkInProgress(app_.host.Monitor())) return;  // a picture is being drawn
   if (event->matches(QKeySequence::Save) ||
       (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier))) {
-    AskAndSavePicture(this, Picture(), "espectrograma.png", app_.log);
+    const QImage picture = Picture();  // as it stands when the key came
+    AskAndSavePicture(this, picture, "espectrograma.png", app_.log);
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TForm7::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) pbespectro_->GiveUp();  // closed, not minimised
+  QWidget::hideEvent(event);
 }

@@ -8,7 +8,8 @@
 class QStatusBar;
 
 // "Espectrograma": time left to right, frequency upwards, amplitude in palette colours.
-// Ctrl+S saves the picture as PNG.
+// Ctrl+S saves the picture as PNG. While a spectral picture is being drawn the window
+// ignores its keys and the mouse; closing it gives its picture in progress up.
 class TForm7 : public QWidget {
   Q_OBJECT
  public:
@@ -20,6 +21,7 @@ class TForm7 : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   SpectrumContext app_;

@@ -1,5 +1,6 @@
 #include "spectrum/spectrum_form.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -12,8 +13,9 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   setWindowTitle(QString::fromUtf8("Espectro"));
   setFocusPolicy(Qt::StrongFocus);
   pbfft_ = new SpectralPaintBox(
-      [this](Canvas& canvas) {
-        PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log);
+      kSpectrumWork, app_.host.Monitor(),
+      [this](Canvas& canvas, const SegmentTick& tick) {
+        return PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
       },
       [this] { return app_.spectrum.spectrumRequests; }, this);
   pbfft_->setObjectName("PBFFT");
@@ -36,9 +38,12 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
 }
 
 void TForm9::keyPressEvent(QKeyEvent* event) {
+  // While a picture is being drawn its painter reads the ranges the keys change.
+  if (SpectralWorkInProgress(app_.host.Monitor())) return;
   if (event->matches(QKeySequence::Save) ||
       (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier))) {
-    AskAndSavePicture(this, Picture(), "espectro.png", app_.log);
+    const QImage picture = Picture();  // as it stands when the key came
+    AskAndSavePicture(this, picture, "espectro.png", app_.log);
     return;
   }
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
@@ -65,4 +70,9 @@ void TForm9::keyPressEvent(QKeyEvent* event) {
   app_.host.Invalidate(FormId::TForm9);
   app_.host.Show(FormId::TForm9);
   pbfft_->update();
+}
+
+void TForm9::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) pbfft_->GiveUp();  // closed, not minimised
+  QWidget::hideEvent(event);
 }

@@ -8,7 +8,8 @@
 class QStatusBar;
 
 // "Espectro": the averaged spectrum of the chosen curve, with its keys and readouts.
-// Ctrl+S saves the picture as PNG.
+// Ctrl+S saves the picture as PNG. While a spectral picture is being drawn the window
+// ignores its keys and the mouse; closing it gives its picture in progress up.
 class TForm9 : public QWidget {
   Q_OBJECT
  public:
@@ -21,6 +22,7 @@ class TForm9 : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   SpectrumContext app_;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 #include "foundation/window_host.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
@@ -86,9 +88,57 @@ std::string Readout(double f, double a) {
   return text;
 }
 
+// During long work a click either waits (a spectral picture is being drawn: the painters
+// use the settings it would rewrite) or is refused with a line (a run or "Plotar", as
+// "Plotar" is refused during a run). True when the click must not go on now.
+bool HeldBack(const SpectrumContext& app, SpectralClick click, const char* name) {
+  SpectrumState& st = app.spectrum;
+  const RunMonitor& monitor = app.host.Monitor();
+  if (monitor.Running()) {
+    app.log.log_message("Uma análise está em andamento; \"%s\" não foi executado.", name);
+    return true;
+  }
+  if (SpectralWorkInProgress(monitor) || st.deferredCount > 0) {
+    const auto end = st.deferredClicks.begin() + st.deferredCount;
+    if (std::find(st.deferredClicks.begin(), end, click) == end)
+      st.deferredClicks[size_t(st.deferredCount++)] = click;
+    return true;
+  }
+  if (const char* work = monitor.Work()) {
+    app.log.log_message("\"%s\" está em andamento; \"%s\" não foi executado.", work, name);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+bool SpectralWorkInProgress(const RunMonitor& monitor) {
+  const char* work = monitor.Work();
+  return work != nullptr && (std::string_view(work) == kSpectrumWork ||
+                             std::string_view(work) == kSpectrogramWork);
+}
+
+bool RunDeferredSpectralClicks(const SpectrumContext& app) {
+  SpectrumState& st = app.spectrum;
+  const RunMonitor& monitor = app.host.Monitor();
+  if (monitor.Reason() == StopReason::kProgramEnding) st.deferredCount = 0;
+  if (st.deferredCount == 0) return true;
+  if (SpectralWorkInProgress(monitor)) return false;
+  const auto clicks = st.deferredClicks;
+  const int count = st.deferredCount;
+  st.deferredCount = 0;
+  for (int i = 0; i < count; ++i) {
+    if (clicks[size_t(i)] == SpectralClick::kSpectrum)
+      SpectrumButtonClick(app);
+    else
+      SpectrogramButtonClick(app);
+  }
+  return true;
+}
+
 void SpectrumButtonClick(const SpectrumContext& app) {
+  if (HeldBack(app, SpectralClick::kSpectrum, kSpectrumWork)) return;
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrumReady = false;
   st.spectrumStatus.SetText("");  // the readout of the previous spectrum
@@ -108,6 +158,7 @@ void SpectrumButtonClick(const SpectrumContext& app) {
 }
 
 void SpectrogramButtonClick(const SpectrumContext& app) {
+  if (HeldBack(app, SpectralClick::kSpectrogram, kSpectrogramWork)) return;
   SpectrumState& st = app.spectrum;
   app.plot.table->spectrogramReady = false;
   st.spectrogramStatus.SetText("");  // the readout of the previous spectrogram
@@ -126,8 +177,9 @@ void SpectrogramButtonClick(const SpectrumContext& app) {
   app.host.Show(FormId::TForm7);
 }
 
-void PaintSpectrum(Canvas& canvas, SpectrumState& st, CurveTable& table, MessageLog& log) {
-  if (!ValidCurve(table)) return;
+bool PaintSpectrum(Canvas& canvas, SpectrumState& st, CurveTable& table, MessageLog& log,
+                   const SegmentTick& tick) {
+  if (!ValidCurve(table)) return true;
   SpectrumPlot& p = st.spectrum;
   SpectrumView& v = st.spectrumView;
   const int n = SpectralFftSize(st.settings.fftSize);
@@ -138,7 +190,7 @@ void PaintSpectrum(Canvas& canvas, SpectrumState& st, CurveTable& table, Message
   Edges(canvas, p.L, p.R, p.T, p.B);
   canvas.SetBrush(kBlack);
   canvas.FillRect({0, 0}, {canvas.Width(), canvas.Height()});
-  if (!st.settings.sampleRateUsable) return;
+  if (!st.settings.sampleRateUsable) return true;
 
   const Curve& curve = ChosenCurve(table);
   const double fs = st.settings.sampleRate;
@@ -160,6 +212,10 @@ void PaintSpectrum(Canvas& canvas, SpectrumState& st, CurveTable& table, Message
     const long start = ClampStart(double(v.firstRow) + double(j) * double(v.step));
     if (AnalyseSegment(curve, start, n, window, norm, p.buffer)) p.signalTruncated = true;
     for (int k = 0; k < n / 2; ++k) p.averageSpectrum[size_t(k)] += p.buffer[size_t(k)] / double(v.averages);
+    if (tick && !tick()) {
+      table.spectrumReady = false;
+      return false;
+    }
   }
 
   for (int k = 0; k < n / 2; ++k)
@@ -182,6 +238,7 @@ void PaintSpectrum(Canvas& canvas, SpectrumState& st, CurveTable& table, Message
   if (p.signalTruncated)
     log.log_message("O sinal foi truncado. Só existem %d linhas na tabela.", curve.rowCount);
   table.spectrumReady = true;
+  return true;
 }
 
 void SpectrumMouseMove(SpectrumState& st, const CurveTable& table, int x, int y) {
@@ -279,8 +336,9 @@ void SpectrumKeyDown(SpectrumState& st, SpectrumKey key) {
   ++st.spectrumRequests;
 }
 
-void PaintSpectrogram(Canvas& canvas, SpectrumState& st, CurveTable& table) {
-  if (!ValidCurve(table)) return;
+bool PaintSpectrogram(Canvas& canvas, SpectrumState& st, CurveTable& table,
+                      const SegmentTick& tick) {
+  if (!ValidCurve(table)) return true;
   SpectrogramPlot& p = st.spectrogram;
   SpectrogramView& v = st.spectrogramView;
   const int n = SpectralFftSize(st.settings.fftSize);
@@ -301,7 +359,7 @@ void PaintSpectrogram(Canvas& canvas, SpectrumState& st, CurveTable& table) {
   Edges(canvas, p.L, p.R, p.T, p.B);
   canvas.SetBrush(kBlack);
   canvas.FillRect({0, 0}, {canvas.Width(), canvas.Height()});
-  if (!st.settings.sampleRateUsable) return;
+  if (!st.settings.sampleRateUsable) return true;
 
   const Curve& curve = ChosenCurve(table);
   const double fs = st.settings.sampleRate;
@@ -348,10 +406,15 @@ void PaintSpectrogram(Canvas& canvas, SpectrumState& st, CurveTable& table) {
       previousValue = value;
       row = next;
     }
+    if (tick && !tick()) {
+      table.spectrogramReady = false;
+      return false;
+    }
   }
 
   (void)DrawSpectralAxes(canvas, t0, t1, v.fMin, v.fMax, p.L, p.R, p.T, p.B, true, kLinearAxis);
   table.spectrogramReady = true;
+  return true;
 }
 
 void SpectrogramMouseMove(SpectrumState& st, const CurveTable& table, int x, int y) {

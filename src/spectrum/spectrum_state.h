@@ -85,6 +85,9 @@ struct SpectrogramPlot {
   std::array<double, kMaxFftSize> buffer{};
 };
 
+// The two buttons of TForm6, as clicks waiting for a picture in progress.
+enum class SpectralClick { kSpectrum, kSpectrogram };
+
 struct SpectrumState {
   SpectralControls form6;
   SpectrumParametersControls form8;
@@ -99,4 +102,7 @@ struct SpectrumState {
   // Counted up by every request for a fresh picture (a button, a key); a window redraws
   // its picture when the count differs from the one it drew.
   unsigned spectrumRequests = 0, spectrogramRequests = 0;
+  // Clicks made while a picture was being drawn, in the order first made, each once.
+  std::array<SpectralClick, 2> deferredClicks{};
+  int deferredCount = 0;
 };

@@ -23,6 +23,9 @@ execute_process(COMMAND sh -c "
     n=0
     until [ -s display.txt ]; do n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05; done
     export DISPLAY=:$(cat display.txt)
+    # In the sanitizer tree: the X keyboard library's own strndup of a counted string trips
+    # the strict string checks at start-up (a read inside the system library).
+    [ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=\"$ASAN_OPTIONS:strict_string_checks=0\"
     '${VORN}' long t > out.txt 2> err.txt & pid=$!
     n=0
     until grep -q '^Calculando' out.txt 2>/dev/null; do

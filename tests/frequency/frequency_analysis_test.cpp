@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frequency/complex_system.h"
 #include "frequency/frequency_fixture.h"
@@ -486,4 +487,50 @@ TEST(FrequencyAnalysis, DoesNotFollowAnInterruptedTransientRun) {
   EXPECT_TRUE(app->log.Lines().back().starts_with("Análise interrompida pelo usuário em t="))
       << app->log.Lines().back();
   EXPECT_FALSE(std::filesystem::exists("both.ac.tab"));
+}
+
+// A long sweep keeps the windows live and stops on request after a whole row: the table
+// keeps the rows written, the message names the last frequency and its number, and the
+// monitor saw a frequency sweep.
+TEST(FrequencyAnalysis, AStopEndsTheSweepAfterAWholeRow) {
+  class StopAtBegin : public RunMonitor {
+   public:
+    std::vector<RunProgress> seen;
+
+   protected:
+    void Service() override {
+      seen.push_back(Progress());
+      if (Progress().Running()) RequestStop(StopReason::kUser);
+    }
+  };
+  class StoppingHost : public BatchHost {
+   public:
+    RunMonitor& Monitor() override { return monitor; }
+    StopAtBegin monitor;
+  };
+  ScratchFolder folder{"vorn_ac_sweep_stop"};
+  StoppingHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  std::ofstream("sweep.net") << "t\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-7\n"
+                                ".AC V1 DEC 1000 1 1e6\n";
+  app->form1.OpenDialog1.SetFileName("sweep.net");
+  EXPECT_EQ(AnalyzeNetlist(*app), RunOutcome::kInterrupted);
+  EXPECT_EQ(app->log.Lines().back(),
+            "Análise interrompida pelo usuário em f=1 Hz (#1). Resultados parciais salvos em "
+            "sweep.ac.tab.");
+  std::ifstream in("sweep.ac.tab");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);  // the header and the row of 1 Hz, whole
+  EXPECT_EQ(lines[0], "f dB(1) fase(1) dB(2) fase(2) dB(jV1) fase(jV1) ");
+  std::istringstream row(lines[1]);
+  int fields = 0;
+  for (std::string w; row >> w;) ++fields;
+  EXPECT_EQ(fields, 7);
+  ASSERT_FALSE(host.monitor.seen.empty());
+  EXPECT_TRUE(host.monitor.seen.front().frequency);
+  EXPECT_EQ(host.monitor.seen.front().total, 6001);
+  EXPECT_EQ(host.monitor.seen.back().state, RunState::kInterrupted);
+  EXPECT_EQ(app->plot.OpenDialog1.FileName(), "sweep.ac.tab");
+  EXPECT_FALSE(app->log.Lines().end()[-2].starts_with("Terminado"));
 }

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -185,3 +187,33 @@ TEST_F(LongRunFixture, ARunThatEndsByItselfShowsItsOutcome) {
 }
 
 }  // namespace
+
+// "vorn escada t", then "Sair" or closing the main window during the run: the run stops, and
+// the program ends with the status of a run that did not succeed.
+TEST(CommandLineRun, StoppedBySairOrClosingEndsWithTheFailedRunsStatus) {
+  for (const bool sair : {true, false}) {
+    ScratchFolder folder{"vorn_gui_long_t"};
+    WriteDiodeLadder("escada.net");
+    QtWindowHost host;
+    std::unique_ptr<App> app = MakeApp(host);
+    std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
+    form1->SetStartupCommand("escada", true);
+    auto* poll = new QTimer(form1.get());
+    QObject::connect(poll, &QTimer::timeout, [&] {
+      if (!host.Monitor().Running() || host.Monitor().Progress().done < 1000) return;
+      poll->stop();
+      if (sair)
+        form1->findChild<QAction*>("Sair1")->trigger();
+      else
+        form1->close();
+    });
+    poll->start(10);
+    form1->show();  // the command line's run starts from the message loop
+    for (int i = 0; i < 6000 && form1->StartupExitStatus() < 0; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(form1->StartupExitStatus(), 1) << (sair ? "Sair" : "closing");
+    EXPECT_TRUE(app->log.Lines().back().starts_with("Análise interrompida pelo usuário em t="))
+        << app->log.Lines().back();
+  }
+}

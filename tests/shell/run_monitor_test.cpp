@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/curve_loader.h"
+#include "plot/table_selection.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
@@ -35,6 +36,15 @@ TEST(RunProgressTexts, ShowTheShareTheTimesAndHowTheRunEnded) {
   char line[160];
   FormatProgressLine(p, line, sizeof line);
   EXPECT_STREQ(line, " 37%  t = 0.0123 s de 0.1 s  37 pontos/s  restante 0:17");
+
+  // A frequency sweep counts frequencies, in Hz.
+  const RunProgress sweep{RunState::kRunning, 370, 1000, 1000, 1e6, 10.0, true};
+  EXPECT_EQ(RunTitle(sweep), "VORN - 37%");
+  EXPECT_EQ(RunStatusText(sweep), "f = 1000 Hz de 1e+06 Hz    decorrido 0:10    restante 0:17");
+  FormatProgressLine(sweep, line, sizeof line);
+  EXPECT_STREQ(line, " 37%  f = 1000 Hz de 1e+06 Hz  37 frequências/s  restante 0:17");
+  const RunProgress stopped{RunState::kInterrupted, 370, 1000, 1000, 1e6, 65, true};
+  EXPECT_EQ(RunStatusText(stopped), "Análise interrompida em f = 1000 Hz, após 1:05.");
 
   // Nothing done yet: no estimate.
   const RunProgress start{RunState::kRunning, 0, 1000, 0, 0.1, 0};
@@ -164,6 +174,9 @@ TEST(LongWorkRefusals, NoRunDuringPlotarAndNoPlotarDuringARun) {
     EXPECT_EQ(app->log.Lines().back(), "\"Plotar\" está em andamento; nenhuma análise foi iniciada.");
     EXPECT_FALSE(LoadCurves(app->plot, app->log, host));
     EXPECT_EQ(app->log.Lines().back(), "\"Plotar\" está em andamento; \"Plotar\" não foi executado.");
+    EXPECT_FALSE(SelectSpectralCurve(app->plot, app->log, host, app->spectrum.form6.Esegmentos));
+    EXPECT_EQ(app->log.Lines().back(),
+              "\"Plotar\" está em andamento; \"Calcular espectro\" não foi executado.");
   }
   EXPECT_FALSE(host.Monitor().Busy());
 
@@ -175,6 +188,9 @@ TEST(LongWorkRefusals, NoRunDuringPlotarAndNoPlotarDuringARun) {
             "\"Interromper análise\" (Esc).");
   EXPECT_FALSE(LoadCurves(app->plot, app->log, host));
   EXPECT_EQ(app->log.Lines().back(), "Uma análise está em andamento; \"Plotar\" não foi executado.");
+  EXPECT_FALSE(SelectSpectralCurve(app->plot, app->log, host, app->spectrum.form6.Esegmentos));
+  EXPECT_EQ(app->log.Lines().back(),
+            "Uma análise está em andamento; \"Calcular espectro\" não foi executado.");
   host.Monitor().End(RunState::kSucceeded, 10, 1e-3);
   EXPECT_FALSE(host.Monitor().Busy());
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/run_monitor.h"
 #include "foundation/window_host.h"
 #include "plot/curve_table.h"
 #include "shell/app.h"
@@ -480,6 +481,139 @@ TEST_F(SpectralFixture, NewSpectrumOrSpectrogramClearsTheStatusReadout) {
   EXPECT_NE(app->spectrum.spectrogramStatus.Text(), "");  // the other window keeps its own
   SpectrogramButtonClick(*app);
   EXPECT_EQ(app->spectrum.spectrogramStatus.Text(), "");
+}
+
+// A call as a comparable tuple: kind, points, colour.
+std::vector<std::string> Calls(const RecordingCanvas& canvas) {
+  std::vector<std::string> out;
+  for (const CanvasCall& c : canvas.calls) {
+    std::string s = std::to_string(int(c.kind)) + ":" + std::to_string(c.color) + ":" + c.text;
+    for (const Point& p : c.points) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    out.push_back(s);
+  }
+  return out;
+}
+
+// The painters tick once per segment; a tick that lets them go on changes nothing drawn, and
+// one that says stop ends the picture at once, its readouts off and no line logged.
+TEST_F(SpectrogramFixture, PaintersTickPerSegmentAndGiveUpWhenTheTickSaysSo) {
+  Curve1(1000, [](int r) { return std::cos(r * 0.5); });  // 1000 rows: segments run past
+  form6().EtamanhoFFT.SetText("256");
+  form6().Esuperposicao.SetText("100");
+  form6().Esegmentos.SetText("1000");  // spectrogram: starts 1, 101, ..., 901
+  form6().Emedias.SetText("10");       // spectrum: the same ten segments
+  form6().CBmarcar.SetChecked(false);
+  struct Case {
+    const char* name;
+    std::function<bool(RecordingCanvas&, const SegmentTick&)> paint;
+    bool* ready;
+  };
+  const std::vector<Case> cases = {
+      {"spectrum",
+       [&](RecordingCanvas& c, const SegmentTick& tick) {
+         return PaintSpectrum(c, app->spectrum, table(), app->log, tick);
+       },
+       &table().spectrumReady},
+      {"spectrogram",
+       [&](RecordingCanvas& c, const SegmentTick& tick) {
+         return PaintSpectrogram(c, app->spectrum, table(), tick);
+       },
+       &table().spectrogramReady},
+  };
+  SpectrumButtonClick(*app);
+  Press();
+  const std::string truncated = "O sinal foi truncado. Só existem 1000 linhas na tabela.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingCanvas plain(680, 440);
+    EXPECT_TRUE(c.paint(plain, {}));
+    EXPECT_TRUE(*c.ready);
+
+    int ticks = 0;
+    RecordingCanvas ticked(680, 440);
+    EXPECT_TRUE(c.paint(ticked, [&] { return ++ticks > 0; }));
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(Calls(ticked), Calls(plain));
+    EXPECT_TRUE(*c.ready);
+
+    const int linesBefore = Count(truncated);
+    ticks = 0;
+    RecordingCanvas givenUp(680, 440);
+    EXPECT_FALSE(c.paint(givenUp, [&] { return ++ticks < 3; }));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(*c.ready);
+    EXPECT_EQ(Count(truncated), linesBefore);
+    EXPECT_LT(givenUp.calls.size(), plain.calls.size());
+  }
+  // Three segments' cells, nothing after them (no second pass of the axes).
+  const SpectrogramPlot& p = app->spectrum.spectrogram;
+  RecordingCanvas givenUp(680, 440);
+  int ticks = 0;
+  (void)PaintSpectrogram(givenUp, app->spectrum, table(), [&] { return ++ticks < 3; });
+  std::set<int> columns;
+  for (const Fill& f : CellFills(givenUp)) columns.insert(f.c0);
+  EXPECT_EQ(columns, (std::set<int>{ClampToPixel(1, p.axT, p.bxT, p.L, p.R),
+                                    ClampToPixel(101, p.axT, p.bxT, p.L, p.R),
+                                    ClampToPixel(201, p.axT, p.bxT, p.L, p.R)}));
+  EXPECT_EQ(givenUp.calls.back().kind, CanvasCall::kFillRect);
+  // Off readouts say nothing until a picture is complete.
+  app->spectrum.spectrogramStatus.SetText("");
+  SpectrogramMouseMove(app->spectrum, table(), 300, 200);
+  EXPECT_EQ(app->spectrum.spectrogramStatus.Text(), "");
+}
+
+// While a spectral picture is being drawn the buttons wait and then run in the order first
+// clicked, each once; during a run or "Plotar" they are refused with a line; when the
+// program is ending waiting clicks are dropped.
+TEST_F(SpectralFixture, ClicksWaitForAPictureInProgressAndAreRefusedDuringOtherLongWork) {
+  Curve1(2000, [](int) { return 0.0; });
+  RunMonitor& monitor = host.Monitor();
+  const size_t lines = app->log.Lines().size();
+  {
+    const LongWork drawing(monitor, kSpectrogramWork);
+    EXPECT_TRUE(SpectralWorkInProgress(monitor));
+    SpectrogramButtonClick(*app);
+    SpectrumButtonClick(*app);
+    SpectrogramButtonClick(*app);
+    EXPECT_EQ(app->spectrum.deferredCount, 2);
+    EXPECT_FALSE(RunDeferredSpectralClicks(*app));
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(app->spectrum.spectrumRequests + app->spectrum.spectrogramRequests, 0u);
+  }
+  EXPECT_FALSE(SpectralWorkInProgress(monitor));
+  // A click after the picture but before the waiting ones ran queues behind them.
+  SpectrumButtonClick(*app);
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_TRUE(RunDeferredSpectralClicks(*app));
+  EXPECT_EQ(host.shown, (std::vector<FormId>{FormId::TForm7, FormId::TForm9}));
+  EXPECT_EQ(app->spectrum.spectrogramRequests, 1u);
+  EXPECT_EQ(app->spectrum.spectrumRequests, 1u);
+  EXPECT_EQ(app->log.Lines().size(), lines);
+  EXPECT_TRUE(RunDeferredSpectralClicks(*app));  // nothing left
+
+  host.shown.clear();
+  {
+    const LongWork plotting(monitor, "Plotar");
+    EXPECT_FALSE(SpectralWorkInProgress(monitor));
+    SpectrumButtonClick(*app);
+    EXPECT_EQ(app->log.Lines().back(), "\"Plotar\" está em andamento; \"Espectro\" não foi executado.");
+  }
+  monitor.Begin(10, 1);
+  SpectrogramButtonClick(*app);
+  EXPECT_EQ(app->log.Lines().back(),
+            "Uma análise está em andamento; \"Espectrograma\" não foi executado.");
+  monitor.End(RunState::kSucceeded, 10, 1);
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_EQ(app->spectrum.deferredCount, 0);
+
+  {
+    const LongWork drawing(monitor, kSpectrumWork);
+    SpectrumButtonClick(*app);
+    monitor.RequestStop(StopReason::kProgramEnding);
+  }
+  EXPECT_TRUE(RunDeferredSpectralClicks(*app));
+  EXPECT_EQ(app->spectrum.deferredCount, 0);
+  EXPECT_TRUE(host.shown.empty());
 }
 
 }  // namespace
