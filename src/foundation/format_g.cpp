@@ -181,12 +181,9 @@ std::size_t format_g::General(double value, char* out) {
 }
 
 // The row: FormatG's inline method on four numbers at once, in 256-bit vectors, up to the
-// six digits of each and its layout; each is then placed as FormatG places it. A group with
-// a number outside the inline method (another exponent, zero, a near half) is written by
-// FormatG one by one. The digits come from doubles: for an integer d below 10^6,
-// floor(d·0.0001), floor(r·0.01) (r < 10^4) and floor(t·0.1) (t < 100) are the exact
-// quotients, since each of those constants lies just above its power of ten, and the
-// remainders are exact differences of small integers.
+// two words of each text and where they go; then the texts are stored one after the
+// other. A group with a number outside the inline method (another exponent, zero, a near
+// half) is written by FormatG one by one.
 namespace {
 
 std::size_t OneByOne(const double* values, int count, char* out) {
@@ -258,39 +255,26 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
         _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), lowHalves));
     const __m128i exponent32 = _mm_sub_epi32(_mm_sub_epi32(estimate, up32), carry);  // E
 
-    // The six digits, as doubles.
-    const __m256d d = _mm256_cvtepi32_pd(digits6);
-    const __m256d a = _mm256_floor_pd(_mm256_mul_pd(d, _mm256_set1_pd(0.0001)));
-    const __m256d r = _mm256_sub_pd(d, _mm256_mul_pd(a, _mm256_set1_pd(10000)));
-    const __m256d b = _mm256_floor_pd(_mm256_mul_pd(r, _mm256_set1_pd(0.01)));
-    const __m256d c = _mm256_sub_pd(r, _mm256_mul_pd(b, _mm256_set1_pd(100)));
-    const __m256d ten = _mm256_set1_pd(10), tenth = _mm256_set1_pd(0.1);
-    const __m256d a1 = _mm256_floor_pd(_mm256_mul_pd(a, tenth));
-    const __m256d b1 = _mm256_floor_pd(_mm256_mul_pd(b, tenth));
-    const __m256d c1 = _mm256_floor_pd(_mm256_mul_pd(c, tenth));
-    const __m256d a2 = _mm256_sub_pd(a, _mm256_mul_pd(a1, ten));
-    const __m256d b2 = _mm256_sub_pd(b, _mm256_mul_pd(b1, ten));
-    const __m256d c2 = _mm256_sub_pd(c, _mm256_mul_pd(c1, ten));
-    // Digit k in byte k: the first four as one 32-bit integer, the last two as another
-    // (sums of small integers times powers of two: exact).
-    const __m256d first4 = _mm256_add_pd(
-        _mm256_add_pd(a1, _mm256_mul_pd(a2, _mm256_set1_pd(0x1p8))),
-        _mm256_add_pd(_mm256_mul_pd(b1, _mm256_set1_pd(0x1p16)),
-                      _mm256_mul_pd(b2, _mm256_set1_pd(0x1p24))));
-    const __m256d last2 = _mm256_add_pd(c1, _mm256_mul_pd(c2, _mm256_set1_pd(0x1p8)));
-    const __m128i lo = _mm256_cvttpd_epi32(first4), hi = _mm256_cvttpd_epi32(last2);
-    const __m256i digits = _mm256_add_epi64(
-        _mm256_set_m128i(_mm_unpackhi_epi32(lo, hi), _mm_unpacklo_epi32(lo, hi)),
-        _mm256_set1_epi64x(0x303030303030));
-    // Digits left once trailing zeros are dropped: 6 less the zeros at the end.
-    const __m256d zero = _mm256_setzero_pd();
-    __m256i trailing = _mm256_castpd_si256(_mm256_cmp_pd(c2, zero, _CMP_EQ_OQ));
-    __m256i digitCount = _mm256_add_epi64(_mm256_set1_epi64x(6), trailing);
-    for (const __m256d digit : {c1, b2, b1, a2}) {
-      trailing = _mm256_and_si256(trailing,
-                                  _mm256_castpd_si256(_mm256_cmp_pd(digit, zero, _CMP_EQ_OQ)));
-      digitCount = _mm256_add_epi64(digitCount, trailing);
-    }
+    // The six digits, in 64-bit lanes: quotients by multiplying with 2^32/10^k rounded up
+    // (exact for these ranges), then the tens and ones of the three pairs side by side in
+    // 16-bit lanes (x·103 >> 10 is x/10 below 179), digit k in byte k.
+    const __m256i d = _mm256_cvtepi32_epi64(digits6);
+    const __m256i a = _mm256_srli_epi64(_mm256_mul_epu32(d, _mm256_set1_epi64x(429497)), 32);
+    const __m256i r = _mm256_sub_epi64(d, _mm256_mul_epu32(a, _mm256_set1_epi64x(10000)));
+    const __m256i b = _mm256_srli_epi64(_mm256_mul_epu32(r, _mm256_set1_epi64x(42949673)), 32);
+    const __m256i c = _mm256_sub_epi64(r, _mm256_mul_epu32(b, _mm256_set1_epi64x(100)));
+    const __m256i pairs =
+        _mm256_or_si256(a, _mm256_or_si256(_mm256_slli_epi64(b, 16), _mm256_slli_epi64(c, 32)));
+    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10);
+    const __m256i units = _mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10)));
+    const __m256i raw = _mm256_or_si256(tens, _mm256_slli_epi16(units, 8));
+    const __m256i digits = _mm256_add_epi64(raw, _mm256_set1_epi64x(0x303030303030));
+    // Digits left once trailing zeros are dropped: 1 + how many of bytes 1..5 lie below the
+    // highest nonzero one (the first digit is never 0).
+    __m256i digitCount = one;
+    for (const long long step : {1LL << 8, 1LL << 16, 1LL << 24, 1LL << 32, 1LL << 40})
+      digitCount = _mm256_sub_epi64(
+          digitCount, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x(step - 1)));
 
     // The layout of exponent E (Place): 0.000ddd for −4..−1, ddd.ddd for 0..5, d.ddddde±XX.
     const __m256i e = _mm256_cvtepi32_epi64(exponent32);
@@ -303,14 +287,14 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
     const __m256i bitsBelow = _mm256_slli_epi64(integer, 3);
     const __m256i below = _mm256_sub_epi64(_mm256_sllv_epi64(one, bitsBelow), one);
     const __m256i point = _mm256_sllv_epi64(_mm256_set1_epi64x('.'), bitsBelow);
-    const __m256i tens = _mm256_and_si256(_mm256_cmpgt_epi64(absE, _mm256_set1_epi64x(9)), one);
-    const __m256i ones = _mm256_sub_epi64(absE, _mm256_mul_epu32(tens, _mm256_set1_epi64x(10)));
+    const __m256i eTens = _mm256_and_si256(_mm256_cmpgt_epi64(absE, _mm256_set1_epi64x(9)), one);
+    const __m256i eUnits = _mm256_sub_epi64(absE, _mm256_mul_epu32(eTens, _mm256_set1_epi64x(10)));
     const __m256i signChar = _mm256_blendv_epi8(_mm256_set1_epi64x('+'), _mm256_set1_epi64x('-'),
                                                 _mm256_cmpgt_epi64(_mm256_setzero_si256(), e));
     const __m256i tail = _mm256_or_si256(
         _mm256_or_si256(_mm256_set1_epi64x('e'), _mm256_slli_epi64(signChar, 8)),
-        _mm256_or_si256(_mm256_slli_epi64(_mm256_add_epi64(tens, _mm256_set1_epi64x('0')), 16),
-                        _mm256_slli_epi64(_mm256_add_epi64(ones, _mm256_set1_epi64x('0')), 24)));
+        _mm256_or_si256(_mm256_slli_epi64(_mm256_add_epi64(eTens, _mm256_set1_epi64x('0')), 16),
+                        _mm256_slli_epi64(_mm256_add_epi64(eUnits, _mm256_set1_epi64x('0')), 24)));
     const __m256i lead = _mm256_sub_epi64(one, e);
     const __m256i exponentLength =
         _mm256_andnot_si256(_mm256_or_si256(belowOne, fixed), _mm256_set1_epi64x(4));
