@@ -236,10 +236,12 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
       continue;
     }
     const __m128i lowerIndex = _mm_sub_epi32(_mm_set1_epi32(5), estimate);
-    const __m128i upperIndex = _mm_sub_epi32(_mm_set1_epi32(4), estimate);
     const __m256d magnitude = _mm256_and_pd(v, noSign);
     const __m256d lower = _mm256_mul_pd(magnitude, Gather(lowerIndex));
-    const __m256d upper = _mm256_mul_pd(magnitude, Gather(upperIndex));
+    // For E = E0 + 1, |x|·10^(4−E0) as lower·0.1: lower (below 10^7) is off by at most
+    // 2^−30, 0.1 by a relative 2^−54 and the product's rounding adds 2^−34 at most, below
+    // 2^−32 in all; so the check below still proves the rounding.
+    const __m256d upper = _mm256_mul_pd(lower, _mm256_set1_pd(0.1));
     const __m256d up = _mm256_cmp_pd(lower, _mm256_set1_pd(1e6), _CMP_GE_OQ);
     const __m256d scaled = _mm256_blendv_pd(lower, upper, up);
     const __m128i nearest = _mm256_cvtpd_epi32(scaled);  // to nearest, ties to even
