@@ -65,12 +65,24 @@ BENCHMARK(BM_FprintfRows)->Unit(benchmark::kMillisecond);
 
 void BM_FormatG(benchmark::State& state) {
   const UnknownVector values = RandomValues();
-  char out[kMaxFormatGLength];
+  char out[kFormatGRoom];
   for (auto _ : state)
     for (int k = 1; k <= kUnknowns; ++k) benchmark::DoNotOptimize(FormatG(values[k], out));
   state.SetItemsProcessed(state.iterations() * kUnknowns);
 }
 BENCHMARK(BM_FormatG);
+
+// The same numbers as one row through FormatRow (what a table row takes).
+void BM_FormatRow(benchmark::State& state) {
+  const UnknownVector values = RandomValues();
+  char out[kUnknowns * 14 + 3];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatRow(values.data() + 1, kUnknowns, out));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kUnknowns);
+}
+BENCHMARK(BM_FormatRow);
 
 void BM_ToChars(benchmark::State& state) {
   const UnknownVector values = RandomValues();

@@ -48,10 +48,7 @@ void ResultTable::WriteRow(double time, const UnknownVector& values, int n) {
   MakeRoom();
   char* out = buffer_.data() + used_;
   out += FormatG(time, out);
-  for (int k = 1; k <= n; ++k) {
-    *out++ = ' ';
-    out += FormatG(values[k], out);
-  }
+  out += FormatRow(values.data() + 1, n, out);
   *out++ = '\n';
   used_ = std::size_t(out - buffer_.data());
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "circuit/circuit.h"
+#include "foundation/format_g.h"
 #include "nodal/nodal_system.h"
 
 class ResultTable {
@@ -38,7 +39,7 @@ class ResultTable {
  private:
   // Room for the longest line: 151 numbers of at most 13 characters and their blanks, or
   // 151 names of at most 12 characters and their blanks.
-  static constexpr std::size_t kLongestLine = (kMaxUnknowns + 1) * 14 + 2;
+  static constexpr std::size_t kLongestLine = (kMaxUnknowns + 1) * 14 + 4;
   static constexpr std::size_t kBufferSize = 1 << 20;
 
   void MakeRoom();

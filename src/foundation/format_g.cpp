@@ -1,10 +1,15 @@
 #include "foundation/format_g.h"
 
 #include <bit>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // A finite normal double is x = m·2^e with m a 53-bit integer. Its six significant digits
 // for the decimal exponent E are x·10^s rounded to an integer, s = 5 − E, and
@@ -58,16 +63,6 @@ constexpr double kPowerOfTen[] = {
 // clang-format on
 static_assert(std::size(kPowerOfTen) == kMaxFastExponent - kMinFastExponent + 2);
 
-// "00" … "99" as the two bytes of a little-endian 16-bit word.
-struct DigitPairTable {
-  std::uint16_t value[100];
-  constexpr DigitPairTable() : value() {
-    for (int i = 0; i < 100; ++i) value[i] = std::uint16_t(('0' + i / 10) | ('0' + i % 10) << 8);
-  }
-};
-constexpr DigitPairTable kDigitPairs;
-static_assert(std::endian::native == std::endian::little, "digits are laid out as words");
-
 // x / 10^k = m·2^(e−k) / 5^k for x ≥ 10^6: an integer quotient and its remainder, rounded to
 // nearest, an exact half to the even quotient. Kept out of line: table values are rarely
 // this large, and its 128-bit division would cost the common path its registers.
@@ -108,6 +103,39 @@ inline std::uint64_t Scale(std::uint64_t m, int e, int s) {
   return (twice + ((sticky || (twice & 2) != 0) ? 1 : 0)) >> 1;
 }
 
+// The text of the six digits digits6 (100000..999999) times 10^(exponent−5), exponent
+// −99..99, at p; returns its length. Stores end at most 12 characters after p.
+std::size_t WriteDigits(char* p, std::uint32_t digits6, int exponent) {
+  using format_g::kDigitPairs;
+  const std::uint32_t q = digits6 / 100, a = digits6 / 10000;
+  const std::uint64_t digits = std::uint64_t(kDigitPairs.value[a]) |
+                               std::uint64_t(kDigitPairs.value[q - 100 * a]) << 16 |
+                               std::uint64_t(kDigitPairs.value[digits6 - 100 * q]) << 32;
+  // Digits left once trailing zeros are dropped: the highest nonzero digit byte.
+  const int count = (71 - __builtin_clzll((digits - 0x303030303030ULL) | 1)) >> 3;
+  const bool scientific = exponent < -4 || exponent >= 6;
+  if (!scientific && exponent < 0) {
+    // 0.000ddd: −exponent − 1 zeros after the point (at most 3).
+    std::memcpy(p, "0.000000", 8);
+    const int zeros = -exponent - 1;
+    std::memcpy(p + 2 + zeros, &digits, 6);
+    return std::size_t(2 + zeros + count);
+  }
+  // The integer digits (one in the exponent form), the point and the other digits when
+  // there are any: a point after the last digit lies past the end of the text.
+  const int integer = scientific ? 1 : exponent + 1;
+  const std::uint64_t below = (std::uint64_t(1) << (8 * integer)) - 1;  // integer ≤ 6
+  const std::uint64_t text =
+      (digits & below) | std::uint64_t('.') << (8 * integer) | (digits & ~below) << 8;
+  std::memcpy(p, &text, 8);
+  const int length = count > integer ? count + 1 : integer;
+  if (!scientific) return std::size_t(length);
+  const int e = exponent < 0 ? -exponent : exponent;
+  const char tail[4] = {'e', exponent < 0 ? '-' : '+', char('0' + e / 10), char('0' + e % 10)};
+  std::memcpy(p + length, tail, 4);
+  return std::size_t(length + 4);
+}
+
 [[gnu::noinline, gnu::cold]] std::size_t Slow(double value, char* out) {
   const auto result =
       std::to_chars(out, out + kMaxFormatGLength, value, std::chars_format::general, 6);
@@ -116,7 +144,7 @@ inline std::uint64_t Scale(std::uint64_t m, int e, int s) {
 
 }  // namespace
 
-std::size_t FormatG(double value, char* out) {
+std::size_t format_g::General(double value, char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const int biased = int((bits >> 52) & 0x7ff);
@@ -149,36 +177,182 @@ std::size_t FormatG(double value, char* out) {
     ++exponent;
   }
 
-  // The six digits as the bytes of one word, the first in the lowest byte. Built in a
-  // register and stored whole: small stores read back as a wide load would stall.
-  const std::uint32_t high = digits6 / 10000, low = digits6 % 10000;
-  const std::uint64_t digits = std::uint64_t(kDigitPairs.value[high]) |
-                               std::uint64_t(kDigitPairs.value[low / 100]) << 16 |
-                               std::uint64_t(kDigitPairs.value[low % 100]) << 32;
-  // Digits left once trailing zeros are dropped: the highest nonzero digit byte.
-  const int count = (71 - std::countl_zero(digits - 0x303030303030ULL)) / 8;
+  return std::size_t(p - out) + WriteDigits(p, digits6, exponent);
+}
 
-  const bool scientific = exponent < -4 || exponent >= 6;
-  if (!scientific && exponent < 0) {
-    // 0.000ddd: −exponent − 1 zeros after the point (at most 3).
-    std::memcpy(p, "0.000000", 8);
-    const int zeros = -exponent - 1;
-    std::memcpy(p + 2 + zeros, &digits, 6);  // the text ends at most 12 characters in
-    return std::size_t(p - out) + std::size_t(2 + zeros + count);
+// The row: FormatG's inline method on four numbers at once, in 256-bit vectors, up to the
+// two words of each text and where they go; then the texts are stored one after the
+// other. A group with a number outside the inline method (another exponent, zero, a near
+// half) is written by FormatG one by one.
+namespace {
+
+std::size_t OneByOne(const double* values, int count, char* out) {
+  char* p = out;
+  for (int k = 0; k < count; ++k) {
+    *p++ = ' ';
+    p += FormatG(values[k], p);
   }
-  // The integer digits (one in the exponent form), the point and the other digits when
-  // there are any: a point after the last digit lies past the end of the text.
-  const int integer = scientific ? 1 : exponent + 1;
-  const std::uint64_t below = (std::uint64_t(1) << (8 * integer)) - 1;  // integer ≤ 6
-  const std::uint64_t text =
-      (digits & below) | std::uint64_t('.') << (8 * integer) | (digits & ~below) << 8;
-  std::memcpy(p, &text, 8);
-  const int length = count > integer ? count + 1 : integer;
-  // e±XX, stored in every case and counted only in the exponent form; the exponent is
-  // below 100 on this path.
-  const int a = exponent < 0 ? -exponent : exponent;
-  const std::uint32_t tail = std::uint32_t('e') | std::uint32_t(exponent < 0 ? '-' : '+') << 8 |
-                             std::uint32_t(kDigitPairs.value[a]) << 16;
-  std::memcpy(p + length, &tail, 4);  // ends at most 12 characters in
-  return std::size_t(p - out) + std::size_t(length + (scientific ? 4 : 0));
+  return std::size_t(p - out);
+}
+
+#if defined(__x86_64__)
+// kExactPowerOfTen at four indexes.
+__attribute__((target("avx2"))) inline __m256d Gather(__m128i index) {
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), format_g::kExactPowerOfTen, index, all, 8);
+}
+
+// At most this many numbers a row (the unknowns and more); longer rows go in parts.
+constexpr int kRowPart = 160;
+
+// First the texts of every number of the part as two words each and where they go, four
+// numbers at a time (the groups are independent, so the processor overlaps them), then
+// the words stored one number after the other. The layouts are those of format_g::Place,
+// computed lane by lane from the exponent.
+__attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values, int count,
+                                                            char* out) {
+  using namespace format_g;
+  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m256d noSign = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+  const __m256i one = _mm256_set1_epi64x(1);
+  alignas(32) std::uint64_t first[kRowPart], second[kRowPart];
+  // at | length << 8 | sign << 16 (see Place); 0 for a number left to FormatG
+  alignas(32) std::uint64_t where[kRowPart];
+  const int groups = count / 4;
+  for (int g = 0; g < groups; ++g) {
+    const int k = 4 * g;
+    const __m256d v = _mm256_loadu_pd(values + k);
+    const __m256i bits = _mm256_castpd_si256(v);
+    const __m128i biased = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_and_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x7ff)), lowHalves));
+    const __m128i estimate = _mm_srai_epi32(
+        _mm_mullo_epi32(_mm_sub_epi32(biased, _mm_set1_epi32(1023)), _mm_set1_epi32(78913)),
+        18);
+    const __m128i outside =
+        _mm_or_si128(_mm_cmplt_epi32(estimate, _mm_set1_epi32(kInlineMinExponent)),
+                     _mm_cmpgt_epi32(estimate, _mm_set1_epi32(kInlineMaxExponent)));
+    if (!_mm_testz_si128(outside, outside)) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(where + k), _mm256_setzero_si256());
+      continue;
+    }
+    const __m128i lowerIndex = _mm_sub_epi32(_mm_set1_epi32(5), estimate);
+    const __m256d magnitude = _mm256_and_pd(v, noSign);
+    const __m256d lower = _mm256_mul_pd(magnitude, Gather(lowerIndex));
+    // For E = E0 + 1, |x|·10^(4−E0) as lower·0.1: lower (below 10^7) is off by at most
+    // 2^−30, 0.1 by a relative 2^−54 and the product's rounding adds 2^−34 at most, below
+    // 2^−32 in all; so the check below still proves the rounding.
+    const __m256d upper = _mm256_mul_pd(lower, _mm256_set1_pd(0.1));
+    const __m256d up = _mm256_cmp_pd(lower, _mm256_set1_pd(1e6), _CMP_GE_OQ);
+    const __m256d scaled = _mm256_blendv_pd(lower, upper, up);
+    const __m128i nearest = _mm256_cvtpd_epi32(scaled);  // to nearest, ties to even
+    const __m256d off =
+        _mm256_and_pd(_mm256_sub_pd(scaled, _mm256_cvtepi32_pd(nearest)), noSign);
+    // All ones where the rounding is certain.
+    const __m256i certain =
+        _mm256_castpd_si256(_mm256_cmp_pd(off, _mm256_set1_pd(0.5 - 0x1p-32), _CMP_LT_OQ));
+    const __m128i carry = _mm_cmpeq_epi32(nearest, _mm_set1_epi32(1000000));
+    const __m128i digits6 =
+        _mm_sub_epi32(nearest, _mm_and_si128(carry, _mm_set1_epi32(900000)));
+    const __m128i up32 = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), lowHalves));
+    const __m128i exponent32 = _mm_sub_epi32(_mm_sub_epi32(estimate, up32), carry);  // E
+
+    // The six digits, in 64-bit lanes: quotients by multiplying with 2^32/10^k rounded up
+    // (exact for these ranges), then the tens and ones of the three pairs side by side in
+    // 16-bit lanes (x·103 >> 10 is x/10 below 179), digit k in byte k.
+    const __m256i d = _mm256_cvtepi32_epi64(digits6);
+    const __m256i a = _mm256_srli_epi64(_mm256_mul_epu32(d, _mm256_set1_epi64x(429497)), 32);
+    const __m256i r = _mm256_sub_epi64(d, _mm256_mul_epu32(a, _mm256_set1_epi64x(10000)));
+    const __m256i b = _mm256_srli_epi64(_mm256_mul_epu32(r, _mm256_set1_epi64x(42949673)), 32);
+    const __m256i c = _mm256_sub_epi64(r, _mm256_mul_epu32(b, _mm256_set1_epi64x(100)));
+    const __m256i pairs =
+        _mm256_or_si256(a, _mm256_or_si256(_mm256_slli_epi64(b, 16), _mm256_slli_epi64(c, 32)));
+    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10);
+    const __m256i units = _mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10)));
+    const __m256i raw = _mm256_or_si256(tens, _mm256_slli_epi16(units, 8));
+    const __m256i digits = _mm256_add_epi64(raw, _mm256_set1_epi64x(0x303030303030));
+    // Digits left once trailing zeros are dropped: 1 + how many of bytes 1..5 lie below the
+    // highest nonzero one (the first digit is never 0).
+    __m256i digitCount = one;
+    for (const long long step : {1LL << 8, 1LL << 16, 1LL << 24, 1LL << 32, 1LL << 40})
+      digitCount = _mm256_sub_epi64(
+          digitCount, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x(step - 1)));
+
+    // The layout of exponent E (Place): 0.000ddd for −4..−1, ddd.ddd for 0..5, d.ddddde±XX.
+    const __m256i e = _mm256_cvtepi32_epi64(exponent32);
+    const __m256i absE = _mm256_cvtepi32_epi64(_mm_abs_epi32(exponent32));
+    const __m256i belowOne = _mm256_and_si256(_mm256_cmpgt_epi64(e, _mm256_set1_epi64x(-5)),
+                                              _mm256_cmpgt_epi64(_mm256_setzero_si256(), e));
+    const __m256i fixed = _mm256_and_si256(_mm256_cmpgt_epi64(e, _mm256_set1_epi64x(-1)),
+                                           _mm256_cmpgt_epi64(_mm256_set1_epi64x(6), e));
+    const __m256i integer = _mm256_blendv_epi8(one, _mm256_add_epi64(e, one), fixed);
+    const __m256i bitsBelow = _mm256_slli_epi64(integer, 3);
+    const __m256i below = _mm256_sub_epi64(_mm256_sllv_epi64(one, bitsBelow), one);
+    const __m256i point = _mm256_sllv_epi64(_mm256_set1_epi64x('.'), bitsBelow);
+    const __m256i eTens = _mm256_and_si256(_mm256_cmpgt_epi64(absE, _mm256_set1_epi64x(9)), one);
+    const __m256i eUnits = _mm256_sub_epi64(absE, _mm256_mul_epu32(eTens, _mm256_set1_epi64x(10)));
+    const __m256i signChar = _mm256_blendv_epi8(_mm256_set1_epi64x('+'), _mm256_set1_epi64x('-'),
+                                                _mm256_cmpgt_epi64(_mm256_setzero_si256(), e));
+    const __m256i tail = _mm256_or_si256(
+        _mm256_or_si256(_mm256_set1_epi64x('e'), _mm256_slli_epi64(signChar, 8)),
+        _mm256_or_si256(_mm256_slli_epi64(_mm256_add_epi64(eTens, _mm256_set1_epi64x('0')), 16),
+                        _mm256_slli_epi64(_mm256_add_epi64(eUnits, _mm256_set1_epi64x('0')), 24)));
+    const __m256i lead = _mm256_sub_epi64(one, e);
+    const __m256i exponentLength =
+        _mm256_andnot_si256(_mm256_or_si256(belowOne, fixed), _mm256_set1_epi64x(4));
+    const __m256i length = _mm256_blendv_epi8(integer, _mm256_add_epi64(digitCount, one),
+                                              _mm256_cmpgt_epi64(digitCount, integer));
+    const __m256i text = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(digits, below), point),
+        _mm256_slli_epi64(_mm256_andnot_si256(below, digits), 8));
+    const __m256i at = _mm256_blendv_epi8(length, lead, belowOne);
+    const __m256i sign = _mm256_srli_epi64(bits, 63);
+    const __m256i total = _mm256_add_epi64(
+        _mm256_add_epi64(sign, at),
+        _mm256_add_epi64(_mm256_and_si256(belowOne, digitCount), exponentLength));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(first + k),
+                       _mm256_blendv_epi8(text, _mm256_set1_epi64x(0x3030303030302E30),
+                                          belowOne));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(second + k),
+                       _mm256_blendv_epi8(tail, digits, belowOne));
+    const __m256i placed = _mm256_or_si256(
+        at, _mm256_or_si256(_mm256_slli_epi64(total, 8), _mm256_slli_epi64(sign, 16)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(where + k), _mm256_and_si256(placed, certain));
+  }
+  for (int k = 4 * groups; k < count; ++k) where[k] = 0;
+
+  char* p = out;
+  for (int k = 0; k < count; ++k) {
+    const std::uint64_t w = where[k];
+    if (w == 0) [[unlikely]] {
+      *p++ = ' ';
+      p += FormatG(values[k], p);
+      continue;
+    }
+    const std::size_t at = w & 0xff, length = (w >> 8) & 0xff, negative = w >> 16;
+    std::memcpy(p, " -", 2);
+    char* const text = p + 1 + negative;
+    std::memcpy(text, &first[k], 8);
+    std::memcpy(text + at, &second[k], 8);
+    p += 1 + length;
+  }
+  return std::size_t(p - out);
+}
+
+std::size_t FormatRowAvx2(const double* values, int count, char* out) {
+  std::size_t length = 0;
+  for (int k = 0; k < count; k += kRowPart)
+    length += FormatPartAvx2(values + k, std::min(kRowPart, count - k), out + length);
+  return length;
+}
+
+#endif
+
+}  // namespace
+
+std::size_t FormatRow(const double* values, int count, char* out) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return FormatRowAvx2(values, count, out);
+#endif
+  return OneByOne(values, count, out);
 }

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "foundation/message_log.h"
@@ -53,6 +54,7 @@ void ForEachRun(std::uint64_t x, int base, F&& f) {
 // vectorised at any optimisation level; the AVX2 clone does four cells an instruction, the
 // default one two. Short runs stay inline.
 using Double4 = double __attribute__((vector_size(32)));
+using Long4 = long long __attribute__((vector_size(32)));
 
 __attribute__((target_clones("avx2", "default"))) void SubtractMultipleWide(
     double* __restrict y, const double* __restrict x, double f, int lo, int hi) {
@@ -180,7 +182,9 @@ void NodalSystem::Clear() {
         });
     }
   }
-  rowsOf_.fill(IndexSet{});
+  // Marks lie in columns 0..e+1 only (stamps write no column beyond the right-hand side).
+  const int e = n > extent_ ? n : extent_;
+  std::fill_n(rowsOf_.begin(), e + 2 < kSystemColumns ? e + 2 : kSystemColumns, IndexSet{});
   blockWritten_ = false;
   matrixZeroed_ = false;
   extent_ = n;
@@ -207,6 +211,11 @@ struct Elimination {
   static int Full(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log);
   static int RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
                                MessageLog& log);
+  static void ReplayQuietly(NodalSystem& s);
+  static void MakeUpperPanels(NodalSystem& s);
+  static void ReplayAboveLast(NodalSystem& s);
+  static void NonFiniteReplayStep(const NodalSystem::Run* runs, int firstRun, int endRun,
+                                  const double* factors, double* b, int i, int n, double f);
 };
 
 int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, MessageLog& log) {
@@ -218,6 +227,12 @@ int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, Messa
   Elimination::TakeSnapshot(s);
   const int result = Elimination::Full(s, pivotThreshold, analysisIndex, log);
   s.replayValid_ = result == 0;
+  s.upper_ = NodalSystem::Upper::kUnknown;
+  if (result == 0) {
+    double smallest = HUGE_VAL;
+    for (int i = 1; i <= s.n; ++i) smallest = std::fmin(smallest, std::fabs(s.pivotValue_[size_t(i)]));
+    s.smallestPivot_ = smallest;
+  }
   s.replayN_ = s.n;
   return result;
 }
@@ -401,52 +416,34 @@ int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex
   return 0;
 }
 
-// Whether the matrix part is bit for bit the snapshot (−0 and NaNs count). The cells compared
-// equal are zeroed on the way, since a reused elimination reads only the right-hand side and
-// Clear then has the matrix part done already; when a cell differs, those zeroed are put back
-// from the snapshot, which they equalled.
+// Whether the matrix part is bit for bit the snapshot (−0 and NaNs count): the same cells
+// recorded in every column, holding the same bits. The cells compared equal are zeroed on
+// the way, since a reused elimination reads only the right-hand side and Clear then has the
+// matrix part done already; when a cell differs, those zeroed are put back from the
+// snapshot, which they equalled.
 bool Elimination::MatrixAsBefore(NodalSystem& s) {
   const int n = s.n;
-  const double* const snapshot = s.snapshotValues_.data();
-  int next = 0;
-  int differs = 0;  // column where the comparison stopped, 0 when none
-  for (int c = 1; c <= n && differs == 0; ++c) {
+  for (int c = 1; c <= n; ++c) {
     const IndexSet& now = s.rowsOf_[size_t(c)];
     const IndexSet& then = s.snapshotRows_[size_t(c)];
     if (((now.word[0] & ~std::uint64_t(1)) ^ then.word[0]) | (now.word[1] ^ then.word[1]) |
-        (now.word[2] ^ then.word[2])) {
-      differs = c;
-      break;
+        (now.word[2] ^ then.word[2]))
+      return false;
+  }
+  double* const cells = s.cells_[0].data();  // the table is one block, column after column
+  const double* const snapshot = s.snapshotValues_.data();
+  const int* const where = s.snapshotCells_.data();
+  const int count = s.snapshotCount_;
+  for (int k = 0; k < count; ++k) {
+    double& cell = cells[where[k]];
+    if (std::bit_cast<std::uint64_t>(cell) != std::bit_cast<std::uint64_t>(snapshot[k])) {
+      for (int back = 0; back < k; ++back) cells[where[back]] = snapshot[back];
+      return false;
     }
-    double* const cells = s.cells_[size_t(c)].data();
-    for (int w = 0; w < 3 && differs == 0; ++w) {
-      std::uint64_t x = then.word[size_t(w)];
-      while (x != 0) {
-        const int j = (w << 6) + __builtin_ctzll(x);
-        if (std::bit_cast<std::uint64_t>(cells[j]) !=
-            std::bit_cast<std::uint64_t>(snapshot[next])) {
-          differs = c;
-          break;
-        }
-        cells[j] = 0.0;
-        ++next;
-        x &= x - 1;
-      }
-    }
+    cell = 0.0;
   }
-  if (differs == 0) {
-    s.matrixZeroed_ = true;
-    return true;
-  }
-  // Put back the next cells zeroed so far, in the same order.
-  int back = 0;
-  for (int c = 1; c <= differs && back < next; ++c) {
-    double* const cells = s.cells_[size_t(c)].data();
-    ForEachFrom(s.snapshotRows_[size_t(c)], 1, [&](int j) {
-      if (back < next) cells[j] = snapshot[back++];
-    });
-  }
-  return false;
+  s.matrixZeroed_ = true;
+  return true;
 }
 
 void Elimination::TakeSnapshot(NodalSystem& s) {
@@ -457,44 +454,283 @@ void Elimination::TakeSnapshot(NodalSystem& s) {
     then = s.rowsOf_[size_t(c)];
     then.word[0] &= ~std::uint64_t(1);
     const double* const cells = s.cells_[size_t(c)].data();
-    ForEachFrom(then, 1, [&](int j) { s.snapshotValues_[size_t(next++)] = cells[j]; });
+    ForEachFrom(then, 1, [&](int j) {
+      s.snapshotCells_[size_t(next)] = c * kColumnStride + j;
+      s.snapshotValues_[size_t(next++)] = cells[j];
+    });
   }
+  s.snapshotCount_ = next;
+}
+
+// y[j] −= x[j]·f for j in [0, length), inline: inside the clones of the replay below it
+// takes their vector width.
+inline void SubtractRun(double* __restrict y, const double* __restrict x, double f, int length) {
+  int j = 0;
+  for (; j + 4 <= length; j += 4) {
+    Double4 yv, xv;
+    std::memcpy(&yv, y + j, sizeof yv);
+    std::memcpy(&xv, x + j, sizeof xv);
+    yv -= xv * f;
+    std::memcpy(y + j, &yv, sizeof yv);
+  }
+  for (; j < length; ++j) y[j] -= x[j] * f;
+}
+
+// One step of the replay whose factor is not finite: 0·f is not a number, so every row
+// changes, those with a +0 factor too.
+void Elimination::NonFiniteReplayStep(const NodalSystem::Run* runs, int firstRun, int endRun,
+                         const double* factors, double* b, int i, int n, double f) {
+  int next = 1;
+  for (int r = firstRun; r < endRun; ++r) {
+    const NodalSystem::Run& run = runs[r];
+    for (; next < run.first; ++next)
+      if (next != i) b[next] -= 0.0 * f;
+    for (int j = run.first; j < run.end; ++j) b[j] -= factors[run.values + j - run.first] * f;
+    next = run.end;
+  }
+  for (; next <= n; ++next)
+    if (next != i) b[next] -= 0.0 * f;
 }
 
 // The right-hand side through the very operations the full elimination gives it, with the
 // pivots and factors of the last one. The matrix part is left as it was stamped.
+//
+// When no kept pivot is below the threshold (nor zero) no step can log or stop, so the
+// steps run in one loop compiled for the machine's vector width; otherwise each step
+// checks its pivot as the full elimination does.
+//
+// Each cell still receives its operations in the same order, but the work is interleaved
+// differently: the pivots form a chain (row i+1 is divided once step i has updated it, and
+// a division takes long), while the rows above the pivot (all of them, Gauss-Jordan fills
+// the upper triangle) are updated by no later division. So step i updates the rows below
+// its pivot at once and the rows above it one step later, while the next division runs.
+// A cell above the pivot of step i is a row j < i, which no division or exchange of a later
+// step reads; the rows below take only the updates of earlier steps, all done in order.
+__attribute__((target_clones("avx2", "default"))) void Elimination::ReplayQuietly(
+    NodalSystem& s) {
+  const int n = s.n;
+  double* const b = s.cells_[size_t(n + 1)].data();
+  const NodalSystem::Run* const runs = s.runs_.data();
+  const double* const factors = s.factors_.data();
+  // The rows above the pivot of step `late` (runs [lateFirst, lateEnd)), factor lateF.
+  int lateFirst = 0, lateEnd = 0;
+  double lateF = 0;
+  const auto updateLate = [&] {
+    for (int r = lateFirst; r < lateEnd; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, lateF, run.end - run.first);
+    }
+    lateFirst = lateEnd = 0;
+  };
+  for (int i = 1; i <= n; ++i) {
+    const int pivotRow = s.pivotRow_[size_t(i)];
+    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+    b[i] /= s.pivotValue_[size_t(i)];
+    const double f = b[i];
+    if (f == 0.0) {
+      updateLate();
+      continue;
+    }
+    const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+    if (!std::isfinite(f)) [[unlikely]] {
+      updateLate();
+      Elimination::NonFiniteReplayStep(runs, firstRun, endRun, factors, b, i, n, f);
+      continue;
+    }
+    int below = firstRun;  // runs hold rows in order and never span the pivot row
+    while (below < endRun && runs[below].first < i) ++below;
+    for (int r = below; r < endRun; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, f, run.end - run.first);
+    }
+    updateLate();
+    lateFirst = firstRun;
+    lateEnd = below;
+    lateF = f;
+  }
+  updateLate();
+}
+
+// Finds the first run below the pivot of every step and, when the rows above the pivots
+// hold factors in at least half of the upper triangle's cells, lays those out in panels.
+void Elimination::MakeUpperPanels(NodalSystem& s) {
+  constexpr int kRows = NodalSystem::kPanelRows;
+  const int n = s.n;
+  long above = 0;
+  for (int i = 1; i <= n; ++i) {
+    int r = s.stepRuns_[size_t(i)];
+    const int end = s.stepRuns_[size_t(i + 1)];
+    for (; r < end && s.runs_[size_t(r)].first < i; ++r)
+      above += s.runs_[size_t(r)].end - s.runs_[size_t(r)].first;
+    s.firstRunBelow_[size_t(i)] = r;
+  }
+  if (2 * above < long(n) * (n - 1) / 2) {
+    s.upper_ = NodalSystem::Upper::kSparse;
+    return;
+  }
+  // Panel p holds rows r0 = 1 + kRows·p .. r0 + kRows − 1 at the steps r0 + 1 .. n.
+  const int panels = (n + kRows - 1) / kRows;
+  int next = 0;
+  for (int p = 0; p < panels; ++p) {
+    s.panelStart_[size_t(p)] = next;
+    next += kRows * (n - (1 + kRows * p));
+  }
+  s.panelStart_[size_t(panels)] = next;
+  std::fill_n(s.upperCells_.begin(), next, 0.0);
+  for (int i = 2; i <= n; ++i)
+    for (int r = s.stepRuns_[size_t(i)]; r < s.firstRunBelow_[size_t(i)]; ++r) {
+      const NodalSystem::Run& run = s.runs_[size_t(r)];
+      for (int j = run.first; j < run.end; ++j) {
+        const int p = (j - 1) / kRows, r0 = 1 + kRows * p;
+        s.upperCells_[size_t(s.panelStart_[size_t(p)] + (i - r0 - 1) * kRows + (j - r0))] =
+            s.factors_[size_t(run.values + j - run.first)];
+      }
+    }
+  s.upper_ = NodalSystem::Upper::kPanels;
+}
+
+// The replay with every update of a row above the pivot left to the end. No step reads a
+// row above its pivot (the exchange and the division read rows from the pivot on, the
+// factor is the pivot row's), and a row receives all its updates from below before its own
+// step and all those from above after it: so the pivots and the rows below them go first,
+// step by step, and then each row takes its updates from the later steps, still one by
+// one in the order of the steps. Those are taken panel by panel, the panel's rows held in
+// registers: every cell of the upper triangle, a +0 where a row had no factor, which is
+// what the plain elimination subtracts there (a +0 times a finite factor changes no row
+// above a pivot; times an infinite one it gives the NaN that the plain elimination gives).
+// A step whose factor is ±0 is skipped, as there.
+__attribute__((target_clones("avx2", "default"))) void Elimination::ReplayAboveLast(
+    NodalSystem& s) {
+  constexpr int kRows = NodalSystem::kPanelRows;
+  static_assert(kRows == 16, "a panel is four vectors");
+  const int n = s.n;
+  double* const b = s.cells_[size_t(n + 1)].data();
+  const NodalSystem::Run* const runs = s.runs_.data();
+  const double* const factors = s.factors_.data();
+  double f[kSystemRows + 1];  // the factor of each step, ±0 for a step skipped
+  for (int i = 1; i <= n; ++i) {
+    const int pivotRow = s.pivotRow_[size_t(i)];
+    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+    b[i] /= s.pivotValue_[size_t(i)];
+    const double fi = b[i];
+    f[i] = fi;
+    if (fi == 0.0) continue;
+    const int below = s.firstRunBelow_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+    if (!std::isfinite(fi)) [[unlikely]] {
+      // 0·f is not a number: every row below changes.
+      int next = i + 1;
+      for (int r = below; r < endRun; ++r) {
+        const NodalSystem::Run& run = runs[r];
+        for (; next < run.first; ++next) b[next] -= 0.0 * fi;
+        for (int j = run.first; j < run.end; ++j) b[j] -= factors[run.values + j - run.first] * fi;
+        next = run.end;
+      }
+      for (; next <= n; ++next) b[next] -= 0.0 * fi;
+      continue;
+    }
+    for (int r = below; r < endRun; ++r) {
+      const NodalSystem::Run& run = runs[r];
+      SubtractRun(b + run.first, factors + run.values, fi, run.end - run.first);
+    }
+  }
+
+  const int panels = (n + kRows - 1) / kRows;
+  alignas(32) double x[NodalSystem::kPanels * kRows + 1];  // x[j] is row j; +0 past n
+  std::memcpy(x + 1, b + 1, sizeof(double) * size_t(n));
+  std::fill(x + 1 + n, x + 1 + panels * kRows, 0.0);
+  for (int p = 0; p < panels; ++p) {
+    const int r0 = 1 + kRows * p;
+    const int last = std::min(r0 + kRows - 1, n);
+    const double* const u = s.upperCells_.data() + s.panelStart_[size_t(p)];
+    Double4 a0, a1, a2, a3;
+    std::memcpy(&a0, x + r0, sizeof a0);
+    std::memcpy(&a1, x + r0 + 4, sizeof a1);
+    std::memcpy(&a2, x + r0 + 8, sizeof a2);
+    std::memcpy(&a3, x + r0 + 12, sizeof a3);
+    // The steps of the panel's own rows: only the rows above the step take them.
+    const Long4 rows0 = Long4{0, 1, 2, 3} + r0;
+    for (int step = r0 + 1; step <= last; ++step) {
+      const double fs = f[step];
+      if (fs == 0.0) continue;
+      const double* const c = u + (step - r0 - 1) * kRows;
+      Double4 u0, u1, u2, u3;
+      std::memcpy(&u0, c, sizeof u0);
+      std::memcpy(&u1, c + 4, sizeof u1);
+      std::memcpy(&u2, c + 8, sizeof u2);
+      std::memcpy(&u3, c + 12, sizeof u3);
+      {
+        const Long4 take = rows0 < step;
+        const Double4 next = a0 - u0 * fs;
+        a0 = Double4(((Long4)next & take) | ((Long4)a0 & ~take));
+      }
+      {
+        const Long4 take = rows0 + 4 < step;
+        const Double4 next = a1 - u1 * fs;
+        a1 = Double4(((Long4)next & take) | ((Long4)a1 & ~take));
+      }
+      {
+        const Long4 take = rows0 + 8 < step;
+        const Double4 next = a2 - u2 * fs;
+        a2 = Double4(((Long4)next & take) | ((Long4)a2 & ~take));
+      }
+      {
+        const Long4 take = rows0 + 12 < step;
+        const Double4 next = a3 - u3 * fs;
+        a3 = Double4(((Long4)next & take) | ((Long4)a3 & ~take));
+      }
+    }
+    // The later steps: all sixteen rows.
+    for (int step = r0 + kRows; step <= n; ++step) {
+      const double fs = f[step];
+      if (fs == 0.0) continue;
+      const double* const c = u + (step - r0 - 1) * kRows;
+      Double4 u0, u1, u2, u3;
+      std::memcpy(&u0, c, sizeof u0);
+      std::memcpy(&u1, c + 4, sizeof u1);
+      std::memcpy(&u2, c + 8, sizeof u2);
+      std::memcpy(&u3, c + 12, sizeof u3);
+      a0 -= u0 * fs;
+      a1 -= u1 * fs;
+      a2 -= u2 * fs;
+      a3 -= u3 * fs;
+    }
+    std::memcpy(x + r0, &a0, sizeof a0);
+    std::memcpy(x + r0 + 4, &a1, sizeof a1);
+    std::memcpy(x + r0 + 8, &a2, sizeof a2);
+    std::memcpy(x + r0 + 12, &a3, sizeof a3);
+  }
+  std::memcpy(b + 1, x + 1, sizeof(double) * size_t(n));
+}
+
 int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int analysisIndex,
                                    MessageLog& log) {
   const int n = s.n;
-  double* const b = s.cells_[size_t(n + 1)].data();
-  for (int i = 1; i <= n; ++i) {
-    const int pivotRow = s.pivotRow_[size_t(i)];
-    const double pivot = s.pivotValue_[size_t(i)];
-    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
-    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
-    b[i] /= pivot;
-    const double f = b[i];
-    if (f == 0.0) continue;
-    const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
-    if (!std::isfinite(f)) {
-      // 0·f is not a number: every row changes, those with a +0 factor too.
-      int next = 1;
+  if (!(s.smallestPivot_ < pivotThreshold) && s.smallestPivot_ != 0.0) {
+    if (s.upper_ == NodalSystem::Upper::kUnknown) MakeUpperPanels(s);
+    if (s.upper_ == NodalSystem::Upper::kPanels)
+      ReplayAboveLast(s);
+    else
+      ReplayQuietly(s);
+  } else {
+    double* const b = s.cells_[size_t(n + 1)].data();
+    for (int i = 1; i <= n; ++i) {
+      const int pivotRow = s.pivotRow_[size_t(i)];
+      const double pivot = s.pivotValue_[size_t(i)];
+      if (pivotRow != i) std::swap(b[i], b[pivotRow]);
+      if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
+      b[i] /= pivot;
+      const double f = b[i];
+      if (f == 0.0) continue;
+      const int firstRun = s.stepRuns_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
+      if (!std::isfinite(f)) {
+        NonFiniteReplayStep(s.runs_.data(), firstRun, endRun, s.factors_.data(), b, i, n, f);
+        continue;
+      }
       for (int r = firstRun; r < endRun; ++r) {
         const NodalSystem::Run& run = s.runs_[size_t(r)];
-        for (; next < run.first; ++next)
-          if (next != i) b[next] -= 0.0 * f;
-        for (int j = run.first; j < run.end; ++j)
-          b[j] -= s.factors_[size_t(run.values + j - run.first)] * f;
-        next = run.end;
+        SubtractMultiple(b + run.first, &s.factors_[size_t(run.values)], f, 0,
+                         run.end - run.first);
       }
-      for (; next <= n; ++next)
-        if (next != i) b[next] -= 0.0 * f;
-      continue;
-    }
-    for (int r = firstRun; r < endRun; ++r) {
-      const NodalSystem::Run& run = s.runs_[size_t(r)];
-      SubtractMultiple(b + run.first, &s.factors_[size_t(run.values)], f, 0,
-                       run.end - run.first);
     }
   }
   // Every row of the right-hand side may now differ from +0.

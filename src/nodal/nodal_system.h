@@ -75,12 +75,35 @@ class NodalSystem {
   int replayN_ = 0;
   std::array<IndexSet, kSystemColumns> snapshotRows_{};  // matrix cells as they were stamped
   std::array<double, kMaxCells> snapshotValues_{};
+  std::array<int, kMaxCells> snapshotCells_{};  // where each lies: column·stride + row
+  int snapshotCount_ = 0;
+  double smallestPivot_ = 0;  // the smallest pivot magnitude of the kept elimination
   std::array<int, kSystemRows> pivotRow_{};
   std::array<double, kSystemRows> pivotValue_{};
   std::array<int, kSystemRows + 1> stepRuns_{};  // runs of step i: stepRuns_[i]..stepRuns_[i+1]
   std::array<Run, kMaxRuns> runs_{};
   std::array<double, kMaxCells> factors_{};      // column i at step i, row by row of the runs
+
+  // The factors of the rows above each pivot (where Gauss-Jordan fills the upper triangle)
+  // once more, laid out for a replay that takes them last: panels of kPanelRows rows, each
+  // the cells of its rows at every later step, +0 where a row holds no factor. Made at the
+  // first quiet replay of an elimination whose upper triangle is mostly filled.
+  static constexpr int kPanelRows = 16;
+  static constexpr int kPanels = (kMaxUnknowns + kPanelRows - 1) / kPanelRows;
+  static constexpr int kMaxUpperCells = [] {
+    int cells = 0;
+    for (int p = 0; p < kPanels; ++p) cells += kPanelRows * (kMaxUnknowns - p * kPanelRows);
+    return cells;
+  }();
+  enum class Upper { kUnknown, kSparse, kPanels };
+  Upper upper_ = Upper::kUnknown;
+  std::array<int, kSystemRows + 1> firstRunBelow_{};  // of step i: the first run below row i
+  std::array<int, kPanels + 1> panelStart_{};
+  std::array<double, kMaxUpperCells> upperCells_{};
 };
+static_assert(sizeof(std::array<std::array<double, kColumnStride>, kSystemColumns>) ==
+                  sizeof(double) * kColumnStride * kSystemColumns,
+              "the cells are one block, column after column");
 
 // The current g·(v_c − v_d) leaving node a and entering node b.
 inline void StampConductance(NodalSystem& s, int a, int b, int c, int d, double g) {

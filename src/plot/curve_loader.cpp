@@ -1,14 +1,20 @@
 #include "plot/curve_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "foundation/run_monitor.h"
 #include "plot/text_format.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,29 +42,158 @@ class Words {
   const char* p_;
 };
 
+// A table file read in large blocks instead of a call per line. Its lines come out as
+// fgets gave them (see ReadLine).
+class TableFile {
+ public:
+  explicit TableFile(std::FILE* file) : file_(file) {}
+  // Copies bytes up to and including the next line feed, at most max of them, to out, and
+  // returns how many (0 at the end of the file, or on a read error: then, as with fgets, the
+  // bytes of the line read before the error are not a line).
+  size_t ReadUpToLineFeed(char* out, size_t max) {
+    size_t n = 0;
+    while (n < max) {
+      if (pos_ == end_ && !Refill()) {
+        if (Failed()) return 0;
+        break;
+      }
+      size_t take = end_ - pos_;
+      if (take > max - n) take = max - n;
+      const void* feed = std::memchr(block_ + pos_, '\n', take);
+      if (feed != nullptr) take = size_t(static_cast<const char*>(feed) - (block_ + pos_)) + 1;
+      std::memcpy(out + n, block_ + pos_, take);
+      pos_ += take;
+      n += take;
+      if (feed != nullptr) break;
+    }
+    return n;
+  }
+  // The next line where it lies in the block, as ReadLine would give it (its line feed
+  // consumed, a carriage return before it dropped), when the block holds it whole with its
+  // line feed within the first kLineBufferSize bytes and no NUL byte: the line feed and
+  // the carriage return are overwritten by terminators. Otherwise nullptr and nothing read.
+  char* LineInBlock() {
+    const size_t limit = std::min(end_ - pos_, size_t(kLineBufferSize));
+    char* const line = block_ + pos_;
+    const size_t at = LineEnd(line, limit);
+    if (at == limit || line[at] != '\n') return nullptr;
+    line[at] = '\0';
+    if (at > 0 && line[at - 1] == '\r') line[at - 1] = '\0';
+    pos_ += at + 1;
+    return line;
+  }
+  // Whether a read of the file has failed (not merely reached its end).
+  bool Failed() const { return std::ferror(file_) != 0; }
+  // Takes the next byte if it is a line feed.
+  void SkipLineFeed() {
+    if (pos_ == end_ && !Refill()) return;
+    if (block_[pos_] == '\n') ++pos_;
+  }
+
+ private:
+  bool Refill() {
+    pos_ = 0;
+    end_ = std::fread(block_, 1, kBlockSize, file_);
+    return end_ > 0;
+  }
+  // The offset of the first line feed or NUL byte in p[0, limit), or limit. Reads whole
+  // groups of 16 bytes, up to 15 past limit (the block has room for them).
+  static size_t LineEnd(const char* p, size_t limit) {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    for (size_t k = 0; k < limit; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      const unsigned hits = unsigned(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, feed), _mm_cmpeq_epi8(v, nul))));
+      if (hits != 0) return std::min(k + size_t(__builtin_ctz(hits)), limit);
+    }
+    return limit;
+#else
+    size_t k = 0;
+    while (k < limit && p[k] != '\n' && p[k] != '\0') ++k;
+    return k;
+#endif
+  }
+  static constexpr size_t kBlockSize = 1 << 16;
+  std::FILE* file_;
+  size_t pos_ = 0, end_ = 0;
+  char block_[kBlockSize + 16] = {};  // 16 bytes of room for LineEnd
+};
+
 // Reads up to 1999 characters of a line into buffer; a line feed ends the line and a
 // carriage return just before it is dropped. The rest of a longer line is the next line.
-bool ReadLine(std::FILE* file, char (&buffer)[kLineBufferSize]) {
-  if (std::fgets(buffer, kLineBufferSize, file) == nullptr) return false;
-  size_t n = std::strlen(buffer);
+// (A NUL byte ends the line's text where it stands, as a C string.)
+//
+// Returns the line (in buffer, or where it lies in the file's block), nullptr at the end of
+// the file or on a read error.
+const char* ReadLine(TableFile& file, char (&buffer)[kLineBufferSize]) {
+  if (const char* line = file.LineInBlock()) return line;
+  const size_t got = file.ReadUpToLineFeed(buffer, kLineBufferSize - 1);
+  if (got == 0) return nullptr;
+  buffer[got] = '\0';
+  const void* nul = std::memchr(buffer, '\0', got);
+  size_t n = nul != nullptr ? size_t(static_cast<const char*>(nul) - buffer) : got;
   if (n > 0 && buffer[n - 1] == '\n') {
     buffer[--n] = '\0';
   } else {
     // A chunk of exactly the buffer's length whose line ends right after it: take the line
     // feed now, so that it does not read as an empty line of its own.
-    const int next = std::fgetc(file);
-    if (next != '\n' && next != EOF) std::ungetc(next, file);
+    file.SkipLineFeed();
   }
   if (n > 0 && buffer[n - 1] == '\r') buffer[--n] = '\0';
-  return true;
+  return buffer;
 }
 
-// The leading real number of a word, or false when it has none.
+// The leading real number of a word, or false when it has none: what strtod reads. A plain
+// decimal of at most 19 digits whose power of ten is exact (|exponent| ≤ 22) and whose
+// digits fit 53 bits is one correctly rounded product or quotient, which is strtod's
+// result; every other text (hexadecimal, inf, nan, more digits, far exponents) goes to
+// strtod itself.
 bool LeadingNumber(std::string_view word, double& value) {
   if (word.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(word.data(), &end);
-  return end != word.data();
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t digits = 0;
+  int count = 0, scale = 0;
+  bool any = false;
+  for (; p < end && unsigned(*p - '0') < 10; ++p, any = true)
+    if (++count <= 19) digits = digits * 10 + unsigned(*p - '0');
+  if (p < end && *p == '.') {
+    for (++p; p < end && unsigned(*p - '0') < 10; ++p, any = true)
+      if (++count <= 19) {
+        digits = digits * 10 + unsigned(*p - '0');
+        --scale;
+      }
+  }
+  const bool hexOrWord = p < end && (*p == 'x' || *p == 'X' || *p == 'i' || *p == 'I' ||
+                                     *p == 'n' || *p == 'N');
+  if (any && !hexOrWord && count <= 19) {
+    if (p < end && (*p == 'e' || *p == 'E')) {
+      const char* q = p + 1;
+      const bool down = q < end && *q == '-';
+      if (q < end && (*q == '-' || *q == '+')) ++q;
+      if (q < end && unsigned(*q - '0') < 10) {
+        int exponent = 0;
+        for (; q < end && unsigned(*q - '0') < 10; ++q)
+          if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
+        scale += down ? -exponent : exponent;
+      }
+    }
+    if (digits < (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+      const double d = double(digits);
+      const double v = scale >= 0 ? d * kPowers[scale] : d / kPowers[-scale];
+      value = negative ? -v : v;
+      return true;
+    }
+  }
+  char* stop = nullptr;
+  value = std::strtod(word.data(), &stop);
+  return stop != word.data();
 }
 
 // A table that opens but cannot be read (a folder, say) is as good as missing.
@@ -76,15 +211,16 @@ bool ReadError(int i, const Curve& curve, int linesRead, MessageLog& log) {
 }
 
 // Reads the heading line and finds the two named columns. False after a message.
-bool FindNamedColumns(std::FILE* file, int i, Curve& curve, MessageLog& log,
+bool FindNamedColumns(TableFile& file, int i, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
-  if (!ReadLine(file, buffer)) {
-    if (std::ferror(file)) return NotFound(i, curve, log);
-    buffer[0] = '\0';
+  const char* heading = ReadLine(file, buffer);
+  if (heading == nullptr) {
+    if (file.Failed()) return NotFound(i, curve, log);
+    heading = "";
   }
-  log.log_message("Colunas: %s", buffer);
+  log.log_message("Colunas: %s", heading);
   bool foundX = false, foundY = false, tooMany = false;
-  Words words(buffer);
+  Words words(heading);
   int k = 0;
   for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
     if (++k > kMaxColumns) {
@@ -133,11 +269,12 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
   if (file == nullptr) return NotFound(i, curve, log);
   char buffer[kLineBufferSize];
+  TableFile table(file);  // 64 KiB on the stack, for this read only
   curve.xColumn = curve.yColumn = 0;
   int linesRead = 0;  // of the file, the heading included
   if (plot.CBnomes.Checked()) {
     linesRead = 1;
-    if (!FindNamedColumns(file, i, curve, log, buffer)) {
+    if (!FindNamedColumns(table, i, curve, log, buffer)) {
       std::fclose(file);
       return false;
     }
@@ -150,16 +287,17 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   int rows = 0;
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
-  while (rows < kMaxCurvePoints && ReadLine(file, buffer)) {
+  const char* line;
+  while (rows < kMaxCurvePoints && (line = ReadLine(table, buffer)) != nullptr) {
     monitor.Tick(0, 0);  // the windows are serviced at intervals
     ++linesRead;
     const int row = rows + 1;
-    Words words(buffer);
+    Words words(line);
     std::string_view word = words.Next();
     double value = 0;
     if (!LeadingNumber(word, value)) {
-      const int upToFirstWord = int(word.data() + word.size() - buffer);
-      log.log_message("Linha que seria %d ignorada: %.*s", row, upToFirstWord, buffer);
+      const int upToFirstWord = int(word.data() + word.size() - line);
+      log.log_message("Linha que seria %d ignorada: %.*s", row, upToFirstWord, line);
       continue;
     }
     bool seenX = false, seenY = false, tooMany = false;
@@ -169,8 +307,10 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
         break;
       }
       if (k != curve.xColumn && k != curve.yColumn) continue;
-      // A word that is not a number gives a point that is neither drawn nor measured.
-      if (!LeadingNumber(word, value) || !std::isfinite(value)) {
+      // A word that is not a number gives a point that is neither drawn nor measured. (The
+      // first word has been read already.)
+      if (k != 1 && !LeadingNumber(word, value)) value = kNotDrawn;
+      if (!std::isfinite(value)) {
         value = kNotDrawn;
         if (badValues++ == 0) firstBadRow = row;
       }
@@ -203,7 +343,7 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
     if (rows == kMaxCurvePoints)
       log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   }
-  if (ok && std::ferror(file)) ok = ReadError(i, curve, linesRead, log);
+  if (ok && table.Failed()) ok = ReadError(i, curve, linesRead, log);
   std::fclose(file);
   curve.rowCount = rows;
   if (!ok) return false;

@@ -38,32 +38,70 @@ void PaintLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e) {
   }
 }
 
-// One curve as polylines broken at the points that are not drawn (non-finite values).
-void PaintCurve(PlotState& plot, Canvas& c, int i) {
+// The pixel of a drawn point of a curve: MapX and MapY on the curve's map.
+Point Pixel(const CurveMapEntry& m, double x, double y) {
+  return {ToPixel(m.ax * (m.logX ? std::log10(x) : x) + m.bx), ToPixel(m.ay * y + m.by)};
+}
+
+// One curve as polylines broken at the points that are not drawn (non-finite values, and
+// x not above 0 on a logarithmic axis).
+//
+// A curve of many points maps most of them onto the pixel of the point before (200000
+// points across 600 columns). Such a point is left out of its polyline: the piece it would
+// add has no length, and a one-pixel rasterizer draws nothing for it and keeps its state
+// (where the previous piece ended, which way it ran). Kept are the first two points of a
+// run (the first piece carries the start cap), its last point (the last piece carries the
+// end cap: a repeated last point is put back once), and every point off the picture (a
+// piece there may be clipped, which resets the rasterizer). The point marks skip a square
+// that would be drawn again at once in the same place. The picture is pixel for pixel the
+// one of every point drawn.
+void PaintCurve(PlotState& plot, Canvas& c, int i, CurvePoints points) {
   GraphState& g = plot.graph;
   const Curve& curve = plot.table->curves[size_t(i)];
+  const CurveMapEntry m = g.CurveMap[size_t(i)];
+  const int width = c.Width(), height = c.Height();
   c.SetPen(g.PlotColors.curveColor[size_t(i)]);
   Point* run = g.polyline.data();
   int n = 0;
-  const CurveMapEntry& m = g.CurveMap[size_t(i)];
+  bool lastLeftOut = false;  // the run's latest point repeats run[n − 1] and was left out
+  const auto flush = [&] {
+    if (lastLeftOut) run[n] = run[n - 1], ++n;
+    if (n >= 2) c.Polyline(run, n);
+    n = 0;
+    lastLeftOut = false;
+  };
+  const double* const xs = curve.xData.data();
+  const double* const ys = curve.yData.data();
   for (int j = 1; j <= curve.rowCount; ++j) {
-    const double x = curve.xData[size_t(j)], y = curve.yData[size_t(j)];
+    const double x = xs[j], y = ys[j];
     if (!Drawn(m, x, y)) {
-      if (n >= 2) c.Polyline(run, n);
-      n = 0;
+      flush();
       continue;
     }
-    run[n++] = {MapX(g, i, x), MapY(g, i, y)};
+    const Point p = Pixel(m, x, y);
+    if (points == CurvePoints::kThinned && n >= 2 && p == run[n - 1] &&
+        unsigned(p.x) < unsigned(width) &&
+        unsigned(p.y) < unsigned(height)) {
+      lastLeftOut = true;
+      continue;
+    }
+    run[n++] = p;
+    lastLeftOut = false;
   }
-  if (n >= 2) c.Polyline(run, n);
+  flush();
 
   if (!plot.CBmarcar.Checked()) return;
   c.SetBrush(g.PlotColors.background);
+  Point last{};
+  bool any = false;
   for (int j = 1; j <= curve.rowCount; ++j) {
-    const double x = curve.xData[size_t(j)], y = curve.yData[size_t(j)];
+    const double x = xs[j], y = ys[j];
     if (!Drawn(m, x, y)) continue;
-    const int px = MapX(g, i, x), py = MapY(g, i, y);
-    c.Rectangle({px - 2, py - 2}, {px + 2, py + 2});
+    const Point p = Pixel(m, x, y);
+    if (points == CurvePoints::kThinned && any && p == last) continue;  // over itself
+    c.Rectangle({p.x - 2, p.y - 2}, {p.x + 2, p.y + 2});
+    last = p;
+    any = true;
   }
 }
 
@@ -114,7 +152,7 @@ int GridValues(double lo, double hi, double* values, int capacity) {
   return n;
 }
 
-void PaintGraph(PlotState& plot, Canvas& c) {
+void PaintGraph(PlotState& plot, Canvas& c, CurvePoints points) {
   GraphState& g = plot.graph;
   const CurveTable& table = *plot.table;
   const int W = c.Width(), H = c.Height();
@@ -147,7 +185,7 @@ void PaintGraph(PlotState& plot, Canvas& c) {
     TextInside(c, {4, e.T + 15 * i},
                FormatText("%d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str()));
   }
-  for (int i = 1; i <= table.curveCount; ++i) PaintCurve(plot, c, i);
+  for (int i = 1; i <= table.curveCount; ++i) PaintCurve(plot, c, i, points);
   g.imageCacheValid = true;
 }
 

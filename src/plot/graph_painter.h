@@ -30,9 +30,14 @@ CurveMapEntry MapFor(double xMin, double xMax, double yMin, double yMax, PlotEdg
 // range, from the first multiple above lo. Returns how many were written (at most capacity).
 int GridValues(double lo, double hi, double* values, int capacity);
 
+// How the curves' polylines are handed to the canvas: without the points that repeat the
+// pixel before them where that changes no pixel (the picture of every full paint), or with
+// every point (what the tests compare that picture with).
+enum class CurvePoints { kThinned, kEvery };
+
 // A full paint. Sets the status text to the picture's size; with curves loaded it computes
 // the CurveMap and sets imageCacheValid (the canvas then holds the picture to keep).
-void PaintGraph(PlotState& plot, Canvas& canvas);
+void PaintGraph(PlotState& plot, Canvas& canvas, CurvePoints points = CurvePoints::kThinned);
 
 // The rubber band (exclusive-or, dotted white) and the readout marks, over the picture.
 void PaintGraphOverlays(const GraphState& graph, Canvas& canvas);

@@ -12,7 +12,9 @@
 inline constexpr const char* kCurveListHeading = "* Nome do arquivo  Variável X  Variável Y";
 
 struct PlotState {
-  PlotState() : table(std::make_unique<CurveTable>()) { Memo1.SetLines({kCurveListHeading}); }
+  // The curves' points are not zeroed here (only 1..rowCount are ever read): a run that
+  // never plots does not pay for writing 64 MB at start-up.
+  PlotState() : table(new CurveTable) { Memo1.SetLines({kCurveListHeading}); }
 
   // TForm3 controls, with their default texts.
   MemoModel Memo1;                 // the list of curves, one per line

@@ -10,11 +10,12 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string Fast(double v) {
-  char out[kMaxFormatGLength];
+  char out[kFormatGRoom];
   return std::string(out, FormatG(v, out));
 }
 
@@ -32,7 +33,7 @@ double FromBits(std::uint64_t bits) {
 
 // Compares without building strings, so that millions of values stay quick.
 bool Same(double v) {
-  char fast[kMaxFormatGLength + 1];
+  char fast[kFormatGRoom + 1];
   const std::size_t n = FormatG(v, fast);
   fast[n] = '\0';
   char reference[64];
@@ -144,6 +145,86 @@ TEST(FormatG, MatchesPrintfOnMillionsOfValues) {
       const double v = std::ldexp(quotient, -k);
       ASSERT_TRUE(Same(v) && Same(std::ldexp(v, 40)) && Same(std::ldexp(v, -40))) << d;
     }
+  }
+}
+
+// Table values mostly lie at decimal exponents −16..5, where the digits come from one
+// product of doubles: every exponent there and on either side, every bit pattern of those
+// binary exponents, and the values one rounding away from a half of the sixth digit.
+TEST(FormatG, MatchesPrintfAcrossTheCommonExponents) {
+  std::mt19937_64 generator(18);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  for (int e = -18; e <= 7; ++e) {
+    const double scale = std::pow(10.0, e);
+    for (int i = 0; i < 40000; ++i) {
+      const double v = (i & 1 ? -1 : 1) * mantissa(generator) * scale;
+      ASSERT_TRUE(SameAround(v)) << Printf(v);
+    }
+  }
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t bits = generator();
+    const std::uint64_t exponent = 1023 - 56 + (bits >> 52) % 78;  // 2^−56 .. 2^21
+    const std::uint64_t local = (bits & 0x800fffffffffffffULL) | (exponent << 52);
+    ASSERT_TRUE(Same(FromBits(local))) << local;
+  }
+  // d.ddddd5 · 10^e ± a few units of the last place: the product lands within 2^−32 of a
+  // half, where the exact method must decide.
+  std::uniform_int_distribution<int> six(100000, 999999);
+  for (int e = -17; e <= 6; ++e)
+    for (int i = 0; i < 2000; ++i) {
+      double v = (six(generator) + 0.5) * std::pow(10.0, e - 5);
+      for (int k = 0; k < 4; ++k) v = std::nextafter(v, 0.0);
+      for (int k = 0; k < 8; ++k, v = std::nextafter(v, INFINITY)) ASSERT_TRUE(Same(v)) << Printf(v);
+    }
+}
+
+// FormatRow writes " " and FormatG's text for each value, four at a time where it can:
+// every kind of value above, mixed in rows of every length (longer ones than its parts
+// too), equals printf's row.
+TEST(FormatG, RowsMatchPrintf) {
+  std::mt19937_64 generator(22);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  std::uniform_int_distribution<int> six(100000, 999999), exponent(-18, 7), kind(0, 10);
+  const double specials[] = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), 5e-324, 1e300, 1e-300};
+  const auto draw = [&]() -> double {
+    const double scale = std::pow(10.0, exponent(generator));
+    const double sign = generator() & 1 ? -1 : 1;
+    switch (kind(generator)) {
+      case 0: return specials[generator() % std::size(specials)];
+      case 1: {  // one rounding from a half of the sixth digit, or the carry
+        double v = (six(generator) + 0.5) * scale * 1e-5;
+        for (int k = int(generator() % 7); k > 3; --k) v = std::nextafter(v, 0.0);
+        for (int k = int(generator() % 7); k > 3; --k) v = std::nextafter(v, INFINITY);
+        return sign * v;
+      }
+      case 2: return sign * 999999.5 * scale * 1e-5;  // rounds up into the next decade
+      case 8: return sign * (9.9999951 + 4.8e-6 * (mantissa(generator) - 1) / 9) * scale;
+      case 3: return sign * scale;  // a power of ten
+      case 4: return sign * std::nextafter(scale, 0.0);
+      case 5: return sign * six(generator) * scale * 1e-5;  // trailing zeros dropped or not
+      case 6: {
+        const std::uint64_t bits = generator();
+        const std::uint64_t e = 1023 - 60 + (bits >> 52) % 84;
+        return FromBits((bits & 0x800fffffffffffffULL) | (e << 52));
+      }
+      default: return sign * mantissa(generator) * scale;
+    }
+  };
+  std::vector<double> row(200);
+  std::string fast(200 * 14 + 3, '\0'), reference;
+  char number[64];
+  for (int i = 0; i < 40000; ++i) {
+    const int count = i < 200 ? i : int(generator() % 200);
+    reference.clear();
+    for (int k = 0; k < count; ++k) {
+      row[size_t(k)] = draw();
+      std::snprintf(number, sizeof number, " %g", row[size_t(k)]);
+      reference += number;
+    }
+    const std::size_t n = FormatRow(row.data(), count, fast.data());
+    ASSERT_EQ(fast.substr(0, n), reference) << count;
   }
 }
 

@@ -166,6 +166,19 @@ TEST(FastSolver, MatchesOnLaddersWithNegativeZerosAndSmallPivots) {
       ExpectSameBits(w, "ladder source=" + std::to_string(source) + " sign=" + std::to_string(sign));
     }
   }
+  // An upper triangle full of factors (the reuse takes the rows above the pivots last), one
+  // row left −0 by its negative pivot and the steps just before it with negative factors:
+  // those steps must not touch it (the plain elimination leaves its −0).
+  for (int zeroRow : {20, 33, 40}) {
+    Writes upper;
+    upper.n = 40;
+    for (int j = 1; j <= upper.n; ++j) {
+      upper.Add(j, j, j == zeroRow ? -1.0 : 2.0);
+      for (int k = j + 1; k <= upper.n; ++k) upper.Add(j, k, 1.0);
+      if (j < zeroRow) upper.Add(j, upper.n + 1, -1.0);
+    }
+    ExpectSameBits(upper, "row " + std::to_string(zeroRow) + " left -0");
+  }
   Writes tiny;
   tiny.n = 3;
   tiny.Add(1, 1, 1e-16); tiny.Add(2, 2, 5e-16); tiny.Add(3, 3, -1e-17);

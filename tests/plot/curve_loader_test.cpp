@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "plot/curve_loader.h"
 #include "plot/plot_fixture.h"
@@ -306,6 +311,80 @@ TEST_F(CurveLoader, SpectralCurveMustBeALoadedCurve) {
   EXPECT_FALSE(plot->table->spectrumReady);
   EXPECT_FALSE(plot->table->spectrogramReady);
   EXPECT_TRUE(host.WasShown(FormId::TForm6));
+}
+
+}  // namespace
+
+namespace {
+
+// Every word of a selected column reads as strtod reads it, bit for bit: the decimals a run
+// writes and every other text strtod takes (signs, hexadecimal, inf and nan, many digits,
+// far exponents, trailing letters), or the point is not drawn when strtod finds no number.
+TEST_F(CurveLoader, ColumnsReadAsStrtodReadsThem) {
+  std::vector<std::string> words = {
+      "0", "-0", "+5", "1", "1.", ".5", "-.5", "1e5", "1E5", "1e", "1e+", "1e-", "2.5e-3x",
+      "1.5.3", "0x1p3", "0X10", "-0x.8", "inf", "-Infinity", "nan", "1nan", "12abc", "007",
+      "1e22", "1e23", "1e-22", "1e-23", "123456789012345678", "9007199254740993",
+      "0.1000000000000000055511151231257827", "00000000000000000000001.5", "1e400",
+      "1e-400", "4.9e-324", "2.2250738585072011e-308", "-", "+", ".", "e5", "--1",
+      "6.66667e-05", "-0.00333333", "999999", "1.23457e+20"};
+  std::mt19937_64 generator(51);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 20), exponent(-30, 30);
+  for (int i = 0; i < 3000; ++i) {
+    std::string w = digit(generator) < 5 ? "-" : "";
+    const int n = length(generator), point = length(generator);
+    for (int k = 0; k < n; ++k) {
+      if (k == point) w += '.';
+      w += char('0' + digit(generator));
+    }
+    if (digit(generator) < 6) w += "e" + std::to_string(exponent(generator));
+    words.push_back(w);
+  }
+  std::string text = "t v\n";
+  for (size_t j = 0; j < words.size(); ++j) text += std::to_string(j) + " " + words[j] + "\n";
+  List({Write("words.tab", text) + " t v"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  ASSERT_EQ(CurveAt(1).rowCount, int(words.size()));
+  for (size_t j = 0; j < words.size(); ++j) {
+    char* end = nullptr;
+    const double expected = std::strtod(words[j].c_str(), &end);
+    const double got = CurveAt(1).yData[j + 1];
+    if (end == words[j].c_str() || !std::isfinite(expected))
+      EXPECT_TRUE(std::isnan(got)) << words[j];
+    else
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+          << words[j];
+  }
+}
+
+// Lines as a read of at most 1999 characters gives them: a line of exactly 1999 characters
+// and its line feed are one line, a longer one goes on as the next line, a NUL byte ends a
+// line's text (and the next line is taken as the rest of that read), the last line may lack
+// its line feed. Across the reader's blocks as well.
+TEST_F(CurveLoader, LinesAreSplitAsAReadOf1999CharactersSplitsThem) {
+  std::string text = "t v\n";
+  const std::string exact = "1 7" + std::string(1996, ' ');  // 1999 characters
+  text += exact + "\n";
+  text += "2 8" + std::string(2000, ' ') + "99 5\n";  // the rest "  99 5" is a row of its own
+  text += std::string("3 9\0garbage\n", 12);
+  text += "\n";  // taken with the line above
+  text += "4 10\r\n";
+  std::string filler;
+  for (int j = 0; j < 20000; ++j) filler += "5 " + std::to_string(j) + "\n";  // past 64 KiB
+  text += filler + "6 11";
+  List({Write("lines.tab", text) + " t v"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  const Curve& c = CurveAt(1);
+  ASSERT_EQ(c.rowCount, 5 + 20000 + 1);
+  const double expected[] = {1, 7, 2, 8, 99, 5, 3, 9, 4, 10};
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(c.xData[size_t(r + 1)], expected[2 * r]) << r;
+    EXPECT_EQ(c.yData[size_t(r + 1)], expected[2 * r + 1]) << r;
+  }
+  EXPECT_EQ(c.yData[size_t(5 + 20000)], 19999);
+  EXPECT_EQ(c.yData[size_t(5 + 20000 + 1)], 11);
+  for (const std::string& line : log.Lines())
+    EXPECT_EQ(line.find("ignorada"), std::string::npos) << line;
 }
 
 }  // namespace
