@@ -279,6 +279,13 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
   using namespace format_g;
   const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   const __m256d noSign = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+  // Constants opaque to the compiler: otherwise it builds each anew in every
+  // group from a general register (three instructions) instead of reading it.
+  __m128i bias = _mm_set1_epi32(1023), log10Of2 = _mm_set1_epi32(78913),
+          lowest = _mm_set1_epi32(kInlineMinExponent), highest = _mm_set1_epi32(kInlineMaxExponent),
+          five = _mm_set1_epi32(5);
+  __m256i tenth = _mm256_set1_epi16(103);
+  asm("" : "+x"(bias), "+x"(log10Of2), "+x"(lowest), "+x"(highest), "+x"(five), "+x"(tenth));
   alignas(32) std::uint64_t digitWords[kRowPart];
   alignas(32) std::uint64_t shape[kRowPart];  // 0 for a number left to FormatG
   const int groups = count / 4;
@@ -286,19 +293,18 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
     const int k = 4 * g;
     const __m256d v = _mm256_loadu_pd(values + k);
     const __m256i bits = _mm256_castpd_si256(v);
+    const __m256d magnitude = _mm256_and_pd(v, noSign);
     const __m128i biased = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-        _mm256_and_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x7ff)), lowHalves));
-    const __m128i estimate = _mm_srai_epi32(
-        _mm_mullo_epi32(_mm_sub_epi32(biased, _mm_set1_epi32(1023)), _mm_set1_epi32(78913)), 18);
+        _mm256_srli_epi64(_mm256_castpd_si256(magnitude), 52), lowHalves));
+    const __m128i estimate =
+        _mm_srai_epi32(_mm_mullo_epi32(_mm_sub_epi32(biased, bias), log10Of2), 18);
     const __m128i outside =
-        _mm_or_si128(_mm_cmplt_epi32(estimate, _mm_set1_epi32(kInlineMinExponent)),
-                     _mm_cmpgt_epi32(estimate, _mm_set1_epi32(kInlineMaxExponent)));
+        _mm_or_si128(_mm_cmpgt_epi32(lowest, estimate), _mm_cmpgt_epi32(estimate, highest));
     if (!_mm_testz_si128(outside, outside)) {
       _mm256_store_si256(reinterpret_cast<__m256i*>(shape + k), _mm256_setzero_si256());
       continue;
     }
-    const __m128i lowerIndex = _mm_sub_epi32(_mm_set1_epi32(5), estimate);
-    const __m256d magnitude = _mm256_and_pd(v, noSign);
+    const __m128i lowerIndex = _mm_sub_epi32(five, estimate);
     const __m256d lower = _mm256_mul_pd(magnitude, Gather(lowerIndex));
     // For E = E0 + 1, |x|·10^(4−E0) as lower·0.1: lower (below 10^7) is off by at most
     // 2^−30, 0.1 by a relative 2^−54 and the product's rounding adds 2^−34 at most, below
@@ -328,7 +334,7 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
     const __m256i c = _mm256_sub_epi64(r, _mm256_mul_epu32(b, _mm256_set1_epi64x(100)));
     const __m256i pairs =
         _mm256_or_si256(a, _mm256_or_si256(_mm256_slli_epi64(b, 16), _mm256_slli_epi64(c, 32)));
-    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10);
+    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, tenth), 10);
     const __m256i units = _mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10)));
     const __m256i raw = _mm256_or_si256(tens, _mm256_slli_epi16(units, 8));
     _mm256_store_si256(reinterpret_cast<__m256i*>(digitWords + k),
