@@ -1,7 +1,7 @@
 #include "foundation/format_g.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -205,38 +205,106 @@ __attribute__((target("avx2"))) inline __m256d Gather(__m128i index) {
 // At most this many numbers a row (the unknowns and more); longer rows go in parts.
 constexpr int kRowPart = 160;
 
-// First the texts of every number of the part as two words each and where they go, four
-// numbers at a time (the groups are independent, so the processor overlaps them), then
-// the words stored one number after the other. The layouts are those of format_g::Place,
-// computed lane by lane from the exponent.
+// The text of one number of the inline method, as one byte shuffle of its six digit
+// characters (the lowest six bytes of a word, the first digit lowest) and constant bytes:
+// control[i] is the digit that byte i takes (0x80 for none), constant[i] the character
+// ORed in; constant[15] (past every text) is the length. One shape for every sign,
+// decimal exponent E (−16..6) and count of digits left once trailing zeros are dropped
+// (1..6), leading blank included; shape 0 is unused (0 marks a number left to FormatG).
+struct alignas(16) Shape {
+  std::uint8_t control[16];
+  std::uint8_t constant[16];
+};
+constexpr int kShapeExponents = format_g::kInlineMaxExponent - format_g::kInlineMinExponent + 3;
+constexpr int kShapesPerSign = 6 * kShapeExponents;
+
+struct ShapeTable {
+  Shape row[1 + 2 * kShapesPerSign];
+  constexpr ShapeTable() : row() {
+    for (int negative = 0; negative < 2; ++negative)
+      for (int e = format_g::kInlineMinExponent; e < format_g::kInlineMinExponent + kShapeExponents;
+           ++e)
+        for (int count = 1; count <= 6; ++count) {
+          Shape& s = row[Index(negative, e, count)];
+          int n = 0;
+          const auto put = [&](char c) {
+            s.control[n] = 0x80;
+            s.constant[n++] = std::uint8_t(c);
+          };
+          const auto digit = [&](int j) {
+            s.control[n] = std::uint8_t(j);
+            s.constant[n++] = 0;
+          };
+          put(' ');
+          if (negative) put('-');
+          if (e >= -4 && e < 0) {  // 0.000ddd
+            put('0');
+            put('.');
+            for (int z = 0; z < -e - 1; ++z) put('0');
+            for (int j = 0; j < count; ++j) digit(j);
+          } else if (e >= 0 && e < 6) {  // ddd.ddd, the integer digits whatever the count
+            for (int j = 0; j <= e; ++j) digit(j);
+            if (count > e + 1) put('.');
+            for (int j = e + 1; j < count; ++j) digit(j);
+          } else {  // d.ddddde±XX
+            digit(0);
+            if (count > 1) put('.');
+            for (int j = 1; j < count; ++j) digit(j);
+            const int a = e < 0 ? -e : e;
+            put('e');
+            put(e < 0 ? '-' : '+');
+            put(char('0' + a / 10));
+            put(char('0' + a % 10));
+          }
+          for (int i = n; i < 16; ++i) {
+            s.control[i] = 0x80;
+            s.constant[i] = 0;
+          }
+          s.constant[15] = std::uint8_t(n);
+        }
+  }
+  // What the vector code computes: 6·E + 96 + count + 138·negative.
+  static constexpr int Index(int negative, int e, int count) {
+    return 1 + negative * kShapesPerSign + 6 * (e - format_g::kInlineMinExponent) + count - 1;
+  }
+};
+constexpr ShapeTable kShapes;
+static_assert(ShapeTable::Index(0, 0, 1) == 97 && kShapesPerSign == 138);
+
+// First the digits of every number of the part and the index of its shape, four numbers
+// at a time (the groups are independent, so the processor overlaps them), then each text
+// as one shuffle and one 16-byte store, one number after the other.
 __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values, int count,
-                                                            char* out) {
+                                                           char* out) {
   using namespace format_g;
   const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   const __m256d noSign = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
-  const __m256i one = _mm256_set1_epi64x(1);
-  alignas(32) std::uint64_t first[kRowPart], second[kRowPart];
-  // at | length << 8 | sign << 16 (see Place); 0 for a number left to FormatG
-  alignas(32) std::uint64_t where[kRowPart];
+  // Constants opaque to the compiler: otherwise it builds each anew in every
+  // group from a general register (three instructions) instead of reading it.
+  __m128i bias = _mm_set1_epi32(1023), log10Of2 = _mm_set1_epi32(78913),
+          lowest = _mm_set1_epi32(kInlineMinExponent), highest = _mm_set1_epi32(kInlineMaxExponent),
+          five = _mm_set1_epi32(5);
+  __m256i tenth = _mm256_set1_epi16(103);
+  asm("" : "+x"(bias), "+x"(log10Of2), "+x"(lowest), "+x"(highest), "+x"(five), "+x"(tenth));
+  alignas(32) std::uint64_t digitWords[kRowPart];
+  alignas(32) std::uint64_t shape[kRowPart];  // 0 for a number left to FormatG
   const int groups = count / 4;
   for (int g = 0; g < groups; ++g) {
     const int k = 4 * g;
     const __m256d v = _mm256_loadu_pd(values + k);
     const __m256i bits = _mm256_castpd_si256(v);
+    const __m256d magnitude = _mm256_and_pd(v, noSign);
     const __m128i biased = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-        _mm256_and_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(0x7ff)), lowHalves));
-    const __m128i estimate = _mm_srai_epi32(
-        _mm_mullo_epi32(_mm_sub_epi32(biased, _mm_set1_epi32(1023)), _mm_set1_epi32(78913)),
-        18);
+        _mm256_srli_epi64(_mm256_castpd_si256(magnitude), 52), lowHalves));
+    const __m128i estimate =
+        _mm_srai_epi32(_mm_mullo_epi32(_mm_sub_epi32(biased, bias), log10Of2), 18);
     const __m128i outside =
-        _mm_or_si128(_mm_cmplt_epi32(estimate, _mm_set1_epi32(kInlineMinExponent)),
-                     _mm_cmpgt_epi32(estimate, _mm_set1_epi32(kInlineMaxExponent)));
+        _mm_or_si128(_mm_cmpgt_epi32(lowest, estimate), _mm_cmpgt_epi32(estimate, highest));
     if (!_mm_testz_si128(outside, outside)) {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(where + k), _mm256_setzero_si256());
+      _mm256_store_si256(reinterpret_cast<__m256i*>(shape + k), _mm256_setzero_si256());
       continue;
     }
-    const __m128i lowerIndex = _mm_sub_epi32(_mm_set1_epi32(5), estimate);
-    const __m256d magnitude = _mm256_and_pd(v, noSign);
+    const __m128i lowerIndex = _mm_sub_epi32(five, estimate);
     const __m256d lower = _mm256_mul_pd(magnitude, Gather(lowerIndex));
     // For E = E0 + 1, |x|·10^(4−E0) as lower·0.1: lower (below 10^7) is off by at most
     // 2^−30, 0.1 by a relative 2^−54 and the product's rounding adds 2^−34 at most, below
@@ -245,17 +313,16 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
     const __m256d up = _mm256_cmp_pd(lower, _mm256_set1_pd(1e6), _CMP_GE_OQ);
     const __m256d scaled = _mm256_blendv_pd(lower, upper, up);
     const __m128i nearest = _mm256_cvtpd_epi32(scaled);  // to nearest, ties to even
-    const __m256d off =
-        _mm256_and_pd(_mm256_sub_pd(scaled, _mm256_cvtepi32_pd(nearest)), noSign);
-    // All ones where the rounding is certain.
-    const __m256i certain =
-        _mm256_castpd_si256(_mm256_cmp_pd(off, _mm256_set1_pd(0.5 - 0x1p-32), _CMP_LT_OQ));
-    const __m128i carry = _mm_cmpeq_epi32(nearest, _mm_set1_epi32(1000000));
-    const __m128i digits6 =
-        _mm_sub_epi32(nearest, _mm_and_si128(carry, _mm_set1_epi32(900000)));
-    const __m128i up32 = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), lowHalves));
-    const __m128i exponent32 = _mm_sub_epi32(_mm_sub_epi32(estimate, up32), carry);  // E
+    const __m256d off = _mm256_and_pd(_mm256_sub_pd(scaled, _mm256_cvtepi32_pd(nearest)), noSign);
+    // All ones where the rounding is certain and the digits stay below 10^6 (999999.5…
+    // would carry into the next decade: FormatG writes those).
+    const __m256i certain = _mm256_castpd_si256(
+        _mm256_and_pd(_mm256_cmp_pd(off, _mm256_set1_pd(0.5 - 0x1p-32), _CMP_LT_OQ),
+                      _mm256_cmp_pd(scaled, _mm256_set1_pd(999999.5), _CMP_LT_OQ)));
+    const __m128i digits6 = nearest;
+    const __m128i up32 =
+        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), lowHalves));
+    const __m128i exponent32 = _mm_sub_epi32(estimate, up32);  // E
 
     // The six digits, in 64-bit lanes: quotients by multiplying with 2^32/10^k rounded up
     // (exact for these ranges), then the tens and ones of the three pairs side by side in
@@ -267,74 +334,42 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
     const __m256i c = _mm256_sub_epi64(r, _mm256_mul_epu32(b, _mm256_set1_epi64x(100)));
     const __m256i pairs =
         _mm256_or_si256(a, _mm256_or_si256(_mm256_slli_epi64(b, 16), _mm256_slli_epi64(c, 32)));
-    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10);
+    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, tenth), 10);
     const __m256i units = _mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10)));
     const __m256i raw = _mm256_or_si256(tens, _mm256_slli_epi16(units, 8));
-    const __m256i digits = _mm256_add_epi64(raw, _mm256_set1_epi64x(0x303030303030));
-    // Digits left once trailing zeros are dropped: 1 + how many of bytes 1..5 lie below the
-    // highest nonzero one (the first digit is never 0).
-    __m256i digitCount = one;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(digitWords + k),
+                       _mm256_add_epi64(raw, _mm256_set1_epi64x(0x303030303030)));
+    // The shape (ShapeTable::Index): 6·E + 96 + the count of digits left once trailing
+    // zeros are dropped, and 138 more when negative. The count is 1 + how many of bytes
+    // 1..5 lie below the highest nonzero one (the first digit is never 0).
+    const __m128i sixE =
+        _mm_add_epi32(_mm_slli_epi32(exponent32, 2), _mm_slli_epi32(exponent32, 1));
+    const __m256i negative = _mm256_and_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), bits),
+                                              _mm256_set1_epi64x(kShapesPerSign));
+    __m256i index = _mm256_add_epi64(_mm256_add_epi64(_mm256_cvtepi32_epi64(sixE), negative),
+                                     _mm256_set1_epi64x(ShapeTable::Index(0, 0, 1)));
     for (const long long step : {1LL << 8, 1LL << 16, 1LL << 24, 1LL << 32, 1LL << 40})
-      digitCount = _mm256_sub_epi64(
-          digitCount, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x(step - 1)));
-
-    // The layout of exponent E (Place): 0.000ddd for −4..−1, ddd.ddd for 0..5, d.ddddde±XX.
-    const __m256i e = _mm256_cvtepi32_epi64(exponent32);
-    const __m256i absE = _mm256_cvtepi32_epi64(_mm_abs_epi32(exponent32));
-    const __m256i belowOne = _mm256_and_si256(_mm256_cmpgt_epi64(e, _mm256_set1_epi64x(-5)),
-                                              _mm256_cmpgt_epi64(_mm256_setzero_si256(), e));
-    const __m256i fixed = _mm256_and_si256(_mm256_cmpgt_epi64(e, _mm256_set1_epi64x(-1)),
-                                           _mm256_cmpgt_epi64(_mm256_set1_epi64x(6), e));
-    const __m256i integer = _mm256_blendv_epi8(one, _mm256_add_epi64(e, one), fixed);
-    const __m256i bitsBelow = _mm256_slli_epi64(integer, 3);
-    const __m256i below = _mm256_sub_epi64(_mm256_sllv_epi64(one, bitsBelow), one);
-    const __m256i point = _mm256_sllv_epi64(_mm256_set1_epi64x('.'), bitsBelow);
-    const __m256i eTens = _mm256_and_si256(_mm256_cmpgt_epi64(absE, _mm256_set1_epi64x(9)), one);
-    const __m256i eUnits = _mm256_sub_epi64(absE, _mm256_mul_epu32(eTens, _mm256_set1_epi64x(10)));
-    const __m256i signChar = _mm256_blendv_epi8(_mm256_set1_epi64x('+'), _mm256_set1_epi64x('-'),
-                                                _mm256_cmpgt_epi64(_mm256_setzero_si256(), e));
-    const __m256i tail = _mm256_or_si256(
-        _mm256_or_si256(_mm256_set1_epi64x('e'), _mm256_slli_epi64(signChar, 8)),
-        _mm256_or_si256(_mm256_slli_epi64(_mm256_add_epi64(eTens, _mm256_set1_epi64x('0')), 16),
-                        _mm256_slli_epi64(_mm256_add_epi64(eUnits, _mm256_set1_epi64x('0')), 24)));
-    const __m256i lead = _mm256_sub_epi64(one, e);
-    const __m256i exponentLength =
-        _mm256_andnot_si256(_mm256_or_si256(belowOne, fixed), _mm256_set1_epi64x(4));
-    const __m256i length = _mm256_blendv_epi8(integer, _mm256_add_epi64(digitCount, one),
-                                              _mm256_cmpgt_epi64(digitCount, integer));
-    const __m256i text = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(digits, below), point),
-        _mm256_slli_epi64(_mm256_andnot_si256(below, digits), 8));
-    const __m256i at = _mm256_blendv_epi8(length, lead, belowOne);
-    const __m256i sign = _mm256_srli_epi64(bits, 63);
-    const __m256i total = _mm256_add_epi64(
-        _mm256_add_epi64(sign, at),
-        _mm256_add_epi64(_mm256_and_si256(belowOne, digitCount), exponentLength));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(first + k),
-                       _mm256_blendv_epi8(text, _mm256_set1_epi64x(0x3030303030302E30),
-                                          belowOne));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(second + k),
-                       _mm256_blendv_epi8(tail, digits, belowOne));
-    const __m256i placed = _mm256_or_si256(
-        at, _mm256_or_si256(_mm256_slli_epi64(total, 8), _mm256_slli_epi64(sign, 16)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(where + k), _mm256_and_si256(placed, certain));
+      index = _mm256_sub_epi64(index, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x(step - 1)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(shape + k), _mm256_and_si256(index, certain));
   }
-  for (int k = 4 * groups; k < count; ++k) where[k] = 0;
+  for (int k = 4 * groups; k < count; ++k) shape[k] = 0;
 
+  // Each store writes 16 bytes from the blank on: at most 2 past the 14 of a number.
   char* p = out;
   for (int k = 0; k < count; ++k) {
-    const std::uint64_t w = where[k];
+    const std::uint64_t w = shape[k];
     if (w == 0) [[unlikely]] {
       *p++ = ' ';
       p += FormatG(values[k], p);
       continue;
     }
-    const std::size_t at = w & 0xff, length = (w >> 8) & 0xff, negative = w >> 16;
-    std::memcpy(p, " -", 2);
-    char* const text = p + 1 + negative;
-    std::memcpy(text, &first[k], 8);
-    std::memcpy(text + at, &second[k], 8);
-    p += 1 + length;
+    const Shape& s = kShapes.row[w];
+    const __m128i digits = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digitWords + k));
+    const __m128i text = _mm_or_si128(
+        _mm_shuffle_epi8(digits, _mm_load_si128(reinterpret_cast<const __m128i*>(s.control))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(s.constant)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), text);
+    p += s.constant[15];
   }
   return std::size_t(p - out);
 }

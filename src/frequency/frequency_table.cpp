@@ -76,11 +76,10 @@ void FrequencyTable::WriteRow(double frequency, const double* re, const double* 
   char* out = buffer_.data() + used_;
   out += FormatG(frequency, out);
   for (int k = 1; k <= n; ++k) {
-    *out++ = ' ';
-    out += FormatG(MagnitudeDb(re[k], im[k]), out);
-    *out++ = ' ';
-    out += FormatG(PhaseDegrees(re[k], im[k]), out);
+    row_[std::size_t(2 * k - 2)] = MagnitudeDb(re[k], im[k]);
+    row_[std::size_t(2 * k - 1)] = PhaseDegrees(re[k], im[k]);
   }
+  out += FormatRow(row_.data(), 2 * n, out);
   *out++ = '\n';
   used_ = std::size_t(out - buffer_.data());
 }

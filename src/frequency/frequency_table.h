@@ -52,4 +52,5 @@ class FrequencyTable {
   bool good_ = true;
   std::size_t used_ = 0;
   std::array<char, kBufferSize> buffer_;
+  std::array<double, 2 * kMaxUnknowns> row_;  // dB and phase of each unknown, for FormatRow
 };

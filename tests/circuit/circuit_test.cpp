@@ -22,7 +22,11 @@ struct CircuitFixture : ::testing::Test {
     return e;
   }
   void AddNodes(int count) {
-    for (int i = 1; i <= count; ++i) FindOrAddNode(*circuit, log, "n" + std::to_string(i));
+    for (int i = 1; i <= count; ++i) {
+      std::string name = "n";
+      name += std::to_string(i);
+      FindOrAddNode(*circuit, log, name);
+    }
   }
 };
 

@@ -99,7 +99,9 @@ class Mutator {
         line.insert(at, line.substr(at, size_t(Below(30))));
         break;
       case 5:
-        line += " " + std::to_string(Below(1000)) + (Below(2) ? "e-9" : "");
+        line += ' ';
+        line += std::to_string(Below(1000));
+        if (Below(2)) line += "e-9";
         break;
       case 6: {
         static constexpr const char* kTokens[] = {"IC=",

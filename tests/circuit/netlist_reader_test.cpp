@@ -302,7 +302,8 @@ TEST(ReadNetlist, TitleOnlyReadsNothing) {
 
 TEST(ReadNetlist, ElementLimitCountsEveryLine) {
   std::string body;
-  for (int i = 1; i <= kMaxElements; ++i) body += "R" + std::to_string(i) + " 1 0 1\n";
+  for (int i = 1; i <= kMaxElements; ++i)
+    body.append("R").append(std::to_string(i)).append(" 1 0 1\n");
   NetlistRead full;
   ASSERT_TRUE(full.Read(body));
   NetlistRead comment;
@@ -311,7 +312,8 @@ TEST(ReadNetlist, ElementLimitCountsEveryLine) {
   EXPECT_EQ(comment.circuit->elementCount, kMaxElements);
 
   std::string almost;
-  for (int i = 1; i < kMaxElements; ++i) almost += "R" + std::to_string(i) + " 1 0 1\n";
+  for (int i = 1; i < kMaxElements; ++i)
+    almost.append("R").append(std::to_string(i)).append(" 1 0 1\n");
   NetlistRead diode;
   diode.controls.CBcdiodo.SetChecked(true);
   EXPECT_FALSE(diode.Read(almost + "D1 1 0\n"));

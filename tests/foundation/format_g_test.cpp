@@ -228,6 +228,32 @@ TEST(FormatG, RowsMatchPrintf) {
   }
 }
 
+// Every text shape of the row writer: each sign, each decimal exponent of the inline method
+// and beyond it, and each count of digits left once trailing zeros are dropped, with the
+// digits in every position of the group of four.
+TEST(FormatG, RowsMatchPrintfInEveryShape) {
+  std::vector<double> row;
+  char text[64];
+  for (int e = -18; e <= 8; ++e)
+    for (int count = 1; count <= 6; ++count)
+      for (const char* digits : {"123456", "987654", "100001", "999999"})
+        for (const char* sign : {"", "-"}) {
+          std::snprintf(text, sizeof text, "%s%.*s%.*se%d", sign, count, digits, 6 - count,
+                        "000000", e - 5);
+          row.push_back(std::strtod(text, nullptr));
+        }
+  std::string fast(row.size() * 14 + 3, '\0'), reference;
+  for (int shift = 0; shift < 4; ++shift) {
+    reference.clear();
+    for (size_t k = size_t(shift); k < row.size(); ++k) {
+      std::snprintf(text, sizeof text, " %g", row[k]);
+      reference += text;
+    }
+    const std::size_t n = FormatRow(row.data() + shift, int(row.size()) - shift, fast.data());
+    ASSERT_EQ(fast.substr(0, n), reference) << shift;
+  }
+}
+
 TEST(FormatG, LongestTextFitsItsBound) {
   EXPECT_EQ(Fast(-2.2250738585072014e-308), "-2.22507e-308");
   EXPECT_EQ(Fast(-2.2250738585072014e-308).size(), kMaxFormatGLength);

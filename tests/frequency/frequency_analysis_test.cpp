@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -209,6 +210,43 @@ TEST(FrequencyTable, MagnitudeFloorAndPhaseRange) {
     EXPECT_GT(p, -180);
     EXPECT_LE(p, 180);
   }
+}
+
+// Rows of every length up to the most unknowns, with magnitudes from the floor to large
+// and phases of every quadrant, are exactly what printf's "%g" writes for each number.
+TEST(FrequencyTable, RowsMatchPrintf) {
+  std::mt19937_64 generator(31);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> exponent(-25, 8);
+  const char* const file = "tabela_linhas.ac.tab";
+  auto table = std::make_unique<FrequencyTable>();
+  ASSERT_TRUE(table->Open(file));
+  std::vector<double> re(kMaxUnknowns + 1), im(kMaxUnknowns + 1);
+  std::string expected;
+  char number[64];
+  for (int r = 0; r < 600; ++r) {
+    const int n = r < kMaxUnknowns ? r + 1 : 1 + int(generator() % kMaxUnknowns);
+    const double frequency = std::pow(10.0, 8 * (unit(generator) + 1) / 2);
+    std::snprintf(number, sizeof number, "%g", frequency);
+    expected += number;
+    for (int k = 1; k <= n; ++k) {
+      const double scale = std::pow(10.0, exponent(generator));
+      const int kind = int(generator() % 8);
+      re[size_t(k)] = kind == 0 ? 0 : unit(generator) * scale;
+      im[size_t(k)] = kind == 0 || kind == 1 ? 0 : unit(generator) * scale;
+      std::snprintf(number, sizeof number, " %g %g", MagnitudeDb(re[size_t(k)], im[size_t(k)]),
+                    PhaseDegrees(re[size_t(k)], im[size_t(k)]));
+      expected += number;
+    }
+    expected += '\n';
+    table->WriteRow(frequency, re.data(), im.data(), n);
+  }
+  ASSERT_TRUE(table->Close());
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_TRUE(written.str() == expected);
+  std::remove(file);
 }
 
 TEST(FrequencySweep, FrequenciesIncludeBothEnds) {

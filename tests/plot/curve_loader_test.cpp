@@ -337,7 +337,7 @@ TEST_F(CurveLoader, ColumnsReadAsStrtodReadsThem) {
       if (k == point) w += '.';
       w += char('0' + digit(generator));
     }
-    if (digit(generator) < 6) w += "e" + std::to_string(exponent(generator));
+    if (digit(generator) < 6) w.append("e").append(std::to_string(exponent(generator)));
     words.push_back(w);
   }
   std::string text = "t v\n";

@@ -488,7 +488,8 @@ std::vector<std::string> Calls(const RecordingCanvas& canvas) {
   std::vector<std::string> out;
   for (const CanvasCall& c : canvas.calls) {
     std::string s = std::to_string(int(c.kind)) + ":" + std::to_string(c.color) + ":" + c.text;
-    for (const Point& p : c.points) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    for (const Point& p : c.points)
+      s.append(" ").append(std::to_string(p.x)).append(",").append(std::to_string(p.y));
     out.push_back(s);
   }
   return out;
