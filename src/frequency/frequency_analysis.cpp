@@ -251,7 +251,10 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
                                 const ParametersControls& controls, MessageLog& log,
                                 const std::string& tableName, RunMonitor& monitor) {
   Element* source = FindSource(circuit, ac, log);
-  if (source == nullptr) return RunOutcome::kNotStarted;
+  if (source == nullptr) {
+    circuit.lineNumber = ac.line;  // the command's line ended the run
+    return RunOutcome::kNotStarted;
+  }
   if (!CheckResistances(circuit, log)) return RunOutcome::kNotStarted;
   const long count = long(FrequencyCount(ac));
   log.log_message("Análise de pequenos sinais: fonte %s, varredura %s, pontos=%ld, "
@@ -264,6 +267,7 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
         log.log_message("O indutor %s não tem admitância finita em f=0: use f inicial maior "
                         "que 0.",
                         e.name.c_str());
+        circuit.lineNumber = ac.line;  // its f inicial is what to change
         return RunOutcome::kNotStarted;
       }
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -323,6 +324,9 @@ TEST(FrequencyAnalysis, EveryErrorHasItsMessageAndEndsTheRunWithoutATable) {
     EXPECT_EQ(run.app->log.Lines().back(), c.message) << c.lines;
     EXPECT_FALSE(std::filesystem::exists("erro.ac.tab")) << c.lines;
     EXPECT_FALSE(run.Logged("Calculando...")) << c.lines;
+    // The run ended at the command's line, the netlist's last (the editor marks it).
+    const int lines = int(std::count(run.netlistText.begin(), run.netlistText.end(), '\n'));
+    EXPECT_EQ(run.app->circuit.lineNumber, lines) << c.lines;
   }
   // The limits themselves are accepted: 100000 frequencies, a whole number written as a real.
   FrequencyCommand most;

@@ -43,7 +43,10 @@ struct FrequencyRun {
   FrequencyRun() = default;
   FrequencyRun(const std::string& name, const std::string& netlist) { Run(name, netlist); }
 
+  std::string netlistText;  // of the last run
+
   void Run(const std::string& name, const std::string& netlist) {
+    netlistText = netlist;
     std::ofstream(name + ".net") << netlist;
     app->form1.OpenDialog1.SetFileName(name + ".net");
     outcome = AnalyzeNetlist(*app);

@@ -336,6 +336,11 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
       {"T\n.TRAN 1e-3 1e-5 BE\nR1 1 0 1\n.TRAN 1e-3 0 BE\n", 4,
        "Parâmetros inválidos ou número muito grande de análises."},
       {manyNodes, 152, "O programa so aceita até 150 nós."},
+      // Found after the reading: the .AC line is what to change.
+      {"T\n.AC V9 DEC 10 1 1e3\nV1 1 0 DC 1\nR1 1 0 1\n", 2,
+       "Fonte V9 do comando .AC não encontrada."},
+      {"T\nV1 1 0 DC 1\nR1 1 2 1\nX1 2 0 1e-3\n.TRAN 1e-3 1e-5 BE\n.AC V1 LIN 3 0 10\n", 6,
+       "O indutor X1 não tem admitância finita em f=0: use f inicial maior que 0."},
   };
   OpenEditor();
   int n = 0;
