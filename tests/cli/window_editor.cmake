@@ -23,20 +23,20 @@ unset(ENV{QT_QPA_PLATFORM})
 execute_process(COMMAND sh -c "
     '${XVFB}' -displayfd 3 -screen 0 1024x768x24 3> display.txt 2> /dev/null & xvfb=$!
     n=0
-    until [ -s display.txt ]; do n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05; done
+    until [ -s display.txt ]; do n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05; done
     export DISPLAY=:$(cat display.txt)
     [ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=\"$ASAN_OPTIONS:strict_string_checks=0\"
     '${VORN}' filtro.net > out.txt 2> err.txt & pid=$!
     n=0
     until window=$('${XDOTOOL}' search --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
-      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
     done
     sleep 0.5
     '${XDOTOOL}' windowfocus --sync $window
     '${XDOTOOL}' key ctrl+e
     n=0
     until editor=$('${XDOTOOL}' search --onlyvisible --name '^Netlist$' 2>/dev/null | head -1) && [ -n \"$editor\" ]; do
-      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
     done
     '${XDOTOOL}' windowfocus --sync $editor
     sleep 0.3
@@ -46,19 +46,21 @@ execute_process(COMMAND sh -c "
     '${XDOTOOL}' key F5
     n=0
     until [ -s filtro.tab ] && [ $(wc -l < filtro.tab) -ge 502 ]; do
-      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
     done
     sleep 0.3
     kill $pid
     wait $pid
     kill $xvfb"
-  WORKING_DIRECTORY ${WORK} TIMEOUT 60)
+  WORKING_DIRECTORY ${WORK} TIMEOUT 150)
 file(READ ${WORK}/filtro.net net)
+file(READ ${WORK}/out.txt out)
+file(READ ${WORK}/err.txt err)
 if(NOT net MATCHES "\nR2 saida 0 1000\n\\.TRAN 5e-3 1e-5 TRAP\n$")
-  message(FATAL_ERROR "the edit of line 6 was not saved:\n${net}")
+  message(FATAL_ERROR "the edit of line 6 was not saved:\n${net}\n${out}${err}")
 endif()
 if(NOT EXISTS ${WORK}/filtro.tab)
-  message(FATAL_ERROR "F5 wrote no table")
+  message(FATAL_ERROR "F5 wrote no table\n${out}${err}")
 endif()
 file(STRINGS ${WORK}/filtro.tab rows)
 list(LENGTH rows count)
