@@ -9,6 +9,8 @@
 #include <limits>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "foundation/run_monitor.h"
 #include "plot/text_format.h"
 
@@ -268,6 +270,14 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
   if (file == nullptr) return NotFound(i, curve, log);
+  // A folder holds no lines, and a device such as /dev/zero would give lines without end.
+  // (A pipe is read to its end.)
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) ||
+      S_ISBLK(info.st_mode)) {
+    std::fclose(file);
+    return NotFound(i, curve, log);
+  }
   char buffer[kLineBufferSize];
   TableFile table(file);  // 64 KiB on the stack, for this read only
   curve.xColumn = curve.yColumn = 0;

@@ -107,11 +107,19 @@ RunOutcome RunNetlist(App& app) {
   // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
 
-  // 4. The netlist. A folder opens for reading on some systems but holds no text.
+  // 4. The netlist. A folder opens for reading on some systems but holds no text, and a
+  // device such as /dev/zero would be read without end. (A pipe is read to its end.)
   std::error_code error;
-  if (std::filesystem::is_directory(names.netlist, error)) {
+  const std::filesystem::file_status status = std::filesystem::status(names.netlist, error);
+  if (std::filesystem::is_directory(status)) {
     app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
     app.log.log_message("(%s é uma pasta, não um arquivo de netlist.)", names.netlist.c_str());
+    return RunOutcome::kNotStarted;
+  }
+  if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status)) {
+    app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
+    app.log.log_message("(%s é um dispositivo, não um arquivo de netlist.)",
+                        names.netlist.c_str());
     return RunOutcome::kNotStarted;
   }
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(names.netlist.c_str(), "r"));

@@ -132,11 +132,13 @@ TEST_F(CurveLoader, FailuresEndTheLoadWithTheirMessage) {
   const std::string table = Write("rc.tab", kResultTable);
   const std::string shortRow = Write("curta.tab", "t a b\n0 1 2\n1 2\n2 3 4\n");
   // A folder, and a file that opens but whose first read fails (the process's own memory
-  // at address 0), are tables that cannot be read: no empty curve (#15).
+  // at address 0), are tables that cannot be read: no empty curve (#15). So is a device.
   const std::string folder = (dir / "pasta.tab").string();
   std::filesystem::create_directory(folder);
   const std::string unreadable = (dir / "memoria.tab").string();
   std::filesystem::create_symlink("/proc/self/mem", unreadable);
+  const std::string device = (dir / "zeros.tab").string();
+  std::filesystem::create_symlink("/dev/zero", device);
   struct Case {
     std::string line;
     bool names;
@@ -150,6 +152,9 @@ TEST_F(CurveLoader, FailuresEndTheLoadWithTheirMessage) {
        {"Lendo arquivo " + unreadable, "Arquivo 1 não encontrado: " + unreadable + "."}},
       {unreadable + " 1 2", false,
        {"Lendo arquivo " + unreadable, "Arquivo 1 não encontrado: " + unreadable + "."}},
+      // A device is no table: /dev/zero would give empty lines without end.
+      {device + " t 1", true, {"Lendo arquivo " + device, "Arquivo 1 não encontrado: " + device + "."}},
+      {device + " 1 2", false, {"Lendo arquivo " + device, "Arquivo 1 não encontrado: " + device + "."}},
       {table + " tempo 1", true, {"Coluna tempo não encontrada."}},
       {table + " t v9", true, {"Coluna v9 não encontrada."}},
       {table + " t x", false, {"As colunas tem que ser números se os nomes não são usados."}},

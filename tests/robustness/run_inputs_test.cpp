@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "plot/curve_loader.h"
 #include "robustness/run_fixture.h"
@@ -27,6 +31,22 @@ TEST_F(RunInputs, NetlistThatIsAFolderIsRefusedBeforeReading) {
   EXPECT_TRUE(Logged("Arquivo pasta.net inexistente."));
   EXPECT_TRUE(Logged("(pasta.net é uma pasta, não um arquivo de netlist.)"));
   EXPECT_FALSE(LoggedStart("Lendo netlist"));
+}
+
+// /dev/zero would be read without end (its first line, the title, never ends); a pipe is a
+// netlist like any file.
+TEST_F(RunInputs, NetlistThatIsADeviceIsRefusedBeforeReadingAndAPipeIsRead) {
+  std::filesystem::create_symlink("/dev/zero", "zeros.net");
+  EXPECT_EQ(Run("zeros.net"), RunOutcome::kNotStarted);
+  EXPECT_TRUE(Logged("Arquivo zeros.net inexistente."));
+  EXPECT_TRUE(Logged("(zeros.net é um dispositivo, não um arquivo de netlist.)"));
+  EXPECT_FALSE(LoggedStart("Lendo netlist"));
+
+  ASSERT_EQ(mkfifo("canal.net", 0600), 0);
+  std::thread writer([] { std::ofstream("canal.net") << kDivider; });
+  EXPECT_EQ(Run("canal.net"), RunOutcome::kSucceeded);
+  writer.join();
+  EXPECT_TRUE(std::filesystem::exists("canal.tab"));
 }
 
 TEST_F(RunInputs, BinaryFilesAndNulBytesAreRefusedWithTheirLine) {
