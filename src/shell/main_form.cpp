@@ -163,6 +163,7 @@ void TForm1::Interromper1Click() { app_.host.Monitor().RequestStop(StopReason::k
 void TForm1::Sair1Click() {
   // Unsaved edits of the netlist editor are saved or given up first; "Cancelar" stays.
   if (editor_ != nullptr && !editor_->MayLeaveEdits()) return;
+  editsSettled_ = true;
   exitRequested_ = true;
   app_.host.RequestEnd();
   QCoreApplication::exit(kExitSuccess);
@@ -191,6 +192,9 @@ void TForm1::RunStartupCommand() {
   // "t": the program ends once control is back in the message loop, with the run's status,
   // also when "Sair" or closing the window cut the run short: a run stopped is no success.
   if (!startupTerminate_) return;
+  // Edits made in the netlist editor meanwhile are saved or given up first; "Cancelar"
+  // keeps the program open. ("Sair" and closing the window have asked already.)
+  if (!editsSettled_ && editor_ != nullptr && !editor_->MayLeaveEdits()) return;
   startupExitStatus_ = outcome == RunOutcome::kSucceeded ? kExitSuccess : kExitRunFailed;
   QCoreApplication::exit(startupExitStatus_);
 }
@@ -204,6 +208,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  editsSettled_ = true;
   app_.host.RequestEnd();
   if (!exitRequested_) QCoreApplication::exit(kExitSuccess);
   event->accept();

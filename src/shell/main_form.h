@@ -71,6 +71,7 @@ class TForm1 : public QMainWindow {
   bool firstShow_ = true;
   bool exitRequested_ = false;  // "Sair" asked the program to end
   int startupExitStatus_ = -1;
+  bool editsSettled_ = false;  // "Sair" or closing had the editor's edits saved or given up
   NetlistEditorForm* editor_ = nullptr;
   RerunWatch* rerun_ = nullptr;
   QAction* Reanalisarquandooarquivomudar1_ = nullptr;

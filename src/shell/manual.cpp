@@ -237,8 +237,9 @@ cursor nela e mostra "Linha N: <mensagem>" na barra de estado. A marca sai
 na primeira edição. Uma análise iniciada pela janela principal marca a
 linha da mesma forma quando o netlist é aberto no editor.
 As edições não salvas nunca se perdem: abrir outro netlist, fechar a janela
-ou terminar o programa com edições não salvas pergunta "Salvar",
-"Descartar" ou "Cancelar" ("Cancelar" mantém tudo como estava). Se outro
+ou terminar o programa com edições não salvas (também no fim de uma análise
+pedida com t na linha de comando) pergunta "Salvar", "Descartar" ou
+"Cancelar" ("Cancelar" mantém tudo como estava). Se outro
 programa muda o arquivo aberto no editor, o texto é recarregado quando não
 há edições ("Desfazer" volta ao texto anterior); com edições, o editor
 pergunta se recarrega ou mantém as edições.

@@ -660,3 +660,56 @@ TEST_F(EditorWindow, TheManualSectionNamesEveryItemOfTheEditorsMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+// "vorn rc.net t" with edits made in the editor meanwhile: the end of the command line's run
+// asks about them first. "Cancelar" keeps the program open with the edits; "Salvar" writes
+// them and the program ends with the run's status.
+TEST(EditorAndCommandLine, TheEndOfACommandLineRunAsksAboutUnsavedEdits) {
+  for (const char* choice : {"Cancelar", "Salvar"}) {
+    const QString answer = choice;
+    SCOPED_TRACE(answer.toStdString());
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });  // see EditorWindow::SetUp
+    QCoreApplication::exec();
+    char pattern[] = "/tmp/vorn_editor_t_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    const std::string net = (folder / "rc.net").string();
+    std::ofstream(net) << kRc;
+    QtWindowHost host;
+    std::unique_ptr<App> app = MakeApp(host);
+    std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
+    auto* editor = form1->findChild<NetlistEditorForm*>();
+    ASSERT_NE(editor, nullptr);
+    app->form1.OpenDialog1.SetFileName(net);
+    form1->findChild<QAction*>("Editarnetlist1")->trigger();
+    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->insertPlainText("* nota\n");
+    ASSERT_TRUE(editor->HasUnsavedEdits());
+
+    QStringList seen;
+    Answer(answer, &seen);
+    form1->SetStartupCommand(net, true);
+    form1->show();  // the command line's run starts from the message loop
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && (seen.isEmpty() || app->runInProgress))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(seen.isEmpty());  // asked
+    EXPECT_TRUE(app->log.Lines().back().starts_with("Terminado com sucesso"));
+    if (answer == "Cancelar") {
+      EXPECT_EQ(form1->StartupExitStatus(), -1);  // the program stays
+      EXPECT_TRUE(editor->HasUnsavedEdits());
+    } else {
+      EXPECT_EQ(form1->StartupExitStatus(), 0);
+      std::ifstream in(net);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(text.ends_with("* nota\n")) << text;
+    }
+    editor->Memo1->document()->setModified(false);
+    fs::remove_all(folder);
+  }
+}
+
+}  // namespace
