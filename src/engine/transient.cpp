@@ -8,10 +8,8 @@
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
 
-namespace {
-
 // A resistor or gyrator of zero resistance has no conductance to stamp.
-[[nodiscard]] bool CheckResistances(const Circuit& circuit, MessageLog& log) {
+bool CheckResistances(const Circuit& circuit, MessageLog& log) {
   for (const Element& e : circuit.Elements()) {
     const bool linearResistor = e.Kind() == 'R' && e.degree < 1;
     if ((linearResistor || e.Kind() == 'Y') && e.value[0] == 0.0) {
@@ -39,6 +37,8 @@ void StartRun(const Circuit& circuit, Engine& engine, const RunSettings& setting
   engine.Gmin = 0;
   engine.GminFactor = settings.Efatorgmin;
 }
+
+namespace {
 
 // The history rows 0..order that the integration methods read.
 int HistoryOrder(const RunSettings& settings) {

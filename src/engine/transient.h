@@ -18,6 +18,12 @@ enum class RunOutcome {
   kInterrupted, // table opened; stopped on request after a whole point, rows so far kept
 };
 
+// False, after its message, when a resistor or gyrator has zero resistance (it has no
+// conductance to stamp).
+[[nodiscard]] bool CheckResistances(const Circuit& circuit, MessageLog& log);
+// The engine's state at the start of a run, before the initial analysis #0 at t = 0.
+void StartRun(const Circuit& circuit, Engine& engine, const RunSettings& settings);
+
 // Logs "Calculando...", runs the analysis and writes settings.Etabela. The monitor is ticked
 // at every Newton-Raphson iteration; when it asks for a stop, the run ends after the point
 // being solved: the table keeps its rows and is closed, and the log says so with the time

@@ -78,35 +78,9 @@ Element* FindSource(Circuit& circuit, const FrequencyCommand& ac, MessageLog& lo
   return nullptr;
 }
 
-// A resistor or gyrator of zero resistance has no conductance to stamp.
-bool CheckResistances(const Circuit& circuit, MessageLog& log) {
-  for (const Element& e : circuit.Elements()) {
-    const bool linearResistor = e.Kind() == 'R' && e.degree < 1;
-    if ((linearResistor || e.Kind() == 'Y') && e.value[0] == 0.0) {
-      log.log_message("O elemento %s tem resistência nula.", e.name.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
 // The initial analysis #0 at t = 0, as the transient analysis starts it.
 void StartOperatingPoint(const Circuit& circuit, Engine& engine, const RunSettings& settings) {
-  const int n = circuit.variableCount;
-  engine.system.n = n;
-  engine.PivotThreshold = settings.Etolg;
-  engine.Approximation[0] = 0;
-  for (int k = 1; k <= n; ++k) engine.Approximation[k] = settings.Einicio;
-  for (UnknownVector& row : engine.SolutionHistory) row[0] = 0;
-  engine.CurrentTime = 0;
-  engine.AnalysisIndex = 0;
-  engine.stats = RunStatistics{};
-  engine.MaxError = 0;
-  engine.WorstVariable = 0;
-  engine.NotConverged[0] = false;
-  engine.GminActive = false;
-  engine.Gmin = 0;
-  engine.GminFactor = settings.Efatorgmin;
+  StartRun(circuit, engine, settings);
   engine.IterationCount = 0;
   engine.RestartCount = 0;
   engine.FirstIteration = true;
