@@ -66,6 +66,8 @@ bool OrderFits(int method, int order) {
   return true;
 }
 
+}  // namespace
+
 void ReadEngineSettings(const ParametersControls& controls, RunSettings& settings) {
   settings.EG1 = controls.EG1.Real();
   settings.EG0 = controls.EG0.Real();
@@ -88,8 +90,6 @@ void ReadEngineSettings(const ParametersControls& controls, RunSettings& setting
   settings.CBgminnos = controls.CBgminnos.Checked();
   settings.CBtodos = controls.CBtodos.Checked();
 }
-
-}  // namespace
 
 bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
                         const std::string& tableName, ParametersControls& controls,

@@ -16,6 +16,10 @@ struct ParametersControls;
                                       const std::string& tableName, ParametersControls& controls,
                                       WindowHost& host, MessageLog& log, RunSettings& settings);
 
+// The engine's settings as the parameters window holds them: the matrix, tolerance and
+// convergence controls and, when "Usar gmin stepping" is checked, the gmin group.
+void ReadEngineSettings(const ParametersControls& controls, RunSettings& settings);
+
 // The gmin stepping group, checked only when the run can use gmin stepping: CBusargmin
 // checked and a nonlinear circuit (a linear one converges at its first iteration). Stepping
 // ends only for a positive initial and final gmin, a factor above 1 and a minimum factor of

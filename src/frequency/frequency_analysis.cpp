@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "circuit/parameters_model.h"
+#include "circuit/resolve_settings.h"
 #include "engine/newton.h"
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
@@ -21,26 +22,7 @@ void ReadFrequencySettings(const ParametersControls& controls, RunSettings& sett
   settings.internalStep = settings.Epasso > 0 && settings.Einterno > 0
                               ? settings.Epasso / double(settings.Einterno)
                               : 1.0;
-  settings.EG1 = controls.EG1.Real();
-  settings.EG0 = controls.EG0.Real();
-  settings.EGdiodo = controls.EGdiodo.Real();
-  settings.Etolg = controls.Etolg.Real();
-  settings.Etole = controls.Etole.Real();
-  settings.CBbbe = controls.CBbbe.Checked();
-  settings.Einicio = controls.Einicio.Real();
-  settings.Efaixa = controls.Efaixa.Real();
-  settings.Eanalise = controls.Eanalise.Whole();
-  settings.CBusargmin = controls.CBusargmin.Checked();
-  if (!settings.CBusargmin) return;
-  settings.Egmininicial = controls.Egmininicial.Real();
-  settings.Egminfinal = controls.Egminfinal.Real();
-  settings.Efatorgmin = controls.Efatorgmin.Real();
-  settings.Efatorgminmin = controls.Efatorgminmin.Real();
-  settings.CBdetalhes = controls.CBdetalhes.Checked();
-  settings.CBgminpar = controls.CBgminpar.Checked();
-  settings.CBfontegmin = controls.CBfontegmin.Checked();
-  settings.CBgminnos = controls.CBgminnos.Checked();
-  settings.CBtodos = controls.CBtodos.Checked();
+  ReadEngineSettings(controls, settings);
 }
 
 namespace {
