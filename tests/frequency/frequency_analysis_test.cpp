@@ -508,17 +508,6 @@ TEST(FrequencyAnalysis, ALaterNetlistWithoutTheCommandRunsNone) {
 // A transient run stopped by the user (or a signal) is the end of the whole run: the
 // frequency analysis of the same netlist does not follow it.
 TEST(FrequencyAnalysis, DoesNotFollowAnInterruptedTransientRun) {
-  class StopAtOnce : public RunMonitor {
-   protected:
-    void Service() override {
-      if (Progress().Running()) RequestStop(StopReason::kUser);
-    }
-  };
-  class StoppingHost : public BatchHost {
-   public:
-    RunMonitor& Monitor() override { return monitor; }
-    StopAtOnce monitor;
-  };
   ScratchFolder folder{"vorn_ac_stop"};
   StoppingHost host;
   std::unique_ptr<App> app = MakeApp(host);
@@ -535,21 +524,6 @@ TEST(FrequencyAnalysis, DoesNotFollowAnInterruptedTransientRun) {
 // keeps the rows written, the message names the last frequency and its number, and the
 // monitor saw a frequency sweep.
 TEST(FrequencyAnalysis, AStopEndsTheSweepAfterAWholeRow) {
-  class StopAtBegin : public RunMonitor {
-   public:
-    std::vector<RunProgress> seen;
-
-   protected:
-    void Service() override {
-      seen.push_back(Progress());
-      if (Progress().Running()) RequestStop(StopReason::kUser);
-    }
-  };
-  class StoppingHost : public BatchHost {
-   public:
-    RunMonitor& Monitor() override { return monitor; }
-    StopAtBegin monitor;
-  };
   ScratchFolder folder{"vorn_ac_sweep_stop"};
   StoppingHost host;
   std::unique_ptr<App> app = MakeApp(host);

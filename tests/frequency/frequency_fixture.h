@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/run_monitor.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
@@ -30,6 +31,24 @@ class CountingHost : public BatchHost {
     return BatchHost::WaitForParameters(controls);
   }
   int waits = 0;
+};
+
+// A batch host whose monitor asks for a stop at its first service of a run (the one at
+// its start), as "Interromper análise" pressed at once would, and records what it saw.
+class StoppingHost : public BatchHost {
+ public:
+  class StopAtBegin : public RunMonitor {
+   public:
+    std::vector<RunProgress> seen;
+
+   protected:
+    void Service() override {
+      seen.push_back(Progress());
+      if (Progress().Running()) RequestStop(StopReason::kUser);
+    }
+  };
+  RunMonitor& Monitor() override { return monitor; }
+  StopAtBegin monitor;
 };
 
 struct FrequencyRun {
