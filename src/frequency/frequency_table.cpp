@@ -22,30 +22,6 @@ double PhaseDegrees(double re, double im) {
   return degrees + 0.0;  // −0 becomes +0
 }
 
-FrequencyTable::~FrequencyTable() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-bool FrequencyTable::Open(const std::string& fileName) {
-  if (file_ != nullptr) std::fclose(file_);
-  used_ = 0;
-  good_ = true;
-  file_ = std::fopen(fileName.c_str(), "w");
-  if (file_ == nullptr) return false;
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  return true;
-}
-
-void FrequencyTable::Flush() {
-  if (used_ == 0) return;
-  if (good_ && std::fwrite(buffer_.data(), 1, used_, file_) != used_) good_ = false;
-  used_ = 0;
-}
-
-void FrequencyTable::MakeRoom() {
-  if (kBufferSize - used_ < kLongestLine) Flush();
-}
-
 namespace {
 
 char* Put(char* out, std::string_view text) {
@@ -56,8 +32,7 @@ char* Put(char* out, std::string_view text) {
 }  // namespace
 
 void FrequencyTable::WriteHeader(const Circuit& circuit) {
-  MakeRoom();
-  char* out = buffer_.data() + used_;
+  char* out = writer_.Line(kLongestLine);
   out = Put(out, "f ");
   for (int k = 1; k <= circuit.variableCount; ++k) {
     const std::string_view name = circuit.VariableTable[k].View();
@@ -68,12 +43,11 @@ void FrequencyTable::WriteHeader(const Circuit& circuit) {
     out = Put(out, ") ");
   }
   *out++ = '\n';
-  used_ = std::size_t(out - buffer_.data());
+  writer_.EndLine(out);
 }
 
 void FrequencyTable::WriteRow(double frequency, const double* re, const double* im, int n) {
-  MakeRoom();
-  char* out = buffer_.data() + used_;
+  char* out = writer_.Line(kLongestLine);
   out += FormatG(frequency, out);
   for (int k = 1; k <= n; ++k) {
     row_[std::size_t(2 * k - 2)] = MagnitudeDb(re[k], im[k]);
@@ -81,13 +55,5 @@ void FrequencyTable::WriteRow(double frequency, const double* re, const double* 
   }
   out += FormatRow(row_.data(), 2 * n, out);
   *out++ = '\n';
-  used_ = std::size_t(out - buffer_.data());
-}
-
-bool FrequencyTable::Close() {
-  if (file_ == nullptr) return good_;
-  Flush();
-  if (std::fclose(file_) != 0) good_ = false;
-  file_ = nullptr;
-  return good_;
+  writer_.EndLine(out);
 }

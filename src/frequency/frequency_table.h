@@ -7,15 +7,13 @@
 // zero, or one below kMagnitudeFloorDb, is written as kMagnitudeFloorDb, with phase 0 for
 // zero.
 //
-// Rows are formatted into a fixed buffer of 1 MiB and handed to the file in large blocks; the
-// first failed write is remembered, and Close reports it together with any error of the
-// close.
+// Rows go through a TableWriter (a fixed buffer of 1 MiB handed to the file in large blocks).
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "circuit/circuit.h"
+#include "foundation/table_writer.h"
 
 inline constexpr double kMagnitudeFloorDb = -400;  // dB, 1e-20
 
@@ -26,31 +24,19 @@ double PhaseDegrees(double re, double im);
 
 class FrequencyTable {
  public:
-  FrequencyTable() = default;
-  FrequencyTable(const FrequencyTable&) = delete;
-  FrequencyTable& operator=(const FrequencyTable&) = delete;
-  ~FrequencyTable();
-
   // Creates (or empties) the file. False when it cannot be created.
-  [[nodiscard]] bool Open(const std::string& fileName);
+  [[nodiscard]] bool Open(const std::string& fileName) { return writer_.Open(fileName); }
   void WriteHeader(const Circuit& circuit);
   // One row: the frequency, then dB and phase of values re[1..n] + j·im[1..n].
   void WriteRow(double frequency, const double* re, const double* im, int n);
-  bool Good() const { return good_; }
-  [[nodiscard]] bool Close();
+  bool Good() const { return writer_.Good(); }
+  [[nodiscard]] bool Close() { return writer_.Close(); }
 
  private:
   // Room for the longest line: 301 numbers of at most 13 characters and their blanks, or 150
   // pairs of names of at most 12 characters with "dB()" and "fase()".
   static constexpr std::size_t kLongestLine = (2 * kMaxUnknowns + 1) * 14 + 2 + kMaxUnknowns * 12;
-  static constexpr std::size_t kBufferSize = 1 << 20;
 
-  void MakeRoom();
-  void Flush();
-
-  std::FILE* file_ = nullptr;
-  bool good_ = true;
-  std::size_t used_ = 0;
-  std::array<char, kBufferSize> buffer_;
+  TableWriter writer_;
   std::array<double, 2 * kMaxUnknowns> row_;  // dB and phase of each unknown, for FormatRow
 };
