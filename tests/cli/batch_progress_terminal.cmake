@@ -10,13 +10,8 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 # About a second: 60 sections of resistor, diode and capacitor, 50,000 points.
-set(net "Escada de diodos\nVs 1 0 SIN(0 5 1000 0 0 0 1e9)\n")
-foreach(k RANGE 1 60)
-  math(EXPR next "${k} + 1")
-  string(APPEND net "R${k} ${k} ${next} 100\nD${k} ${next} 0 3.7751345e-14 0.025\nC${k} ${next} 0 1e-9\n")
-endforeach()
-string(APPEND net ".TRAN 0.05 1e-6 BE 1\n")
-file(WRITE ${WORK}/short.net "${net}")
+include(${CMAKE_CURRENT_LIST_DIR}/diode_ladder.cmake)
+write_diode_ladder(${WORK}/short.net 0.05)
 
 execute_process(COMMAND ${VORN} --batch short.net
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE plain ERROR_VARIABLE err

@@ -6,13 +6,8 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 # 60 sections of resistor, diode and capacitor, 2,000,000 points: about half a minute.
-set(net "Escada de diodos\nVs 1 0 SIN(0 5 1000 0 0 0 1e9)\n")
-foreach(k RANGE 1 60)
-  math(EXPR next "${k} + 1")
-  string(APPEND net "R${k} ${k} ${next} 100\nD${k} ${next} 0 3.7751345e-14 0.025\nC${k} ${next} 0 1e-9\n")
-endforeach()
-string(APPEND net ".TRAN 2 1e-6 BE 1\n")
-file(WRITE ${WORK}/long.net "${net}")
+include(${CMAKE_CURRENT_LIST_DIR}/diode_ladder.cmake)
+write_diode_ladder(${WORK}/long.net 2)
 
 foreach(case "INT;130" "TERM;143")
   list(GET case 0 signal)
