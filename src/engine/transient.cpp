@@ -38,27 +38,6 @@ void StartRun(const Circuit& circuit, Engine& engine, const RunSettings& setting
   engine.GminFactor = settings.Efatorgmin;
 }
 
-namespace {
-
-// The history rows 0..order that the integration methods read.
-int HistoryOrder(const RunSettings& settings) {
-  return std::clamp(settings.Eordem, 0, kHistoryRows - 1);
-}
-
-// Row 0 takes the accepted solution; the older rows move one place back, except at the
-// initial analysis, which fills every row with the initial solution.
-void UpdateHistory(Engine& engine, int n, int order) {
-  HistoryTable& history = engine.SolutionHistory;
-  if (engine.AnalysisIndex == 0) {
-    for (int r = 0; r <= order; ++r)
-      std::copy_n(engine.Approximation.begin() + 1, n, history[r].begin() + 1);
-    return;
-  }
-  for (int r = order; r >= 1; --r)
-    std::copy_n(history[r - 1].begin() + 1, n, history[r].begin() + 1);
-  std::copy_n(engine.Approximation.begin() + 1, n, history[0].begin() + 1);
-}
-
 void RecordPointStatistics(Engine& engine) {
   RunStatistics& stats = engine.stats;
   if (engine.IterationCount >= stats.MaxIterations) {
@@ -80,9 +59,29 @@ void LogStatistics(const Engine& engine, const RunSettings& settings, MessageLog
                     stats.MaxRestarts, stats.Randomizations, stats.LastRandomizationTime);
 }
 
-void LogWriteError(const RunSettings& settings, MessageLog& log) {
-  log.log_message("Erro ao gravar a tabela %s. A análise foi interrompida.",
-                  settings.Etabela.c_str());
+void LogWriteError(const std::string& tableName, MessageLog& log) {
+  log.log_message("Erro ao gravar a tabela %s. A análise foi interrompida.", tableName.c_str());
+}
+
+namespace {
+
+// The history rows 0..order that the integration methods read.
+int HistoryOrder(const RunSettings& settings) {
+  return std::clamp(settings.Eordem, 0, kHistoryRows - 1);
+}
+
+// Row 0 takes the accepted solution; the older rows move one place back, except at the
+// initial analysis, which fills every row with the initial solution.
+void UpdateHistory(Engine& engine, int n, int order) {
+  HistoryTable& history = engine.SolutionHistory;
+  if (engine.AnalysisIndex == 0) {
+    for (int r = 0; r <= order; ++r)
+      std::copy_n(engine.Approximation.begin() + 1, n, history[r].begin() + 1);
+    return;
+  }
+  for (int r = order; r >= 1; --r)
+    std::copy_n(history[r - 1].begin() + 1, n, history[r].begin() + 1);
+  std::copy_n(engine.Approximation.begin() + 1, n, history[0].begin() + 1);
 }
 
 }  // namespace
@@ -132,7 +131,7 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
     engine.FirstIteration = true;
     if (SolvePoint(circuit, engine, settings, controls, log, &monitor) !=
         PointOutcome::kConverged) {
-      if (!table.Close()) LogWriteError(settings, log);
+      if (!table.Close()) LogWriteError(settings.Etabela, log);
       return finish(RunOutcome::kFailed, point);
     }
     RecordPointStatistics(engine);
@@ -140,7 +139,7 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
     if (untilRow == 0) {
       table.WriteRow(engine.CurrentTime, engine.SolutionHistory[0], n);
       if (!table.Good()) {
-        LogWriteError(settings, log);
+        LogWriteError(settings.Etabela, log);
         (void)table.Close();
         return finish(RunOutcome::kFailed, point);
       }
@@ -151,7 +150,7 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
     --untilRow;
     if (monitor.StopRequested() && point < lastPoint) {
       if (!table.Close()) {
-        LogWriteError(settings, log);
+        LogWriteError(settings.Etabela, log);
         return finish(RunOutcome::kFailed, point + 1);
       }
       log.log_message(
@@ -163,7 +162,7 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
   }
 
   if (!table.Close()) {
-    LogWriteError(settings, log);
+    LogWriteError(settings.Etabela, log);
     return finish(RunOutcome::kFailed, lastPoint + 1);
   }
   LogStatistics(engine, settings, log);

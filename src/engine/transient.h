@@ -3,6 +3,8 @@
 // The time loop of a run: the result table, the points 0..N solved by Newton-Raphson, the
 // solution history and the statistics.
 
+#include <string>
+
 #include "circuit/circuit.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
@@ -23,6 +25,14 @@ enum class RunOutcome {
 [[nodiscard]] bool CheckResistances(const Circuit& circuit, MessageLog& log);
 // The engine's state at the start of a run, before the initial analysis #0 at t = 0.
 void StartRun(const Circuit& circuit, Engine& engine, const RunSettings& settings);
+
+// After a point's Newton-Raphson iterations: the most iterations (and their time) and the
+// most restarts of the run so far.
+void RecordPointStatistics(Engine& engine);
+// The run's statistics lines, before its success line.
+void LogStatistics(const Engine& engine, const RunSettings& settings, MessageLog& log);
+// "Erro ao gravar a tabela …": a write to the table failed.
+void LogWriteError(const std::string& tableName, MessageLog& log);
 
 // Logs "Calculando...", runs the analysis and writes settings.Etabela. The monitor is ticked
 // at every Newton-Raphson iteration; when it asks for a stop, the run ends after the point

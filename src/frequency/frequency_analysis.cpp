@@ -164,10 +164,6 @@ const char* SweepWord(FrequencySweep sweep) {
   }
 }
 
-void LogWriteError(const std::string& tableName, MessageLog& log) {
-  log.log_message("Erro ao gravar a tabela %s. A análise foi interrompida.", tableName.c_str());
-}
-
 // The first unknown of the solution that is infinite or NaN, or 0.
 int FirstNonFinite(const ComplexSystem& s) {
   for (int k = 1; k <= s.n; ++k)
@@ -260,7 +256,7 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
     if (!table.Close()) LogWriteError(tableName, log);
     return finish(RunOutcome::kFailed, 0);
   }
-  const int iterations = engine.IterationCount;
+  RecordPointStatistics(engine);  // the operating point's iterations and restarts
   // The reactive stamps give their backward-Euler companions, whose matrix terms are exactly
   // C/h and L/h.
   state.settings.RGmetodo = kBackwardEuler;
@@ -307,14 +303,7 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
     return finish(RunOutcome::kFailed, count);
   }
   // The statistics of the transient run, for its one Newton-Raphson point.
-  log.log_message("Número máximo de iterações: %d, em t=%g.", iterations, 0.0);
-  const RunStatistics& stats = engine.stats;
-  if (opSettings.CBusargmin)
-    log.log_message("Usos de gmin stepping: %d, último (se houve) em t=%g (#%d).",
-                    stats.GminUses, stats.LastGminTime, stats.LastGminIndex);
-  else
-    log.log_message("Máximo de reinícios: %d; Randomizações: %d, última (se houve) em t=%g.",
-                    engine.RestartCount, stats.Randomizations, stats.LastRandomizationTime);
+  LogStatistics(engine, opSettings, log);
   log.log_message("Terminado com sucesso em %g s. Resultados salvos em %s.",
                   double(engine.clock() - engine.stats.StartClock), tableName.c_str());
   return finish(RunOutcome::kSucceeded, count);
