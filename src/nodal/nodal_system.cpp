@@ -48,25 +48,31 @@ void ForEachRun(std::uint64_t x, int base, F&& f) {
   }
 }
 
-// y[j] −= x[j]·f for j in [lo, hi): the one operation of the elimination. No fused
-// multiply-add (the build forbids contraction), so every cell gets exactly the rounding of
-// a product followed by a difference. Written with explicit four-wide vectors so that it is
-// vectorised at any optimisation level; the AVX2 clone does four cells an instruction, the
-// default one two. Short runs stay inline.
 using Double4 = double __attribute__((vector_size(32)));
 using Long4 = long long __attribute__((vector_size(32)));
 
-__attribute__((target_clones("avx2", "default"))) void SubtractMultipleWide(
-    double* __restrict y, const double* __restrict x, double f, int lo, int hi) {
-  int j = lo;
-  for (; j + 4 <= hi; j += 4) {
+// y[j] −= x[j]·f for j in [0, length), inline: inside each target clone it takes that
+// clone's vector width.
+inline void SubtractRun(double* __restrict y, const double* __restrict x, double f, int length) {
+  int j = 0;
+  for (; j + 4 <= length; j += 4) {
     Double4 yv, xv;
     std::memcpy(&yv, y + j, sizeof yv);
     std::memcpy(&xv, x + j, sizeof xv);
     yv -= xv * f;
     std::memcpy(y + j, &yv, sizeof yv);
   }
-  for (; j < hi; ++j) y[j] -= x[j] * f;
+  for (; j < length; ++j) y[j] -= x[j] * f;
+}
+
+// y[j] −= x[j]·f for j in [lo, hi): the one operation of the elimination. No fused
+// multiply-add (the build forbids contraction), so every cell gets exactly the rounding of
+// a product followed by a difference. Written with explicit four-wide vectors so that it is
+// vectorised at any optimisation level; the AVX2 clone does four cells an instruction, the
+// default one two. Short runs stay inline.
+__attribute__((target_clones("avx2", "default"))) void SubtractMultipleWide(
+    double* __restrict y, const double* __restrict x, double f, int lo, int hi) {
+  SubtractRun(y + lo, x + lo, f, hi - lo);
 }
 
 // The same for two columns y1, y2 with their factors, reading x once.
@@ -460,20 +466,6 @@ void Elimination::TakeSnapshot(NodalSystem& s) {
     });
   }
   s.snapshotCount_ = next;
-}
-
-// y[j] −= x[j]·f for j in [0, length), inline: inside the clones of the replay below it
-// takes their vector width.
-inline void SubtractRun(double* __restrict y, const double* __restrict x, double f, int length) {
-  int j = 0;
-  for (; j + 4 <= length; j += 4) {
-    Double4 yv, xv;
-    std::memcpy(&yv, y + j, sizeof yv);
-    std::memcpy(&xv, x + j, sizeof xv);
-    yv -= xv * f;
-    std::memcpy(y + j, &yv, sizeof yv);
-  }
-  for (; j < length; ++j) y[j] -= x[j] * f;
 }
 
 // One step of the replay whose factor is not finite: 0·f is not a number, so every row
