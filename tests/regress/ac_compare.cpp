@@ -14,47 +14,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "numeric_table.h"
+
 namespace {
 
-struct Table {
-  std::vector<std::string> names;
-  std::vector<std::vector<double>> rows;
-
-  int Column(const std::string& name) const {
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return int(i);
-    return -1;
-  }
-};
+using Table = NumericTable;
 
 bool ReadTable(const std::string& path, Table& table) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "vorn_accompare: não foi possível abrir %s\n", path.c_str());
-    return false;
-  }
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  std::istringstream words(line);
-  for (std::string w; words >> w;) table.names.push_back(w);
-  while (std::getline(in, line)) {
-    std::istringstream numbers(line);
-    std::vector<double> row;
-    for (double v; numbers >> v;) row.push_back(v);
-    if (row.empty()) continue;
-    if (row.size() != table.names.size()) {
-      std::fprintf(stderr, "vorn_accompare: linha com %zu números em %s\n", row.size(),
-                   path.c_str());
-      return false;
-    }
-    table.rows.push_back(row);
-  }
-  return true;
+  return ReadNumericTable("vorn_accompare", path, table);
 }
 
 }  // namespace

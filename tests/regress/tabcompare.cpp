@@ -23,64 +23,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "numeric_table.h"
+
 namespace {
 
-struct Table {
-  std::vector<std::string> names;
-  std::vector<std::vector<double>> rows;
+using Table = NumericTable;
 
-  int Column(const std::string& name) const {
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return int(i);
-    return -1;
-  }
-};
-
+// The table, its times in order.
 bool ReadTable(const std::string& path, Table& table) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "vorn_tabcompare: não foi possível abrir %s\n", path.c_str());
-    return false;
-  }
-  std::string line;
-  if (!std::getline(in, line)) {
-    std::fprintf(stderr, "vorn_tabcompare: %s está vazio\n", path.c_str());
-    return false;
-  }
-  std::istringstream header(line);
-  for (std::string w; header >> w;) table.names.push_back(w);
-  size_t lineNumber = 1;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    std::istringstream words(line);
-    std::vector<double> row;
-    for (std::string w; words >> w;) {
-      char* end = nullptr;
-      const double v = std::strtod(w.c_str(), &end);
-      if (end == w.c_str() || *end != '\0') {
-        std::fprintf(stderr, "vorn_tabcompare: %s, linha %zu: número inválido \"%s\"\n",
-                     path.c_str(), lineNumber, w.c_str());
-        return false;
-      }
-      row.push_back(v);
-    }
-    if (row.empty()) continue;
-    if (row.size() != table.names.size()) {
-      std::fprintf(stderr, "vorn_tabcompare: %s, linha %zu: %zu valores para %zu colunas\n",
-                   path.c_str(), lineNumber, row.size(), table.names.size());
-      return false;
-    }
-    table.rows.push_back(std::move(row));
-  }
-  if (table.rows.empty()) {
-    std::fprintf(stderr, "vorn_tabcompare: %s não tem linhas de dados\n", path.c_str());
-    return false;
-  }
+  if (!ReadNumericTable("vorn_tabcompare", path, table)) return false;
   for (size_t i = 1; i < table.rows.size(); ++i)
     if (table.rows[i][0] < table.rows[i - 1][0]) {
       std::fprintf(stderr, "vorn_tabcompare: %s: tempos fora de ordem na linha %zu\n",
