@@ -2,9 +2,8 @@
 # filtro.net" stops at line 6 (a resistor without its value), Ctrl+E in the main window opens
 # the editor, the value typed at the end of the marked line and F5 save the netlist and run
 # it to a whole table. Passes with a note when Xvfb or xdotool is not installed.
-find_program(XVFB Xvfb)
-find_program(XDOTOOL xdotool)
-if(NOT XVFB OR NOT XDOTOOL)
+include(${CMAKE_CURRENT_LIST_DIR}/virtual_display.cmake)
+if(NOT VIRTUAL_DISPLAY_FOUND)
   message(STATUS "Xvfb or xdotool not installed: nothing to try")
   return()
 endif()
@@ -19,13 +18,7 @@ R2 saida 0
 .TRAN 5e-3 1e-5 TRAP
 ")
 
-unset(ENV{QT_QPA_PLATFORM})
-execute_process(COMMAND sh -c "
-    '${XVFB}' -displayfd 3 -screen 0 1024x768x24 3> display.txt 2> /dev/null & xvfb=$!
-    n=0
-    until [ -s display.txt ]; do n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05; done
-    export DISPLAY=:$(cat display.txt)
-    [ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=\"$ASAN_OPTIONS:strict_string_checks=0\"
+execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${VORN}' filtro.net > out.txt 2> err.txt & pid=$!
     n=0
     until window=$('${XDOTOOL}' search --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do

@@ -1,9 +1,8 @@
 # On a virtual display (Xvfb), "vorn long t" is stopped by Esc sent to the main window with
 # xdotool: the program ends by itself with status 1 and the interruption line on standard
 # output. Passes with a note when Xvfb or xdotool is not installed.
-find_program(XVFB Xvfb)
-find_program(XDOTOOL xdotool)
-if(NOT XVFB OR NOT XDOTOOL)
+include(${CMAKE_CURRENT_LIST_DIR}/virtual_display.cmake)
+if(NOT VIRTUAL_DISPLAY_FOUND)
   message(STATUS "Xvfb or xdotool not installed: nothing to try")
   return()
 endif()
@@ -12,15 +11,7 @@ file(MAKE_DIRECTORY ${WORK})
 include(${CMAKE_CURRENT_LIST_DIR}/diode_ladder.cmake)
 write_diode_ladder(${WORK}/long.net 2)
 
-unset(ENV{QT_QPA_PLATFORM})
-execute_process(COMMAND sh -c "
-    '${XVFB}' -displayfd 3 -screen 0 1024x768x24 3> display.txt 2> /dev/null & xvfb=$!
-    n=0
-    until [ -s display.txt ]; do n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05; done
-    export DISPLAY=:$(cat display.txt)
-    # In the sanitizer tree: the X keyboard library's own strndup of a counted string trips
-    # the strict string checks at start-up (a read inside the system library).
-    [ -n \"$ASAN_OPTIONS\" ] && export ASAN_OPTIONS=\"$ASAN_OPTIONS:strict_string_checks=0\"
+execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${VORN}' long t > out.txt 2> err.txt & pid=$!
     n=0
     until grep -q '^Calculando' out.txt 2>/dev/null; do
