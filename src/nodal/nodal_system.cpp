@@ -48,6 +48,17 @@ void ForEachRun(std::uint64_t x, int base, F&& f) {
   }
 }
 
+// Adds the indexes 0..last to the set.
+void SetUpTo(IndexSet& s, int last) {
+  for (int w = 0; w < 3; ++w) {
+    const int count = last + 1 - (w << 6);  // indexes of this word in 0..last
+    if (count >= 64)
+      s.word[size_t(w)] = ~std::uint64_t(0);
+    else if (count > 0)
+      s.word[size_t(w)] |= (std::uint64_t(1) << count) - 1;
+  }
+}
+
 using Double4 = double __attribute__((vector_size(32)));
 using Long4 = long long __attribute__((vector_size(32)));
 
@@ -191,7 +202,7 @@ void NodalSystem::Clear() {
   // Marks lie in columns 0..e+1 only (stamps write no column beyond the right-hand side).
   const int e = n > extent_ ? n : extent_;
   std::fill_n(rowsOf_.begin(), e + 2 < kSystemColumns ? e + 2 : kSystemColumns, IndexSet{});
-  for (int j = 0; j <= n; ++j) rowsOf_[size_t(n + 1)].Set(j);
+  SetUpTo(rowsOf_[size_t(n + 1)], n);
   blockWritten_ = false;
   matrixZeroed_ = false;
   extent_ = n;
@@ -756,6 +767,6 @@ int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int a
     }
   }
   // Every row of the right-hand side may now differ from +0.
-  for (int j = 0; j <= n; ++j) s.rowsOf_[size_t(n + 1)].Set(j);
+  SetUpTo(s.rowsOf_[size_t(n + 1)], n);
   return 0;
 }
