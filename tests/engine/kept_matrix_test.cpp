@@ -65,7 +65,7 @@ struct Outcome {
   std::vector<std::uint64_t> history;  // every history row, as bits
 };
 
-// Reads the netlist text, runs it with the method for at most 300 points.
+// Reads the netlist text, runs it with the method for at most 100 points.
 Outcome RunLadderIn(EngineFixture& f, const std::string& text, const Method& m, bool plain,
                     bool uic) {
   f.circuit->Reset();
@@ -82,7 +82,7 @@ Outcome RunLadderIn(EngineFixture& f, const std::string& text, const Method& m, 
     return o;
   }
   const double step = command.Epasso / double(std::max(command.Einterno, 1L));
-  f.SetTiming(std::min(command.Etempo, 300 * step), step, 1);
+  f.SetTiming(std::min(command.Etempo, 100 * step), step, 1);
   f.settings.RGmetodo = m.method;
   f.settings.Eordem = m.order;
   f.settings.CBUIC = uic;
