@@ -101,52 +101,198 @@ inline std::size_t Place(std::uint64_t digits, const Layout& l, std::uint64_t ne
 
 }  // namespace format_g
 
+namespace format_g {
+
+// 000 … 999 as digit values (0..9) in the low three bytes, the first one lowest.
+struct DigitTripleTable {
+  std::uint32_t value[1000];
+  constexpr DigitTripleTable() : value() {
+    for (int i = 0; i < 1000; ++i)
+      value[i] = std::uint32_t(i / 100 | (i / 10 % 10) << 8 | (i % 10) << 16);
+  }
+};
+inline constexpr DigitTripleTable kDigitTriples;
+
+// The smallest double not below 10^k, k = −22..33: |x| >= 10^k exactly when |x| is at least
+// this.
+inline constexpr int kFirstAtLeastPower = -22;
+// clang-format off
+inline constexpr double kAtLeastPowerOfTen[] = {
+    1e-22, 1.0000000000000001e-21, 1.0000000000000001e-20, 1.0000000000000001e-19, 1e-18,
+    1e-17, 1.0000000000000001e-16, 1e-15, 1.0000000000000002e-14, 1e-13,
+    1.0000000000000002e-12, 1.0000000000000001e-11, 1e-10, 1e-09, 1e-08,
+    1.0000000000000001e-07, 1.0000000000000002e-06, 1e-05, 0.0001, 0.001, 0.01, 0.1, 1, 10,
+    100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
+    1e18, 1e19, 1e20, 1e21, 1e22, 1.0000000000000001e+23, 1.0000000000000001e+24, 1e+25,
+    1e+26, 1e+27, 1.0000000000000002e+28, 1.0000000000000001e+29, 1e+30,
+    1.0000000000000001e+31, 1e+32, 1.0000000000000001e+33};
+// clang-format on
+
+// The decimal exponents E of the inline method, and the binary exponents b of the doubles
+// (2^b ≤ |x| < 2^(b+1)) that can have one of them.
+inline constexpr int kFirstDecade = -16, kLastDecade = 5;
+inline constexpr int kFirstBinade = -54, kLastBinade = 19;
+
+// Per binary exponent b: the decimal exponent is E0 = floor(b·log10 2) or E0 + 1, and it is
+// E0 + 1 exactly when |x| is at least threshold. For each, the scale 10^(5−E) that puts the
+// six digits left of the point (for an exponent outside kFirstDecade..kLastDecade, one so
+// large that the rounding check fails), the first of E's text shapes and E.
+struct Binade {
+  double threshold;
+  double scale[2];
+  std::int32_t shape[2];
+  std::int32_t exponent[2];
+};
+struct BinadeTable {
+  Binade row[kLastBinade - kFirstBinade + 1];
+  constexpr BinadeTable() : row() {
+    for (int i = 0; i < int(std::size(row)); ++i) {
+      Binade& b = row[i];
+      const int e0 = ((i + kFirstBinade) * 78913) >> 18;
+      b.threshold = kAtLeastPowerOfTen[e0 + 1 - kFirstAtLeastPower];
+      for (int up = 0; up < 2; ++up) {
+        const int e = e0 + up;
+        const bool inside = e >= kFirstDecade && e <= kLastDecade;
+        b.scale[up] = inside ? kExactPowerOfTen[5 - e] : 1e300;
+        b.shape[up] = inside ? 6 * (e - kFirstDecade) : 0;
+        b.exponent[up] = inside ? e : 0;
+      }
+    }
+  }
+};
+inline constexpr BinadeTable kBinades;
+
+// The text of a number of the inline method without its sign, as one byte shuffle of its
+// six digits (values 0..9 in the low six bytes of a word, the first one lowest) ORed with
+// fixed characters: control[i] is the digit that byte i takes (0x80 for none), constant[i]
+// what is ORed in ('0' on a digit); constant[15], past every text, is the length. One shape
+// for every decimal exponent E and count of digits left once trailing zeros are dropped.
+struct alignas(16) Shape {
+  std::uint8_t control[16];
+  std::uint8_t constant[16];
+};
+struct ShapeTable {
+  Shape row[6 * (kLastDecade - kFirstDecade + 1)];  // 6·(E − kFirstDecade) + count − 1
+  constexpr ShapeTable() : row() {
+    for (int e = kFirstDecade; e <= kLastDecade; ++e)
+      for (int count = 1; count <= 6; ++count) {
+        Shape& s = row[6 * (e - kFirstDecade) + count - 1];
+        int n = 0;
+        const auto put = [&](char c) {
+          s.control[n] = 0x80;
+          s.constant[n++] = std::uint8_t(c);
+        };
+        const auto digit = [&](int j) {
+          s.control[n] = std::uint8_t(j);
+          s.constant[n++] = '0';
+        };
+        if (e < 0 && e >= -4) {  // 0.000ddd
+          put('0');
+          put('.');
+          for (int z = 0; z < -e - 1; ++z) put('0');
+          for (int j = 0; j < count; ++j) digit(j);
+        } else if (e >= 0) {  // ddd.ddd, the integer digits whatever the count
+          for (int j = 0; j <= e; ++j) digit(j);
+          if (count > e + 1) put('.');
+          for (int j = e + 1; j < count; ++j) digit(j);
+        } else {  // d.ddddde-XX
+          digit(0);
+          if (count > 1) put('.');
+          for (int j = 1; j < count; ++j) digit(j);
+          put('e');
+          put('-');
+          put(char('0' + -e / 10));
+          put(char('0' + -e % 10));
+        }
+        for (int i = n; i < 16; ++i) {
+          s.control[i] = 0x80;
+          s.constant[i] = 0;
+        }
+        s.constant[15] = std::uint8_t(n);
+      }
+  }
+};
+inline constexpr ShapeTable kShapes;
+
+// x >= threshold ? a : b, by mask.
+inline double AtLeast(double x, double threshold, double a, double b) {
+#if defined(__SSE2__)
+  const __m128d mask = _mm_cmpge_sd(_mm_set_sd(x), _mm_set_sd(threshold));
+  return _mm_cvtsd_f64(
+      _mm_or_pd(_mm_and_pd(mask, _mm_set_sd(a)), _mm_andnot_pd(mask, _mm_set_sd(b))));
+#else
+  const std::uint64_t mask = -std::uint64_t(x >= threshold);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) |
+                               (std::bit_cast<std::uint64_t>(b) & ~mask));
+#endif
+}
+
+// The inline method (see FormatG); shuffle picks the text's writer: the byte shuffle of a
+// shape (SSSE3), or Place.
+template <bool shuffle>
+inline std::size_t Inline(double value, char* out) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const unsigned binade = unsigned(int((bits >> 52) & 0x7ff) - (1023 + kFirstBinade));
+  if (binade >= std::size(kBinades.row)) return General(value, out);
+  const double magnitude = std::fabs(value);
+  const Binade& b = kBinades.row[binade];
+  // Both products, then the one of E: a choice by mask, not a branch.
+  const int up = magnitude >= b.threshold;
+  const double scaled =
+      AtLeast(magnitude, b.threshold, magnitude * b.scale[1], magnitude * b.scale[0]);
+  // To nearest, an exact half to even (the default rounding; scaled < 2^52 or far above),
+  // the integer in the low bits of the sum.
+  const double sum = scaled + 0x1p52;
+  const double nearest = sum - 0x1p52;
+  // Both differences are exact. The first proves the rounding; the second sends 999999.5…
+  // (which rounds up into the next decade) and the outside decades to the exact method.
+  const double off = std::fabs(scaled - nearest), above = scaled - 999999.0;
+  if (!((off > above ? off : above) < 0.5 - 0x1p-32)) [[unlikely]]
+    return General(value, out);
+
+  // The six digits as two groups of three, digit k in byte k.
+  const auto n = std::uint32_t(std::bit_cast<std::uint64_t>(sum));
+  const std::uint32_t high = n / 1000;
+  const std::uint64_t digits = kDigitTriples.value[high] |
+                               std::uint64_t(kDigitTriples.value[n - 1000 * high]) << 24;
+  const std::uint64_t negative = bits >> 63;
+  if constexpr (shuffle) {
+#if defined(__x86_64__)
+    // Digits left once trailing zeros are dropped, less one: the highest nonzero digit byte
+    // (the first digit is never 0).
+    const int more = (63 - __builtin_clzll(digits)) >> 3;
+    const Shape& s = kShapes.row[b.shape[up] + more];
+    __m128i text = _mm_cvtsi64_si128(std::int64_t(digits));
+    asm("pshufb %1, %0" : "+x"(text) : "m"(s.control));  // checked for by the caller
+    text = _mm_or_si128(text, _mm_load_si128(reinterpret_cast<const __m128i*>(s.constant)));
+    *out = '-';
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + negative), text);  // kFormatGRoom
+    return std::size_t(negative) + s.constant[15];
+#endif
+  }
+  return Place(digits + 0x303030303030ULL, kLayouts.row[b.exponent[up] - kInlineMinExponent],
+               negative, out);
+}
+
+}  // namespace format_g
+
 // Writes the text of value at out, which must have room for kFormatGRoom characters;
 // returns the length of the text. No terminator is written.
 //
-// The inline path: with E the decimal exponent, the six digits are |x|·10^(5−E) rounded to
-// an integer. For E in −16..5, 10^(5−E) is an exact double, so the product has one
-// rounding, below 2^−34 in [10^5, 10^6): its nearest integer is the exact value's unless
-// the product lies within 2^−32 of a half, and those few values (and every other
-// exponent, zero, subnormals, infinities and NaNs) take the exact method. Its cases are
-// chosen with masks and a table rather than branches: which case a table value takes is as
-// unpredictable as its magnitude.
+// The inline method: with E the decimal exponent, found exactly from a table of binary
+// exponents, the six digits are |x|·10^(5−E) rounded to an integer. For E in −16..5,
+// 10^(5−E) is an exact double, so the product has one rounding, below 2^−34 in
+// [10^5, 10^6): its nearest integer is the exact value's unless the product lies within
+// 2^−32 of a half, and those few values (and every other exponent, zero, subnormals,
+// infinities and NaNs) take the exact method. The text is one byte shuffle of the digits
+// and one 16-byte store where the processor has SSSE3 (nearly all x86-64 ones), else Place.
+// Its cases are chosen with masks and tables rather than branches: which case a table
+// value takes is as unpredictable as its magnitude.
 inline std::size_t FormatG(double value, char* out) {
-  using namespace format_g;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = int((bits >> 52) & 0x7ff);
-  // E0 = floor(binary·log10 2) is E or E − 1.
-  const int estimate = ((biased - 1023) * 78913) >> 18;
-  if (unsigned(estimate - kInlineMinExponent) > unsigned(kInlineMaxExponent - kInlineMinExponent))
-    return General(value, out);
-  const double magnitude = std::fabs(value);
-  // |x|·10^(5−E0) is at least 10^6 exactly when E = E0 + 1 (the rounding is monotonic and
-  // 10^6 a double); then |x|·10^(4−E0) is the one.
-  const double lower = magnitude * kExactPowerOfTen[5 - estimate];
-  const double upper = magnitude * kExactPowerOfTen[4 - estimate];
-  const bool up = lower >= 1e6;
-  // Both roundings at once, to nearest with ties to even; the flag picks one.
-#if defined(__SSE2__)
-  const int nearestLower = _mm_cvtsd_si32(_mm_set_sd(lower));
-  const int nearestUpper = _mm_cvtsd_si32(_mm_set_sd(upper));
-#else
-  const int nearestLower = int((lower + 4503599627370496.0) - 4503599627370496.0);
-  const int nearestUpper = int((upper + 4503599627370496.0) - 4503599627370496.0);
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("ssse3")) return format_g::Inline<true>(value, out);
 #endif
-  const double scaled = up ? upper : lower;
-  const int nearest = up ? nearestUpper : nearestLower;
-  if (!(std::fabs(scaled - double(nearest)) < 0.5 - 0x1p-32)) [[unlikely]]  // exact difference
-    return General(value, out);
-  // 999999.5… rounds up into the next decade: 1000000 is 100000 of the next exponent.
-  const bool carry = nearest == 1000000;
-  const auto digits6 = std::uint32_t(nearest - (900000 & -int(carry)));
-  const Layout& l = kLayouts.row[estimate + int(up) + int(carry) - kInlineMinExponent];
-
-  const std::uint32_t q = digits6 / 100, a = digits6 / 10000;
-  const std::uint64_t digits = std::uint64_t(kDigitPairs.value[a]) |
-                               std::uint64_t(kDigitPairs.value[q - 100 * a]) << 16 |
-                               std::uint64_t(kDigitPairs.value[digits6 - 100 * q]) << 32;
-  return Place(digits, l, bits >> 63, out);
+  return format_g::Inline<false>(value, out);
 }
 
 // " " and the text of each of values[0..count) at out, which must have room for
