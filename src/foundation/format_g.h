@@ -132,6 +132,7 @@ inline constexpr double kAtLeastPowerOfTen[] = {
 // (2^b ≤ |x| < 2^(b+1)) that can have one of them.
 inline constexpr int kFirstDecade = -16, kLastDecade = 5;
 inline constexpr int kFirstBinade = -54, kLastBinade = 19;
+inline constexpr int kShapesPerDecade = 12;  // see ShapeTable
 
 // Per binary exponent b: the decimal exponent is E0 = floor(b·log10 2) or E0 + 1, and it is
 // E0 + 1 exactly when |x| is at least threshold. For each, the scale 10^(5−E) that puts the
@@ -154,7 +155,7 @@ struct BinadeTable {
         const int e = e0 + up;
         const bool inside = e >= kFirstDecade && e <= kLastDecade;
         b.scale[up] = inside ? kExactPowerOfTen[5 - e] : 1e300;
-        b.shape[up] = inside ? 6 * (e - kFirstDecade) : 0;
+        b.shape[up] = inside ? kShapesPerDecade * (e - kFirstDecade) : 0;
         b.exponent[up] = inside ? e : 0;
       }
     }
@@ -163,42 +164,64 @@ struct BinadeTable {
 inline constexpr BinadeTable kBinades;
 
 // The text of a number of the inline method without its sign, as one byte shuffle of its
-// six digits (values 0..9 in the low six bytes of a word, the first one lowest) ORed with
-// fixed characters: control[i] is the digit that byte i takes (0x80 for none), constant[i]
-// what is ORed in ('0' on a digit); constant[15], past every text, is the length. One shape
-// for every decimal exponent E and count of digits left once trailing zeros are dropped.
+// six digits ORed with fixed characters. The digits are values 0..9, the first three in
+// bytes 0..2 of a vector and the last three in bytes 4..6 (kDigitPosition); control[i] is
+// the byte that byte i of the text takes (0x80 for none), constant[i] what is ORed in ('0'
+// on a digit); constant[15], past every text, is the length. One shape for every decimal
+// exponent E and every count of digits left once trailing zeros are dropped, found from the
+// two groups of three digits without a scan (kTripleCodes): entry j of E's twelve is for
+// j/3 significant digits in the last group, or when that is none, j + 1 in the first.
+inline constexpr std::uint8_t kDigitPosition[6] = {0, 1, 2, 4, 5, 6};
+constexpr int ShapeDigitCount(int j) { return j / 3 != 0 ? 3 + j / 3 : j + 1; }
+
+// For a group of three digits x: the significant digits of x as the first group, less one,
+// and three times those of x as the last group (0 when x is 0).
+struct TripleCodeTable {
+  std::uint8_t first[1000];
+  std::uint8_t last[1000];
+  constexpr TripleCodeTable() : first(), last() {
+    for (int x = 0; x < 1000; ++x) {
+      const int length = x == 0 ? 0 : x % 100 == 0 ? 1 : x % 10 == 0 ? 2 : 3;
+      first[x] = std::uint8_t(length > 0 ? length - 1 : 0);
+      last[x] = std::uint8_t(3 * length);
+    }
+  }
+};
+inline constexpr TripleCodeTable kTripleCodes;
+
 struct alignas(16) Shape {
   std::uint8_t control[16];
   std::uint8_t constant[16];
 };
 struct ShapeTable {
-  Shape row[6 * (kLastDecade - kFirstDecade + 1)];  // 6·(E − kFirstDecade) + count − 1
+  Shape row[kShapesPerDecade * (kLastDecade - kFirstDecade + 1)];
   constexpr ShapeTable() : row() {
     for (int e = kFirstDecade; e <= kLastDecade; ++e)
-      for (int count = 1; count <= 6; ++count) {
-        Shape& s = row[6 * (e - kFirstDecade) + count - 1];
+      for (int j = 0; j < kShapesPerDecade; ++j) {
+        Shape& s = row[kShapesPerDecade * (e - kFirstDecade) + j];
+        const int count = ShapeDigitCount(j);
         int n = 0;
         const auto put = [&](char c) {
           s.control[n] = 0x80;
           s.constant[n++] = std::uint8_t(c);
         };
-        const auto digit = [&](int j) {
-          s.control[n] = std::uint8_t(j);
+        const auto digit = [&](int k) {
+          s.control[n] = kDigitPosition[k];
           s.constant[n++] = '0';
         };
         if (e < 0 && e >= -4) {  // 0.000ddd
           put('0');
           put('.');
           for (int z = 0; z < -e - 1; ++z) put('0');
-          for (int j = 0; j < count; ++j) digit(j);
+          for (int k = 0; k < count; ++k) digit(k);
         } else if (e >= 0) {  // ddd.ddd, the integer digits whatever the count
-          for (int j = 0; j <= e; ++j) digit(j);
+          for (int k = 0; k <= e; ++k) digit(k);
           if (count > e + 1) put('.');
-          for (int j = e + 1; j < count; ++j) digit(j);
+          for (int k = e + 1; k < count; ++k) digit(k);
         } else {  // d.ddddde-XX
           digit(0);
           if (count > 1) put('.');
-          for (int j = 1; j < count; ++j) digit(j);
+          for (int k = 1; k < count; ++k) digit(k);
           put('e');
           put('-');
           put(char('0' + -e / 10));
@@ -250,19 +273,16 @@ inline std::size_t Inline(double value, char* out) {
   if (!((off > above ? off : above) < 0.5 - 0x1p-32)) [[unlikely]]
     return General(value, out);
 
-  // The six digits as two groups of three, digit k in byte k.
+  // The six digits as two groups of three.
   const auto n = std::uint32_t(std::bit_cast<std::uint64_t>(sum));
-  const std::uint32_t high = n / 1000;
-  const std::uint64_t digits = kDigitTriples.value[high] |
-                               std::uint64_t(kDigitTriples.value[n - 1000 * high]) << 24;
+  const std::uint32_t first = n / 1000, last = n - 1000 * first;
   const std::uint64_t negative = bits >> 63;
   if constexpr (shuffle) {
 #if defined(__x86_64__)
-    // Digits left once trailing zeros are dropped, less one: the highest nonzero digit byte
-    // (the first digit is never 0).
-    const int more = (63 - __builtin_clzll(digits)) >> 3;
-    const Shape& s = kShapes.row[b.shape[up] + more];
-    __m128i text = _mm_cvtsi64_si128(std::int64_t(digits));
+    const Shape& s =
+        kShapes.row[b.shape[up] + kTripleCodes.first[first] + kTripleCodes.last[last]];
+    __m128i text = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(kDigitTriples.value[first])),
+                                      _mm_cvtsi32_si128(int(kDigitTriples.value[last])));
     asm("pshufb %1, %0" : "+x"(text) : "m"(s.control));  // checked for by the caller
     text = _mm_or_si128(text, _mm_load_si128(reinterpret_cast<const __m128i*>(s.constant)));
     *out = '-';
@@ -270,6 +290,8 @@ inline std::size_t Inline(double value, char* out) {
     return std::size_t(negative) + s.constant[15];
 #endif
   }
+  const std::uint64_t digits = kDigitTriples.value[first] |  // digit k in byte k
+                               std::uint64_t(kDigitTriples.value[last]) << 24;
   return Place(digits + 0x303030303030ULL, kLayouts.row[b.exponent[up] - kInlineMinExponent],
                negative, out);
 }
