@@ -138,25 +138,23 @@ inline constexpr int kShapesPerDecade = 12;  // see ShapeTable
 // E0 + 1 exactly when |x| is at least threshold. For each, the scale 10^(5−E) that puts the
 // six digits left of the point (for an exponent outside kFirstDecade..kLastDecade, one so
 // large that the rounding check fails), the first of E's text shapes and E.
-struct Binade {
-  double threshold;
-  double scale[2];
-  std::int32_t shape[2];
-  std::int32_t exponent[2];
-};
+// (Each its own array, so that one index reaches them all.)
 struct BinadeTable {
-  Binade row[kLastBinade - kFirstBinade + 1];
-  constexpr BinadeTable() : row() {
-    for (int i = 0; i < int(std::size(row)); ++i) {
-      Binade& b = row[i];
+  static constexpr int kCount = kLastBinade - kFirstBinade + 1;
+  double threshold[kCount];
+  double scale[2][kCount];
+  std::uint16_t shape[kCount][2];  // its offset in kShapes, in bytes
+  std::int8_t exponent[kCount][2];
+  constexpr BinadeTable() : threshold(), scale(), shape(), exponent() {
+    for (int i = 0; i < kCount; ++i) {
       const int e0 = ((i + kFirstBinade) * 78913) >> 18;
-      b.threshold = kAtLeastPowerOfTen[e0 + 1 - kFirstAtLeastPower];
+      threshold[i] = kAtLeastPowerOfTen[e0 + 1 - kFirstAtLeastPower];
       for (int up = 0; up < 2; ++up) {
         const int e = e0 + up;
         const bool inside = e >= kFirstDecade && e <= kLastDecade;
-        b.scale[up] = inside ? kExactPowerOfTen[5 - e] : 1e300;
-        b.shape[up] = inside ? kShapesPerDecade * (e - kFirstDecade) : 0;
-        b.exponent[up] = inside ? e : 0;
+        scale[up][i] = inside ? kExactPowerOfTen[5 - e] : 1e300;
+        shape[i][up] = std::uint16_t(inside ? 32 * kShapesPerDecade * (e - kFirstDecade) : 0);
+        exponent[i][up] = std::int8_t(inside ? e : 0);
       }
     }
   }
@@ -175,15 +173,16 @@ inline constexpr std::uint8_t kDigitPosition[6] = {0, 1, 2, 4, 5, 6};
 constexpr int ShapeDigitCount(int j) { return j / 3 != 0 ? 3 + j / 3 : j + 1; }
 
 // For a group of three digits x: the significant digits of x as the first group, less one,
-// and three times those of x as the last group (0 when x is 0).
+// and three times those of x as the last group (0 when x is 0); both as offsets of shapes,
+// in bytes.
 struct TripleCodeTable {
-  std::uint8_t first[1000];
-  std::uint8_t last[1000];
+  std::uint16_t first[1000];
+  std::uint16_t last[1000];
   constexpr TripleCodeTable() : first(), last() {
     for (int x = 0; x < 1000; ++x) {
       const int length = x == 0 ? 0 : x % 100 == 0 ? 1 : x % 10 == 0 ? 2 : 3;
-      first[x] = std::uint8_t(length > 0 ? length - 1 : 0);
-      last[x] = std::uint8_t(3 * length);
+      first[x] = std::uint16_t(32 * (length > 0 ? length - 1 : 0));
+      last[x] = std::uint16_t(32 * 3 * length);
     }
   }
 };
@@ -193,6 +192,7 @@ struct alignas(16) Shape {
   std::uint8_t control[16];
   std::uint8_t constant[16];
 };
+static_assert(sizeof(Shape) == 32);
 struct ShapeTable {
   Shape row[kShapesPerDecade * (kLastDecade - kFirstDecade + 1)];
   constexpr ShapeTable() : row() {
@@ -237,50 +237,54 @@ struct ShapeTable {
 };
 inline constexpr ShapeTable kShapes;
 
-// x >= threshold ? a : b, by mask.
-inline double AtLeast(double x, double threshold, double a, double b) {
-#if defined(__SSE2__)
-  const __m128d mask = _mm_cmpge_sd(_mm_set_sd(x), _mm_set_sd(threshold));
-  return _mm_cvtsd_f64(
-      _mm_or_pd(_mm_and_pd(mask, _mm_set_sd(a)), _mm_andnot_pd(mask, _mm_set_sd(b))));
-#else
-  const std::uint64_t mask = -std::uint64_t(x >= threshold);
-  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) |
-                               (std::bit_cast<std::uint64_t>(b) & ~mask));
-#endif
-}
-
 // The inline method (see FormatG); shuffle picks the text's writer: the byte shuffle of a
 // shape (SSSE3), or Place.
 template <bool shuffle>
 inline std::size_t Inline(double value, char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const unsigned binade = unsigned(int((bits >> 52) & 0x7ff) - (1023 + kFirstBinade));
-  if (binade >= std::size(kBinades.row)) return General(value, out);
+  const std::size_t binade = std::size_t((bits >> 52) & 0x7ff) - (1023 + kFirstBinade);
+  if (binade >= std::size_t(BinadeTable::kCount)) return General(value, out);
+  const BinadeTable& b = kBinades;
+  // Both products, then the one of E: a choice by mask, not a branch. Then the nearest
+  // integer, an exact half to even (the default rounding; the scaled value lies below 2^52
+  // or far above), in the low bits of the sum. Both differences are exact: the first
+  // proves the rounding; the second sends 999999.5… (which rounds up into the next decade)
+  // and the outside decades to the exact method.
+#if defined(__SSE2__)
+  const __m128d magnitude = _mm_and_pd(_mm_set_sd(value), _mm_castsi128_pd(_mm_cvtsi64_si128(
+                                                               0x7fffffffffffffff)));
+  const __m128d mask = _mm_cmple_sd(_mm_load_sd(&b.threshold[binade]), magnitude);
+  const int up = _mm_movemask_pd(mask) & 1;
+  const __m128d scaled = _mm_or_pd(
+      _mm_and_pd(mask, _mm_mul_sd(magnitude, _mm_load_sd(&b.scale[1][binade]))),
+      _mm_andnot_pd(mask, _mm_mul_sd(magnitude, _mm_load_sd(&b.scale[0][binade]))));
+  const __m128d two52 = _mm_set_sd(0x1p52);
+  const __m128d sum = _mm_add_sd(scaled, two52);
+  const __m128d off = _mm_and_pd(_mm_sub_sd(scaled, _mm_sub_sd(sum, two52)),
+                                 _mm_castsi128_pd(_mm_cvtsi64_si128(0x7fffffffffffffff)));
+  const __m128d above = _mm_sub_sd(scaled, _mm_set_sd(999999.0));
+  if (!_mm_comilt_sd(_mm_max_sd(off, above), _mm_set_sd(0.5 - 0x1p-32))) [[unlikely]]
+    return General(value, out);
+  const auto n = std::uint32_t(_mm_cvtsi128_si64(_mm_castpd_si128(sum)));
+#else
   const double magnitude = std::fabs(value);
-  const Binade& b = kBinades.row[binade];
-  // Both products, then the one of E: a choice by mask, not a branch.
-  const int up = magnitude >= b.threshold;
-  const double scaled =
-      AtLeast(magnitude, b.threshold, magnitude * b.scale[1], magnitude * b.scale[0]);
-  // To nearest, an exact half to even (the default rounding; scaled < 2^52 or far above),
-  // the integer in the low bits of the sum.
+  const int up = magnitude >= b.threshold[binade];
+  const double scaled = magnitude * b.scale[up][binade];
   const double sum = scaled + 0x1p52;
-  const double nearest = sum - 0x1p52;
-  // Both differences are exact. The first proves the rounding; the second sends 999999.5…
-  // (which rounds up into the next decade) and the outside decades to the exact method.
-  const double off = std::fabs(scaled - nearest), above = scaled - 999999.0;
+  const double off = std::fabs(scaled - (sum - 0x1p52)), above = scaled - 999999.0;
   if (!((off > above ? off : above) < 0.5 - 0x1p-32)) [[unlikely]]
     return General(value, out);
+  const auto n = std::uint32_t(std::bit_cast<std::uint64_t>(sum));
+#endif
 
   // The six digits as two groups of three.
-  const auto n = std::uint32_t(std::bit_cast<std::uint64_t>(sum));
   const std::uint32_t first = n / 1000, last = n - 1000 * first;
   const std::uint64_t negative = bits >> 63;
   if constexpr (shuffle) {
 #if defined(__x86_64__)
-    const Shape& s =
-        kShapes.row[b.shape[up] + kTripleCodes.first[first] + kTripleCodes.last[last]];
+    const Shape& s = *reinterpret_cast<const Shape*>(
+        reinterpret_cast<const char*>(kShapes.row) + std::size_t(b.shape[binade][up]) +
+        kTripleCodes.first[first] + kTripleCodes.last[last]);
     __m128i text = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(kDigitTriples.value[first])),
                                       _mm_cvtsi32_si128(int(kDigitTriples.value[last])));
     asm("pshufb %1, %0" : "+x"(text) : "m"(s.control));  // checked for by the caller
@@ -292,7 +296,7 @@ inline std::size_t Inline(double value, char* out) {
   }
   const std::uint64_t digits = kDigitTriples.value[first] |  // digit k in byte k
                                std::uint64_t(kDigitTriples.value[last]) << 24;
-  return Place(digits + 0x303030303030ULL, kLayouts.row[b.exponent[up] - kInlineMinExponent],
+  return Place(digits + 0x303030303030ULL, kLayouts.row[b.exponent[binade][up] - kInlineMinExponent],
                negative, out);
 }
 
