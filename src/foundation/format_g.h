@@ -44,18 +44,19 @@ inline constexpr double kExactPowerOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
 
-inline constexpr int kInlineMinExponent = -16, kInlineMaxExponent = 4;  // of the estimate
+// The decimal exponents of FormatRow's vector method (of the estimate E0, see BinadeTable).
+inline constexpr int kInlineMinExponent = -16, kInlineMaxExponent = 4;
 
 // What the text of a decimal exponent E (−16..6) looks like: 0.000ddd for −4..−1, ddd.ddd
 // for 0..5, d.ddddde±XX otherwise.
 struct Layout {
-  std::uint64_t below;      // the bytes of the integer digits (one in the exponent form)
-  std::uint64_t point;      // '.' in the byte after them
-  std::uint64_t tail;       // "e±XX"
-  std::uint64_t belowOne;   // all ones for 0.000ddd
-  int integer;              // number of integer digits
-  int lead;                 // 0.000ddd: where the digits start (1 − E)
-  int exponentLength;       // 4 in the exponent form, else 0
+  std::uint64_t below;     // the bytes of the integer digits (one in the exponent form)
+  std::uint64_t point;     // '.' in the byte after them
+  std::uint64_t tail;      // "e±XX"
+  std::uint64_t belowOne;  // all ones for 0.000ddd
+  int integer;             // number of integer digits
+  int lead;                // 0.000ddd: where the digits start (1 − E)
+  int exponentLength;      // 4 in the exponent form, else 0
 };
 struct LayoutTable {
   Layout row[kInlineMaxExponent - kInlineMinExponent + 3];  // E = −16..6
@@ -78,11 +79,10 @@ struct LayoutTable {
 };
 inline constexpr LayoutTable kLayouts;
 
-// Writes the text of six digits (their characters in the low six bytes, the first one
-// lowest) in the layout l, after a '-' when negative is 1; returns the length. Stores reach
-// at most 16 characters past out.
-inline std::size_t Place(std::uint64_t digits, const Layout& l, std::uint64_t negative,
-                         char* out) {
+// The text writer of processors without a byte shuffle: writes the text of six digits
+// (their characters in the low six bytes, the first one lowest) in the layout l, after a
+// '-' when negative is 1; returns the length. Stores reach at most 16 characters past out.
+inline std::size_t Place(std::uint64_t digits, const Layout& l, std::uint64_t negative, char* out) {
   // Digits left once trailing zeros are dropped: the highest nonzero digit byte (the first
   // digit is never 0).
   const int count = (71 - __builtin_clzll((digits - 0x303030303030ULL) | 1)) >> 3;
@@ -98,10 +98,6 @@ inline std::size_t Place(std::uint64_t digits, const Layout& l, std::uint64_t ne
   std::memcpy(p + at, &second, 8);  // ends at most 16 characters in: kFormatGRoom
   return std::size_t(p - out) + std::size_t(at + (count & mask) + l.exponentLength);
 }
-
-}  // namespace format_g
-
-namespace format_g {
 
 // 000 … 999 as digit values (0..9) in the low three bytes, the first one lowest.
 struct DigitTripleTable {
@@ -251,21 +247,20 @@ inline std::size_t Inline(double value, char* out) {
   // proves the rounding; the second sends 999999.5… (which rounds up into the next decade)
   // and the outside decades to the exact method.
 #if defined(__SSE2__)
-  const __m128d magnitude = _mm_and_pd(_mm_set_sd(value), _mm_castsi128_pd(_mm_cvtsi64_si128(
-                                                               0x7fffffffffffffff)));
+  const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d magnitude = _mm_and_pd(_mm_set_sd(value), noSign);
   const __m128d mask = _mm_cmple_sd(_mm_load_sd(&b.threshold[binade]), magnitude);
   const int up = _mm_movemask_pd(mask) & 1;
-  const __m128d scaled = _mm_or_pd(
-      _mm_and_pd(mask, _mm_mul_sd(magnitude, _mm_load_sd(&b.scale[1][binade]))),
-      _mm_andnot_pd(mask, _mm_mul_sd(magnitude, _mm_load_sd(&b.scale[0][binade]))));
+  const __m128d scaled =
+      _mm_or_pd(_mm_and_pd(mask, _mm_mul_sd(magnitude, _mm_load_sd(&b.scale[1][binade]))),
+                _mm_andnot_pd(mask, _mm_mul_sd(magnitude, _mm_load_sd(&b.scale[0][binade]))));
   const __m128d two52 = _mm_set_sd(0x1p52);
   const __m128d sum = _mm_add_sd(scaled, two52);
-  const __m128d off = _mm_and_pd(_mm_sub_sd(scaled, _mm_sub_sd(sum, two52)),
-                                 _mm_castsi128_pd(_mm_cvtsi64_si128(0x7fffffffffffffff)));
+  const __m128d off = _mm_and_pd(_mm_sub_sd(scaled, _mm_sub_sd(sum, two52)), noSign);
   const __m128d above = _mm_sub_sd(scaled, _mm_set_sd(999999.0));
   if (!_mm_comilt_sd(_mm_max_sd(off, above), _mm_set_sd(0.5 - 0x1p-32))) [[unlikely]]
     return General(value, out);
-  const auto n = std::uint32_t(_mm_cvtsi128_si64(_mm_castpd_si128(sum)));
+  const auto n = std::uint32_t(_mm_cvtsi128_si32(_mm_castpd_si128(sum)));
 #else
   const double magnitude = std::fabs(value);
   const int up = magnitude >= b.threshold[binade];
@@ -296,8 +291,8 @@ inline std::size_t Inline(double value, char* out) {
   }
   const std::uint64_t digits = kDigitTriples.value[first] |  // digit k in byte k
                                std::uint64_t(kDigitTriples.value[last]) << 24;
-  return Place(digits + 0x303030303030ULL, kLayouts.row[b.exponent[binade][up] - kInlineMinExponent],
-               negative, out);
+  return Place(digits + 0x303030303030ULL,
+               kLayouts.row[b.exponent[binade][up] - kInlineMinExponent], negative, out);
 }
 
 }  // namespace format_g
@@ -310,10 +305,12 @@ inline std::size_t Inline(double value, char* out) {
 // 10^(5−E) is an exact double, so the product has one rounding, below 2^−34 in
 // [10^5, 10^6): its nearest integer is the exact value's unless the product lies within
 // 2^−32 of a half, and those few values (and every other exponent, zero, subnormals,
-// infinities and NaNs) take the exact method. The text is one byte shuffle of the digits
-// and one 16-byte store where the processor has SSSE3 (nearly all x86-64 ones), else Place.
-// Its cases are chosen with masks and tables rather than branches: which case a table
-// value takes is as unpredictable as its magnitude.
+// infinities and NaNs) take the exact method. The digits come as two groups of three from
+// a table; where the processor has SSSE3 (nearly every x86-64 one) the text is then one
+// byte shuffle of them ORed with the fixed characters of its shape, picked by E and the
+// groups' codes, and one 16-byte store; elsewhere Place writes it. Its cases are chosen with
+// masks and tables rather than branches: which case a table value takes is as
+// unpredictable as its magnitude.
 inline std::size_t FormatG(double value, char* out) {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("ssse3")) return format_g::Inline<true>(value, out);
