@@ -138,7 +138,7 @@ Companion CapacitorCompanion(Element& e, const StampContext& ctx) {
 void StampCapacitor(Element& e, const StampContext& ctx) {
   const Companion c =
       ctx.analysisIndex == 0 ? CapacitorAtOperatingPoint(e, ctx) : CapacitorCompanion(e, ctx);
-  StampConductance(ctx.system, e.a, e.b, e.a, e.b, c.g);
+  if (ctx.stampMatrix) StampConductance(ctx.system, e.a, e.b, e.a, e.b, c.g);
   StampCurrent(ctx.system, e.b, e.a, c.i);
 }
 
@@ -204,13 +204,15 @@ void StampInductor(Element& e, const StampContext& ctx) {
   const InductorBranch branch =
       ctx.analysisIndex == 0 ? InductorAtOperatingPoint(e, ctx) : InductorCompanion(e, ctx);
   NodalSystem& s = ctx.system;
-  s.At(e.a, e.x) += 1;
-  s.At(e.b, e.x) -= 1;
-  if (branch.voltageTerms) {
-    s.At(e.x, e.a) -= 1;
-    s.At(e.x, e.b) += 1;
+  if (ctx.stampMatrix) {
+    s.At(e.a, e.x) += 1;
+    s.At(e.b, e.x) -= 1;
+    if (branch.voltageTerms) {
+      s.At(e.x, e.a) -= 1;
+      s.At(e.x, e.b) += 1;
+    }
+    s.At(e.x, e.x) += branch.r;
   }
-  s.At(e.x, e.x) += branch.r;
   s.Rhs(e.x) += branch.e;
 }
 
@@ -252,8 +254,10 @@ void StampMutualInductance(Element& e, const StampContext& ctx) {
       break;
   }
   NodalSystem& s = ctx.system;
-  s.At(x1, x2) += g;
-  s.At(x2, x1) += g;
+  if (ctx.stampMatrix) {
+    s.At(x1, x2) += g;
+    s.At(x2, x1) += g;
+  }
   s.Rhs(x1) += g * past2;
   s.Rhs(x2) += g * past1;
 }

@@ -74,9 +74,11 @@ void StampCurrentSource(Element& e, const StampContext& ctx) {
 void StampVoltageSource(Element& e, const StampContext& ctx) {
   const double v = SourceValue(e, ctx.time, ctx.analysisIndex, ctx.h, ctx.random);  // V
   NodalSystem& s = ctx.system;
-  s.At(e.a, e.x) += 1;
-  s.At(e.b, e.x) -= 1;
-  s.At(e.x, e.a) += 1;
-  s.At(e.x, e.b) -= 1;
+  if (ctx.stampMatrix) {
+    s.At(e.a, e.x) += 1;
+    s.At(e.b, e.x) -= 1;
+    s.At(e.x, e.a) += 1;
+    s.At(e.x, e.b) -= 1;
+  }
   s.Rhs(e.x) += v;
 }

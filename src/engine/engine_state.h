@@ -47,6 +47,14 @@ struct Engine {
   double Gmin = 0;        // S
   double GminFactor = 0;
 
+  // Set at the start of a run when no element's matrix part changes after the initial
+  // analysis: from the third point on, once the solver has found the matrix part unchanged
+  // and kept its elimination, a point stamps only the elements with a right-hand side
+  // (ElementTable indexes, in table order) and solves with the kept elimination.
+  bool matrixStaysTheSame = false;
+  std::array<int, kMaxElements> rhsElements{};
+  int rhsElementCount = 0;
+
   // The linear solver of every iteration; tests put the plain elimination here to check
   // that the fast one gives the same bits.
   int (*solve)(NodalSystem&, double& pivotThreshold, int analysisIndex, MessageLog&) = SolveSystem;

@@ -24,6 +24,30 @@ void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
   for (Element& e : circuit.Elements()) (void)StampElement(e, ctx);
 }
 
+namespace {
+
+// Whether this iteration may keep the matrix part and its elimination: a circuit whose
+// matrix part stays the same after the initial analysis, past the first point after it, and
+// the solver found the last point's matrix part unchanged. Not with gmin, nor with another
+// solver in place.
+bool KeepsMatrix(const Engine& engine) {
+  return engine.matrixStaysTheSame && engine.AnalysisIndex >= 2 && !engine.GminActive &&
+         engine.solve == SolveSystem && engine.system.KeepsElimination();
+}
+
+// The right-hand side alone, the matrix part kept: the elements with a right-hand side
+// stamp it, in table order, as they would within the whole stamp.
+void StampRightHandSide(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                        const ParametersControls& controls) {
+  engine.system.ClearRightHandSide();
+  StampContext ctx = MakeStampContext(engine, settings, controls);
+  ctx.stampMatrix = false;
+  for (int k = 0; k < engine.rhsElementCount; ++k)
+    (void)StampElement(circuit.ElementTable[size_t(engine.rhsElements[size_t(k)])], ctx);
+}
+
+}  // namespace
+
 void MeasureConvergence(Engine& engine, double tolerance) {
   const NodalSystem& s = engine.system;
   engine.MaxError = 0;
@@ -81,10 +105,17 @@ PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& set
                         RunMonitor* monitor) {
   do {
     if (monitor != nullptr) monitor->Tick(engine.AnalysisIndex, engine.CurrentTime);
-    StampCircuit(circuit, engine, settings, controls);
-    if (engine.GminActive) StampGminTerms(engine, circuit, settings);
-    if (engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log) != 0)
-      return PointOutcome::kZeroPivot;
+    const bool keptMatrix = KeepsMatrix(engine);
+    if (keptMatrix) {
+      StampRightHandSide(circuit, engine, settings, controls);
+    } else {
+      StampCircuit(circuit, engine, settings, controls);
+      if (engine.GminActive) StampGminTerms(engine, circuit, settings);
+    }
+    const int solved =
+        keptMatrix ? SolveWithKeptMatrix(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log)
+                   : engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log);
+    if (solved != 0) return PointOutcome::kZeroPivot;
     if (ListingWanted(engine, settings, controls)) ListIteration(circuit, engine, log);
     ++engine.IterationCount;
     MeasureConvergence(engine, settings.Etole);

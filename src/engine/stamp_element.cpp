@@ -45,3 +45,20 @@ bool StampElement(Element& e, const StampContext& ctx) {
       return false;
   }
 }
+
+// The matrix parts that depend only on the element's values and on what a run holds fixed:
+// the step, the method and its order, the parameters-window boxes (which cannot change
+// during the time loop). The initial analysis takes other forms, so this holds from the
+// first point after it on.
+MatrixPart MatrixPartAfterFirstPoint(const Element& e) {
+  switch (e.Kind()) {
+    case 'R': case 'G': case 'E': case 'F': case 'H':
+      return e.degree < 1 ? MatrixPart::kSameNoRhs : MatrixPart::kVaries;
+    case 'O': case 'Y': case 'k':
+      return MatrixPart::kSameNoRhs;
+    case 'C': case 'L': case 'K': case 'V': case 'I':
+      return MatrixPart::kSameWithRhs;
+    default:
+      return MatrixPart::kVaries;
+  }
+}

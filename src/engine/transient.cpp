@@ -5,6 +5,7 @@
 #include "circuit/parameters_model.h"
 #include "engine/newton.h"
 #include "engine/result_table.h"
+#include "engine/stamp_element.h"
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
 
@@ -22,6 +23,13 @@ bool CheckResistances(const Circuit& circuit, MessageLog& log) {
 
 void StartRun(const Circuit& circuit, Engine& engine, const RunSettings& settings) {
   const int n = circuit.variableCount;
+  engine.matrixStaysTheSame = !circuit.hasNonlinear;
+  engine.rhsElementCount = 0;
+  for (int k = 1; k <= circuit.elementCount; ++k) {
+    const MatrixPart part = MatrixPartAfterFirstPoint(circuit.ElementTable[size_t(k)]);
+    if (part == MatrixPart::kVaries) engine.matrixStaysTheSame = false;
+    if (part == MatrixPart::kSameWithRhs) engine.rhsElements[size_t(engine.rhsElementCount++)] = k;
+  }
   engine.system.n = n;
   engine.PivotThreshold = settings.Etolg;
   engine.Approximation[0] = 0;

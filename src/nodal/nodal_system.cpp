@@ -191,9 +191,15 @@ void NodalSystem::Clear() {
   // Marks lie in columns 0..e+1 only (stamps write no column beyond the right-hand side).
   const int e = n > extent_ ? n : extent_;
   std::fill_n(rowsOf_.begin(), e + 2 < kSystemColumns ? e + 2 : kSystemColumns, IndexSet{});
+  for (int j = 0; j <= n; ++j) rowsOf_[size_t(n + 1)].Set(j);
   blockWritten_ = false;
   matrixZeroed_ = false;
   extent_ = n;
+}
+
+void NodalSystem::ClearRightHandSide() {
+  assert(KeepsElimination());
+  std::memset(cells_[size_t(n + 1)].data(), 0, sizeof(double) * size_t(n + 1));
 }
 
 // Gauss-Jordan: for each column i the pivot row is divided through and column i is cleared in
@@ -241,6 +247,12 @@ int SolveSystem(NodalSystem& s, double& pivotThreshold, int analysisIndex, Messa
   }
   s.replayN_ = s.n;
   return result;
+}
+
+int SolveWithKeptMatrix(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                        MessageLog& log) {
+  assert(s.KeepsElimination());
+  return Elimination::RightHandSideOnly(s, pivotThreshold, analysisIndex, log);
 }
 
 int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,

@@ -8,8 +8,9 @@
 //
 // Storage is by columns (the cells of one column lie next to each other), and the system
 // keeps, for every column, the set of rows whose cell may hold anything but +0. Every write
-// goes through At or Rhs, which record the cell, and SolveSystem skips work on cells known to be +0 without changing a single bit of
-// the result. Clear zeroes the recorded cells (or, after a plain elimination, the block of the
+// to the matrix part goes through At, which records the cell; the right-hand side is
+// recorded whole from Clear on, so Rhs writes its cell only. SolveSystem skips work on
+// cells known to be +0 without changing a single bit of the result. Clear zeroes the recorded cells (or, after a plain elimination, the block of the
 // system's size).
 
 #include <array>
@@ -45,15 +46,25 @@ class NodalSystem {
     rowsOf_[std::size_t(column)].Set(row);
     return cells_[std::size_t(column)][std::size_t(row)];
   }
-  double& Rhs(int row) { return At(row, n + 1); }
+  double& Rhs(int row) { return cells_[std::size_t(n + 1)][std::size_t(row)]; }
   double Cell(int row, int column) const { return cells_[std::size_t(column)][std::size_t(row)]; }
   double Solution(int k) const { return Cell(k, n + 1); }
 
   // Zeroes rows 0..n and columns 0..n+1 (and what a larger system before left).
   void Clear();
 
+  // Whether the last solve found the matrix part (columns 1..n) bit for bit as the kept
+  // elimination's and reused it: a system known to have that very matrix part again may then
+  // be given its right-hand side alone (ClearRightHandSide, stamps of the right-hand side,
+  // SolveWithKeptMatrix).
+  bool KeepsElimination() const { return replayValid_ && matrixZeroed_ && replayN_ == n; }
+  // Zeroes the right-hand side only. Needs KeepsElimination(): the matrix part stays +0, as
+  // the last solve left it.
+  void ClearRightHandSide();
+
  private:
   friend int SolveSystem(NodalSystem&, double&, int, MessageLog&);
+  friend int SolveWithKeptMatrix(NodalSystem&, double&, int, MessageLog&);
   friend struct Elimination;
   alignas(64) std::array<std::array<double, kColumnStride>, kSystemColumns> cells_{};
   std::array<IndexSet, kSystemColumns> rowsOf_{};    // per column: rows that may be non-+0
@@ -118,6 +129,12 @@ inline void StampCurrent(NodalSystem& s, int a, int b, double i) {
   s.Rhs(a) -= i;
   s.Rhs(b) += i;
 }
+
+// SolveSystem for a system whose matrix part is the kept elimination's (KeepsElimination()
+// held and only the right-hand side has been written since ClearRightHandSide): the same
+// result, bit for bit, without comparing the matrix part.
+[[nodiscard]] int SolveWithKeptMatrix(NodalSystem& s, double& pivotThreshold, int analysisIndex,
+                                      MessageLog& log);
 
 // Gauss-Jordan elimination with partial pivoting over rows and columns 1..n. Returns 0 with
 // the solution of unknown k in row k of column n+1, or 1 when a pivot is exactly zero.

@@ -22,6 +22,9 @@ struct StampContext {
   const RunSettings& settings;
   const ParametersControls& controls;
   Random& random;        // noise sources draw from the run's generator
+  // False while the matrix part is kept from the points before: a stamp then writes its
+  // right-hand side only (the elements that take part in such points honour it).
+  bool stampMatrix = true;
 
   double V(int k) const { return approximation[k]; }
 };
