@@ -319,6 +319,7 @@ inline std::size_t FormatG(double value, char* out) {
 }
 
 // " " and the text of each of values[0..count) at out, which must have room for
-// count·14 + 3 characters; returns the length written. The same text as FormatG's, four
-// numbers at a time where the processor has 256-bit vectors.
+// count·14 + 4 characters (the last number's FormatG room after 14 for each of the others);
+// returns the length written. The same text as FormatG's, four numbers at a time where the
+// processor has 256-bit vectors.
 std::size_t FormatRow(const double* values, int count, char* out);

@@ -247,7 +247,7 @@ TEST(FormatG, RowsMatchPrintf) {
     }
   };
   std::vector<double> row(200);
-  std::string fast(200 * 14 + 3, '\0'), reference;
+  std::string fast(200 * 14 + 4, '\0'), reference;
   char number[64];
   for (int i = 0; i < 40000; ++i) {
     const int count = i < 200 ? i : int(generator() % 200);
@@ -276,7 +276,7 @@ TEST(FormatG, RowsMatchPrintfInEveryShape) {
                         "000000", e - 5);
           row.push_back(std::strtod(text, nullptr));
         }
-  std::string fast(row.size() * 14 + 3, '\0'), reference;
+  std::string fast(row.size() * 14 + 4, '\0'), reference;
   for (int shift = 0; shift < 4; ++shift) {
     reference.clear();
     for (size_t k = size_t(shift); k < row.size(); ++k) {
@@ -286,6 +286,31 @@ TEST(FormatG, RowsMatchPrintfInEveryShape) {
     const std::size_t n = FormatRow(row.data() + shift, int(row.size()) - shift, fast.data());
     ASSERT_EQ(fast.substr(0, n), reference) << shift;
   }
+}
+
+// The writers store whole words past the text, but never past their room: kFormatGRoom for
+// a number, count·14 + 4 for a row, whatever the texts before the last one.
+TEST(FormatG, StoresStayWithinTheirRoom) {
+  constexpr char kUntouched = 0x55;
+  const double longest[] = {-2.2250738585072014e-308, -0.000123456789, -1.23457e-10,
+                            -123456.7, -9.999995e-7, -1e-16, -5, 1e300};
+  for (const Writer write : kWriters)
+    for (const double v : longest) {
+      char out[kFormatGRoom + 8];
+      std::memset(out, kUntouched, sizeof out);
+      write(v, out);
+      for (std::size_t i = kFormatGRoom; i < sizeof out; ++i)
+        ASSERT_EQ(out[i], kUntouched) << Printf(v) << " byte " << i;
+    }
+  for (const double last : longest)
+    for (int count = 1; count <= 9; ++count) {
+      std::vector<double> row(std::size_t(count), -2.2250738585072014e-308);
+      row.back() = last;
+      std::vector<char> out(std::size_t(count) * 14 + 4 + 8, kUntouched);
+      FormatRow(row.data(), count, out.data());
+      for (std::size_t i = std::size_t(count) * 14 + 4; i < out.size(); ++i)
+        ASSERT_EQ(out[i], kUntouched) << Printf(last) << " count " << count << " byte " << i;
+    }
 }
 
 TEST(FormatG, LongestTextFitsItsBound) {
