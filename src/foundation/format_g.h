@@ -243,9 +243,9 @@ inline std::size_t Inline(double value, char* out) {
   const BinadeTable& b = kBinades;
   // Both products, then the one of E: a choice by mask, not a branch. Then the nearest
   // integer, an exact half to even (the default rounding; the scaled value lies below 2^52
-  // or far above), in the low bits of the sum. Both differences are exact: the first
-  // proves the rounding; the second sends 999999.5… (which rounds up into the next decade)
-  // and the outside decades to the exact method.
+  // or far above), in the low bits of the sum. Both differences are exact where they
+  // decide: the first proves the rounding; the second sends 999999.5… (which rounds up into
+  // the next decade) and the outside decades to the exact method.
 #if defined(__SSE2__)
   const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d magnitude = _mm_and_pd(_mm_set_sd(value), noSign);
