@@ -75,7 +75,7 @@ BENCHMARK(BM_FormatG);
 // The same numbers as one row through FormatRow (what a table row takes).
 void BM_FormatRow(benchmark::State& state) {
   const UnknownVector values = RandomValues();
-  char out[kUnknowns * 14 + 3];
+  char out[kUnknowns * 14 + 4];
   for (auto _ : state) {
     benchmark::DoNotOptimize(FormatRow(values.data() + 1, kUnknowns, out));
     benchmark::ClobberMemory();

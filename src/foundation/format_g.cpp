@@ -48,20 +48,9 @@ struct Pow5Table {
 };
 constexpr Pow5Table kPow5;
 
-// The smallest double not below 10^k, k = kMinFastExponent .. kMaxFastExponent + 1: |x| is
-// at least this exactly when |x| >= 10^k.
-// clang-format off
-constexpr double kPowerOfTen[] = {
-    1e-22, 1.0000000000000001e-21, 1.0000000000000001e-20, 1.0000000000000001e-19, 1e-18,
-    1e-17, 1.0000000000000001e-16, 1e-15, 1.0000000000000002e-14, 1e-13,
-    1.0000000000000002e-12, 1.0000000000000001e-11, 1e-10, 1e-09, 1e-08,
-    1.0000000000000001e-07, 1.0000000000000002e-06, 1e-05, 0.0001, 0.001, 0.01, 0.1, 1, 10,
-    100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
-    1e18, 1e19, 1e20, 1e21, 1e22, 1.0000000000000001e+23, 1.0000000000000001e+24, 1e+25,
-    1e+26, 1e+27, 1.0000000000000002e+28, 1.0000000000000001e+29, 1e+30,
-    1.0000000000000001e+31, 1e+32, 1.0000000000000001e+33};
-// clang-format on
-static_assert(std::size(kPowerOfTen) == kMaxFastExponent - kMinFastExponent + 2);
+using format_g::kAtLeastPowerOfTen;
+static_assert(format_g::kFirstAtLeastPower == kMinFastExponent &&
+              std::size(kAtLeastPowerOfTen) == kMaxFastExponent - kMinFastExponent + 2);
 
 // x / 10^k = m·2^(e−k) / 5^k for x ≥ 10^6: an integer quotient and its remainder, rounded to
 // nearest, an exact half to the even quotient. Kept out of line: table values are rarely
@@ -167,7 +156,7 @@ std::size_t format_g::General(double value, char* out) {
   int exponent = ((biased - 1023) * 78913) >> 18;
   if (exponent < kMinFastExponent || exponent > kMaxFastExponent) return Slow(value, out);
   const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t(1) << 63));
-  if (magnitude >= kPowerOfTen[exponent + 1 - kMinFastExponent]) ++exponent;
+  if (magnitude >= kAtLeastPowerOfTen[exponent + 1 - kMinFastExponent]) ++exponent;
   if (exponent > kMaxFastExponent) return Slow(value, out);
 
   const std::uint64_t m = fraction | (std::uint64_t(1) << 52);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,7 +182,11 @@ TEST(ReaderLine, IsTheLineThatEndedTheReadingOrZero) {
     int line;
   };
   std::string manyNodes;
-  for (int i = 1; i <= 151; ++i) manyNodes += "R" + std::to_string(i) + " n" + std::to_string(i) + " 0 1\n";
+  char line[40];
+  for (int i = 1; i <= 151; ++i) {
+    std::snprintf(line, sizeof line, "R%d n%d 0 1\n", i, i);
+    manyNodes += line;
+  }
   const LineCase cases[] = {
       {"R1 1 0 1\nC1 1 0 1e-6\n", true, 0},
       {"R1 1 0 1\nZ1 1 0 5\nR2 1 0 1\n", false, 3},

@@ -31,10 +31,15 @@ double FromBits(std::uint64_t bits) {
   return v;
 }
 
+// The two writers of the inline method's text: FormatG's own (the byte shuffle where the
+// processor has it) and the one of the other processors.
+using Writer = std::size_t (*)(double, char*);
+const Writer kWriters[] = {FormatG, format_g::Inline<false>};
+
 // Compares without building strings, so that millions of values stay quick.
-bool Same(double v) {
+bool Same(double v, Writer write = FormatG) {
   char fast[kFormatGRoom + 1];
-  const std::size_t n = FormatG(v, fast);
+  const std::size_t n = write(v, fast);
   fast[n] = '\0';
   char reference[64];
   std::snprintf(reference, sizeof reference, "%g", v);
@@ -42,8 +47,9 @@ bool Same(double v) {
 }
 
 // v and the two doubles next to it.
-bool SameAround(double v) {
-  return Same(v) && Same(std::nextafter(v, -INFINITY)) && Same(std::nextafter(v, INFINITY));
+bool SameAround(double v, Writer write = FormatG) {
+  return Same(v, write) && Same(std::nextafter(v, -INFINITY), write) &&
+         Same(std::nextafter(v, INFINITY), write);
 }
 
 TEST(FormatG, MatchesPrintfOnSpecialAndBoundaryValues) {
@@ -152,30 +158,58 @@ TEST(FormatG, MatchesPrintfOnMillionsOfValues) {
 // product of doubles: every exponent there and on either side, every bit pattern of those
 // binary exponents, and the values one rounding away from a half of the sixth digit.
 TEST(FormatG, MatchesPrintfAcrossTheCommonExponents) {
-  std::mt19937_64 generator(18);
-  std::uniform_real_distribution<double> mantissa(1, 10);
-  for (int e = -18; e <= 7; ++e) {
-    const double scale = std::pow(10.0, e);
-    for (int i = 0; i < 40000; ++i) {
-      const double v = (i & 1 ? -1 : 1) * mantissa(generator) * scale;
-      ASSERT_TRUE(SameAround(v)) << Printf(v);
+  for (const Writer write : kWriters) {
+    std::mt19937_64 generator(18);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    for (int e = -18; e <= 7; ++e) {
+      const double scale = std::pow(10.0, e);
+      for (int i = 0; i < 40000; ++i) {
+        const double v = (i & 1 ? -1 : 1) * mantissa(generator) * scale;
+        ASSERT_TRUE(SameAround(v, write)) << Printf(v);
+      }
     }
-  }
-  for (int i = 0; i < 1000000; ++i) {
-    const std::uint64_t bits = generator();
-    const std::uint64_t exponent = 1023 - 56 + (bits >> 52) % 78;  // 2^−56 .. 2^21
-    const std::uint64_t local = (bits & 0x800fffffffffffffULL) | (exponent << 52);
-    ASSERT_TRUE(Same(FromBits(local))) << local;
-  }
-  // d.ddddd5 · 10^e ± a few units of the last place: the product lands within 2^−32 of a
-  // half, where the exact method must decide.
-  std::uniform_int_distribution<int> six(100000, 999999);
-  for (int e = -17; e <= 6; ++e)
-    for (int i = 0; i < 2000; ++i) {
-      double v = (six(generator) + 0.5) * std::pow(10.0, e - 5);
-      for (int k = 0; k < 4; ++k) v = std::nextafter(v, 0.0);
-      for (int k = 0; k < 8; ++k, v = std::nextafter(v, INFINITY)) ASSERT_TRUE(Same(v)) << Printf(v);
+    for (int i = 0; i < 1000000; ++i) {
+      const std::uint64_t bits = generator();
+      const std::uint64_t exponent = 1023 - 56 + (bits >> 52) % 78;  // 2^−56 .. 2^21
+      const std::uint64_t local = (bits & 0x800fffffffffffffULL) | (exponent << 52);
+      ASSERT_TRUE(Same(FromBits(local), write)) << local;
     }
+    // d.ddddd5 · 10^e ± a few units of the last place: the product lands within 2^−32 of a
+    // half, where the exact method must decide.
+    std::uniform_int_distribution<int> six(100000, 999999);
+    for (int e = -17; e <= 6; ++e)
+      for (int i = 0; i < 2000; ++i) {
+        double v = (six(generator) + 0.5) * std::pow(10.0, e - 5);
+        for (int k = 0; k < 4; ++k) v = std::nextafter(v, 0.0);
+        for (int k = 0; k < 8; ++k, v = std::nextafter(v, INFINITY))
+          ASSERT_TRUE(Same(v, write)) << Printf(v);
+      }
+  }
+}
+
+// Every text shape of the inline method, for each writer: each sign, each decimal exponent
+// and those beyond it, each count of digits left once trailing zeros are dropped, with the
+// digits at the ends of their range and the carry into the next decade; and every six-digit
+// group of digits in the fixed and the exponent layout.
+TEST(FormatG, MatchesPrintfInEveryShape) {
+  char text[64];
+  for (const Writer write : kWriters) {
+    for (int e = -18; e <= 8; ++e) {
+      for (int count = 1; count <= 6; ++count)
+        for (const char* digits : {"123456", "987654", "100001", "999999", "900009"})
+          for (const char* sign : {"", "-"}) {
+            std::snprintf(text, sizeof text, "%s%.*s%.*se%d", sign, count, digits, 6 - count,
+                          "000000", e - 5);
+            ASSERT_TRUE(SameAround(std::strtod(text, nullptr), write)) << text;
+          }
+      // 9.999995·10^e and just below it: the carry into the next decade or not.
+      for (const double v : {9.999995, -9.999995, 9.9999949999, -9.9999949999})
+        ASSERT_TRUE(SameAround(v * std::pow(10.0, e), write)) << v << "e" << e;
+    }
+    for (int d = 100000; d <= 999999; ++d)
+      ASSERT_TRUE(Same(d, write) && Same(-d * 1e-12, write) && Same(d * 1e-8 + 0.4e-8, write))
+          << d;
+  }
 }
 
 // FormatRow writes " " and FormatG's text for each value, four at a time where it can:
@@ -213,7 +247,7 @@ TEST(FormatG, RowsMatchPrintf) {
     }
   };
   std::vector<double> row(200);
-  std::string fast(200 * 14 + 3, '\0'), reference;
+  std::string fast(200 * 14 + 4, '\0'), reference;
   char number[64];
   for (int i = 0; i < 40000; ++i) {
     const int count = i < 200 ? i : int(generator() % 200);
@@ -242,7 +276,7 @@ TEST(FormatG, RowsMatchPrintfInEveryShape) {
                         "000000", e - 5);
           row.push_back(std::strtod(text, nullptr));
         }
-  std::string fast(row.size() * 14 + 3, '\0'), reference;
+  std::string fast(row.size() * 14 + 4, '\0'), reference;
   for (int shift = 0; shift < 4; ++shift) {
     reference.clear();
     for (size_t k = size_t(shift); k < row.size(); ++k) {
@@ -252,6 +286,31 @@ TEST(FormatG, RowsMatchPrintfInEveryShape) {
     const std::size_t n = FormatRow(row.data() + shift, int(row.size()) - shift, fast.data());
     ASSERT_EQ(fast.substr(0, n), reference) << shift;
   }
+}
+
+// The writers store whole words past the text, but never past their room: kFormatGRoom for
+// a number, count·14 + 4 for a row, whatever the texts before the last one.
+TEST(FormatG, StoresStayWithinTheirRoom) {
+  constexpr char kUntouched = 0x55;
+  const double longest[] = {-2.2250738585072014e-308, -0.000123456789, -1.23457e-10,
+                            -123456.7, -9.999995e-7, -1e-16, -5, 1e300};
+  for (const Writer write : kWriters)
+    for (const double v : longest) {
+      char out[kFormatGRoom + 8];
+      std::memset(out, kUntouched, sizeof out);
+      write(v, out);
+      for (std::size_t i = kFormatGRoom; i < sizeof out; ++i)
+        ASSERT_EQ(out[i], kUntouched) << Printf(v) << " byte " << i;
+    }
+  for (const double last : longest)
+    for (int count = 1; count <= 9; ++count) {
+      std::vector<double> row(std::size_t(count), -2.2250738585072014e-308);
+      row.back() = last;
+      std::vector<char> out(std::size_t(count) * 14 + 4 + 8, kUntouched);
+      FormatRow(row.data(), count, out.data());
+      for (std::size_t i = std::size_t(count) * 14 + 4; i < out.size(); ++i)
+        ASSERT_EQ(out[i], kUntouched) << Printf(last) << " count " << count << " byte " << i;
+    }
 }
 
 TEST(FormatG, LongestTextFitsItsBound) {

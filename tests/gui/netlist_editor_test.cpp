@@ -21,6 +21,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,11 +241,12 @@ TEST_F(EditorWindow, EditAValueAndF5SavesRunsAndTheLogEchoesTheEditedLine) {
 // editor stops the run with whole rows, as "Interromper análise" of the main window does.
 TEST_F(EditorWindow, F5RunsWithTheProgressShownAndEscInTheEditorStopsIt) {
   std::string ladder = "Escada de diodos\nVs 1 0 SIN(0 5 1000 0 0 0 1e9)\n";
-  for (int k = 1; k <= 40; ++k)
-    ladder += "R" + std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k + 1) +
-              " 100\nD" + std::to_string(k) + " " + std::to_string(k + 1) +
-              " 0 3.7751345e-14 0.025\nC" + std::to_string(k) + " " + std::to_string(k + 1) +
-              " 0 1e-9\n";
+  for (int k = 1; k <= 40; ++k) {
+    char line[120];
+    std::snprintf(line, sizeof line, "R%d %d %d 100\nD%d %d 0 3.7751345e-14 0.025\nC%d %d 0 1e-9\n",
+                  k, k, k + 1, k, k + 1, k, k + 1);
+    ladder += line;
+  }
   ladder += ".TRAN 2 1e-6 BE 1\n";  // 2,000,000 points: far longer than the test waits
   Netlist("escada.net", ladder);
   OpenEditor();
@@ -320,8 +322,11 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
 // values of the .TRAN line refused once the whole netlist has been read.
 TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
   std::string manyNodes = "Muitos nos\n";
-  for (int i = 1; i <= 151; ++i)
-    manyNodes += "R" + std::to_string(i) + " n" + std::to_string(i) + " 0 1\n";
+  char line[40];
+  for (int i = 1; i <= 151; ++i) {
+    std::snprintf(line, sizeof line, "R%d n%d 0 1\n", i, i);
+    manyNodes += line;
+  }
   manyNodes += "R200 1 0 1\n.TRAN 1e-3 1e-5 BE\n";
   struct ErrorCase {
     std::string text;
@@ -638,8 +643,10 @@ TEST_F(EditorWindow, TheManualSectionNamesEveryItemOfTheEditorsMenus) {
   for (auto l = begin; l != end; ++l) section += *l + "\n";
   // Captions and keys may be broken across lines of the manual: compare words.
   std::string flat;
-  for (const char c : section) flat += c == '\n' ? ' ' : c;
-  while (flat.find("  ") != std::string::npos) flat.replace(flat.find("  "), 2, " ");
+  for (const char c : section) {  // line ends as blanks, and one blank for a run of them
+    const char d = c == '\n' ? ' ' : c;
+    if (d != ' ' || flat.empty() || flat.back() != ' ') flat += d;
+  }
   int items = 0;
   for (QMenu* menu : editor->menuBar()->findChildren<QMenu*>())
     for (QAction* a : menu->actions()) {
