@@ -76,7 +76,41 @@ void BM_SolveSystem(benchmark::State& state) {
   state.counters["n"] = s->n;
 }
 
+// The RC ladder at a fixed step as a run solves it from the third point on: the elimination
+// is kept, only the right-hand side is zeroed and stamped again, and the solve replays the
+// kept elimination for it without comparing the matrix part. Only the solve is timed.
+void BM_KeptMatrixRcLadder(benchmark::State& state) {
+  const int sections = int(state.range(0));
+  auto s = std::make_unique<NodalSystem>();
+  MessageLog log;
+  double threshold = 1e-15;
+  for (int k = 0; k < 2; ++k) {
+    FillRcLadder(*s, sections);
+    benchmark::DoNotOptimize(SolveSystem(*s, threshold, 0, log));
+  }
+  if (!s->KeepsElimination()) {
+    state.SkipWithError("the elimination was not kept");
+    return;
+  }
+  int round = 0;
+  for (auto _ : state) {
+    s->ClearRightHandSide();
+    const double current = 1e-3 * (0.25 + 1e-3 * (++round % 7));
+    for (int k = 1; k <= sections; ++k) StampCurrent(*s, 0, k + 1, current);
+    s->Rhs(s->n) += 1;
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(SolveWithKeptMatrix(*s, threshold, 0, log));
+    benchmark::ClobberMemory();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["n"] = s->n;
+}
+
 }  // namespace
+
+BENCHMARK(BM_KeptMatrixRcLadder)->Name("SolveWithKeptMatrix/rc_ladder_sections")->Arg(50)
+    ->Arg(148)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 #define VORN_SOLVER_BENCH(fill, name, ...)                                                    \
   BENCHMARK(BM_SolveSystem<fill, true>)->Name("SolveSystem/" name)->__VA_ARGS__               \

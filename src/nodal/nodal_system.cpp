@@ -48,6 +48,17 @@ void ForEachRun(std::uint64_t x, int base, F&& f) {
   }
 }
 
+// Adds the indexes 0..last to the set.
+void SetUpTo(IndexSet& s, int last) {
+  for (int w = 0; w < 3; ++w) {
+    const int count = last + 1 - (w << 6);  // indexes of this word in 0..last
+    if (count >= 64)
+      s.word[size_t(w)] = ~std::uint64_t(0);
+    else if (count > 0)
+      s.word[size_t(w)] |= (std::uint64_t(1) << count) - 1;
+  }
+}
+
 using Double4 = double __attribute__((vector_size(32)));
 using Long4 = long long __attribute__((vector_size(32)));
 
@@ -191,7 +202,7 @@ void NodalSystem::Clear() {
   // Marks lie in columns 0..e+1 only (stamps write no column beyond the right-hand side).
   const int e = n > extent_ ? n : extent_;
   std::fill_n(rowsOf_.begin(), e + 2 < kSystemColumns ? e + 2 : kSystemColumns, IndexSet{});
-  for (int j = 0; j <= n; ++j) rowsOf_[size_t(n + 1)].Set(j);
+  SetUpTo(rowsOf_[size_t(n + 1)], n);
   blockWritten_ = false;
   matrixZeroed_ = false;
   extent_ = n;
@@ -612,30 +623,48 @@ __attribute__((target_clones("avx2", "default"))) void Elimination::ReplayAboveL
   const NodalSystem::Run* const runs = s.runs_.data();
   const double* const factors = s.factors_.data();
   double f[kSystemRows + 1];  // the factor of each step, ±0 for a step skipped
+  // The row of the next pivot is kept in a register too, so that the chain does not wait
+  // for its value to come back from memory: bi is b[i] at the start of step i.
+  double bi = b[1];
   for (int i = 1; i <= n; ++i) {
     const int pivotRow = s.pivotRow_[size_t(i)];
-    if (pivotRow != i) std::swap(b[i], b[pivotRow]);
-    b[i] /= s.pivotValue_[size_t(i)];
-    const double fi = b[i];
+    if (pivotRow != i) [[unlikely]] {
+      std::swap(b[i], b[pivotRow]);
+      bi = b[i];
+    }
+    const double fi = bi / s.pivotValue_[size_t(i)];
+    b[i] = fi;
     f[i] = fi;
-    if (fi == 0.0) continue;
-    const int below = s.firstRunBelow_[size_t(i)], endRun = s.stepRuns_[size_t(i + 1)];
-    if (!std::isfinite(fi)) [[unlikely]] {
-      // 0·f is not a number: every row below changes.
-      int next = i + 1;
-      for (int r = below; r < endRun; ++r) {
-        const NodalSystem::Run& run = runs[r];
-        for (; next < run.first; ++next) b[next] -= 0.0 * fi;
-        for (int j = run.first; j < run.end; ++j) b[j] -= factors[run.values + j - run.first] * fi;
-        next = run.end;
+    double following = b[i + 1];  // row n + 1 is a cell of the column, never used
+    if (fi != 0.0) {
+      int below = s.firstRunBelow_[size_t(i)];
+      const int endRun = s.stepRuns_[size_t(i + 1)];
+      if (!std::isfinite(fi)) [[unlikely]] {
+        // 0·f is not a number: every row below changes.
+        int row = i + 1;
+        for (int r = below; r < endRun; ++r) {
+          const NodalSystem::Run& run = runs[r];
+          for (; row < run.first; ++row) b[row] -= 0.0 * fi;
+          for (int j = run.first; j < run.end; ++j)
+            b[j] -= factors[run.values + j - run.first] * fi;
+          row = run.end;
+        }
+        for (; row <= n; ++row) b[row] -= 0.0 * fi;
+        following = b[i + 1];
+      } else {
+        if (below < endRun && runs[below].first == i + 1) {
+          const NodalSystem::Run& run = runs[below++];
+          following -= factors[run.values] * fi;
+          b[i + 1] = following;
+          SubtractRun(b + i + 2, factors + run.values + 1, fi, run.end - i - 2);
+        }
+        for (int r = below; r < endRun; ++r) {
+          const NodalSystem::Run& run = runs[r];
+          SubtractRun(b + run.first, factors + run.values, fi, run.end - run.first);
+        }
       }
-      for (; next <= n; ++next) b[next] -= 0.0 * fi;
-      continue;
     }
-    for (int r = below; r < endRun; ++r) {
-      const NodalSystem::Run& run = runs[r];
-      SubtractRun(b + run.first, factors + run.values, fi, run.end - run.first);
-    }
+    bi = following;
   }
 
   const int panels = (n + kRows - 1) / kRows;
@@ -738,6 +767,6 @@ int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int a
     }
   }
   // Every row of the right-hand side may now differ from +0.
-  for (int j = 0; j <= n; ++j) s.rowsOf_[size_t(n + 1)].Set(j);
+  SetUpTo(s.rowsOf_[size_t(n + 1)], n);
   return 0;
 }

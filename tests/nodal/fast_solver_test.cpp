@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -185,6 +186,57 @@ TEST(FastSolver, MatchesOnLaddersWithNegativeZerosAndSmallPivots) {
   tiny.Add(1, 4, 1); tiny.Add(2, 4, -0.0); tiny.Add(3, 4, 0.0);
   ExpectSameBits(tiny, "small pivots");
   ExpectSameBits(tiny, "no threshold", 0.0);
+}
+
+// A chain of n unknowns, each coupled to the next, whose first unknown is tied to the last as
+// a voltage source ties its node to its current: the first pivot is the last row, and from
+// there on every step leaves factors in all the rows above its pivot (the whole upper
+// triangle fills), so a reused elimination takes those rows apart from the chain of pivots.
+// Where `exchanges` is set the link to the next row outweighs the row's own cell, so the
+// pivot is taken from the row below; `gap` leaves one link out (the row after that pivot
+// takes nothing from it).
+Writes FilledLadder(int n, bool exchanges, int gap) {
+  Writes w;
+  w.n = n;
+  for (int k = 1; k < n - 1; ++k) {
+    const double own = exchanges && k % 5 == 2 ? 0.25 : 2.0 + 0.01 * k;
+    w.Add(k, k, own);
+    if (k + 1 == gap) continue;
+    w.Add(k, k + 1, -1.0 + 0.001 * k);
+    w.Add(k + 1, k, exchanges && k % 5 == 2 ? -3.0 : -0.5);
+  }
+  w.Add(n - 1, n - 1, 1.5);
+  w.Add(1, n, 1.0);
+  w.Add(n, 1, 1.0);
+  for (int k = 1; k <= n; ++k) w.Add(k, n + 1, k % 3 == 0 ? -0.5 : 0.125 * k);
+  return w;
+}
+
+TEST(FastSolver, MatchesWhenTheRowsAboveThePivotsComeApart) {
+  // Sizes just above the plain elimination's, across and between the sixteen-row blocks of
+  // the rows above, up to the largest; then right-hand sides that make a step's factor +0 or
+  // −0 (skipped) or not finite (every row below takes a NaN), at the first step, in the
+  // middle and at the last.
+  for (int n : {25, 31, 32, 33, 47, 48, 49, 100, 150})
+    for (bool exchanges : {false, true})
+      for (int gap : {0, 20}) {
+        const std::string what = "n=" + std::to_string(n) + " exchanges=" +
+                                 std::to_string(exchanges) + " gap=" + std::to_string(gap);
+        const Writes w = FilledLadder(n, exchanges, gap);
+        ExpectSameBits(w, what);
+        for (int row : {1, n / 2, n})
+          for (double value : {0.0, -0.0, HUGE_VAL, std::nan("")}) {
+            Writes special = w;
+            special.entries.erase(
+                std::remove_if(special.entries.begin(), special.entries.end(),
+                               [&](const Entry& e) { return e.column == n + 1; }),
+                special.entries.end());
+            for (int k = 1; k <= n; ++k)
+              special.Add(k, n + 1, value == 0.0 ? (k == row ? 1.0 : value) : (k == row ? value : 1.0));
+            ExpectSameBits(special, what + " row " + std::to_string(row) + " value " +
+                                        std::to_string(value));
+          }
+      }
 }
 
 TEST(FastSolver, NoticesAChangeLateInTheMatrix) {
