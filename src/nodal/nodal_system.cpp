@@ -766,7 +766,5 @@ int Elimination::RightHandSideOnly(NodalSystem& s, double& pivotThreshold, int a
       }
     }
   }
-  // Every row of the right-hand side may now differ from +0.
-  SetUpTo(s.rowsOf_[size_t(n + 1)], n);
-  return 0;
+  return 0;  // the right-hand side is recorded whole since Clear
 }
