@@ -62,6 +62,14 @@ void SetUpTo(IndexSet& s, int last) {
 using Double4 = double __attribute__((vector_size(32)));
 using Long4 = long long __attribute__((vector_size(32)));
 
+// Sixteen consecutive reals as four vectors.
+inline void LoadFour(const double* p, Double4& v0, Double4& v1, Double4& v2, Double4& v3) {
+  std::memcpy(&v0, p, sizeof v0);
+  std::memcpy(&v1, p + 4, sizeof v1);
+  std::memcpy(&v2, p + 8, sizeof v2);
+  std::memcpy(&v3, p + 12, sizeof v3);
+}
+
 // y[j] −= x[j]·f for j in [0, length), inline: inside each target clone it takes that
 // clone's vector width.
 inline void SubtractRun(double* __restrict y, const double* __restrict x, double f, int length) {
@@ -676,21 +684,14 @@ __attribute__((target_clones("avx2", "default"))) void Elimination::ReplayAboveL
     const int last = std::min(r0 + kRows - 1, n);
     const double* const u = s.upperCells_.data() + s.panelStart_[size_t(p)];
     Double4 a0, a1, a2, a3;
-    std::memcpy(&a0, x + r0, sizeof a0);
-    std::memcpy(&a1, x + r0 + 4, sizeof a1);
-    std::memcpy(&a2, x + r0 + 8, sizeof a2);
-    std::memcpy(&a3, x + r0 + 12, sizeof a3);
+    LoadFour(x + r0, a0, a1, a2, a3);
     // The steps of the panel's own rows: only the rows above the step take them.
     const Long4 rows0 = Long4{0, 1, 2, 3} + r0;
     for (int step = r0 + 1; step <= last; ++step) {
       const double fs = f[step];
       if (fs == 0.0) continue;
-      const double* const c = u + (step - r0 - 1) * kRows;
       Double4 u0, u1, u2, u3;
-      std::memcpy(&u0, c, sizeof u0);
-      std::memcpy(&u1, c + 4, sizeof u1);
-      std::memcpy(&u2, c + 8, sizeof u2);
-      std::memcpy(&u3, c + 12, sizeof u3);
+      LoadFour(u + (step - r0 - 1) * kRows, u0, u1, u2, u3);
       {
         const Long4 take = rows0 < step;
         const Double4 next = a0 - u0 * fs;
@@ -716,12 +717,8 @@ __attribute__((target_clones("avx2", "default"))) void Elimination::ReplayAboveL
     for (int step = r0 + kRows; step <= n; ++step) {
       const double fs = f[step];
       if (fs == 0.0) continue;
-      const double* const c = u + (step - r0 - 1) * kRows;
       Double4 u0, u1, u2, u3;
-      std::memcpy(&u0, c, sizeof u0);
-      std::memcpy(&u1, c + 4, sizeof u1);
-      std::memcpy(&u2, c + 8, sizeof u2);
-      std::memcpy(&u3, c + 12, sizeof u3);
+      LoadFour(u + (step - r0 - 1) * kRows, u0, u1, u2, u3);
       a0 -= u0 * fs;
       a1 -= u1 * fs;
       a2 -= u2 * fs;
