@@ -9,6 +9,7 @@
 #include "circuit/resolve_settings.h"
 #include "foundation/window_host.h"
 #include "frequency/frequency_analysis.h"
+#include "measure/measure_run.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
 
@@ -70,6 +71,8 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
   }
   names.table = names.netlist.substr(0, dot) + ".tab";
   names.frequencyTable = names.netlist.substr(0, dot) + ".ac.tab";
+  names.measures = names.netlist.substr(0, dot) + ".meas";
+  names.fourier = names.netlist.substr(0, dot) + ".four";
   return names;
 }
 
@@ -94,7 +97,28 @@ bool RefuseWhileRunWaits(App& app) {
 namespace {
 
 // The stages of one run, between the guard's marks.
-RunOutcome RunNetlist(App& app) {
+// The netlist's ".MEAS" and ".FOUR" lines, parsed.
+void PrepareMeasures(const AnalysisCommand& command, MeasureRun& measures) {
+  std::vector<MeasureStatement> statements;
+  for (int k = 0; k < command.measures.count; ++k) {
+    const MeasureLines::Entry& e = command.measures.entries[size_t(k)];
+    statements.push_back({e.line, e.fourier, std::string(e.text.View())});
+  }
+  measures.Prepare(statements);
+}
+
+// The measures of one analysis, from its table when it succeeded.
+void MeasureAnalysisRun(MeasureRun& measures, MeasureAnalysis analysis, RunOutcome outcome,
+                        const std::string& table) {
+  if (!measures.Wants(analysis)) return;
+  if (outcome == RunOutcome::kSucceeded)
+    measures.Make(analysis, table);
+  else
+    measures.NotMade(analysis, std::string("a análise ") + AnalysisWord(analysis) +
+                                   " não terminou com sucesso");
+}
+
+RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   app.host.Monitor().Reset();  // a run that ends before its time loop shows no old outcome
 
   // 1. The graph of an earlier run no longer matches the tables.
@@ -138,6 +162,7 @@ RunOutcome RunNetlist(App& app) {
   file.reset();
   if (!read) return RunOutcome::kNotStarted;
   if (app.circuit.nodeOverflow) return RunOutcome::kNotStarted;
+  PrepareMeasures(command, measures);
 
   // 6. Extra currents and the listing of the unknowns.
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
@@ -166,6 +191,7 @@ RunOutcome RunNetlist(App& app) {
     // 9. Plotting offers the fresh table, whether the run succeeded or not.
     if (outcome != RunOutcome::kNotStarted)
       app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
+    MeasureAnalysisRun(measures, MeasureAnalysis::kTran, outcome, app.settings.Etabela);
     // A run the user, the window's closing or a signal stopped goes no further.
     if (!frequency || outcome == RunOutcome::kNotStarted || outcome == RunOutcome::kInterrupted)
       return outcome;
@@ -187,6 +213,7 @@ RunOutcome RunNetlist(App& app) {
                                              *settings, app.form2, app.log,
                                              names.frequencyTable, app.host.Monitor());
   if (ac != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(names.frequencyTable);
+  MeasureAnalysisRun(measures, MeasureAnalysis::kAc, ac, names.frequencyTable);
   if (ac == RunOutcome::kSucceeded) return outcome;
   if (ac == RunOutcome::kInterrupted) return ac;
   return ac == RunOutcome::kFailed || outcome == RunOutcome::kFailed ? RunOutcome::kFailed
@@ -198,8 +225,23 @@ RunOutcome RunNetlist(App& app) {
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
   const RunGuard guard(app);
-  const RunOutcome outcome = RunNetlist(app);
+  MeasureRun measures(app.log, [&app](int line) { app.circuit.lineNumber = line; });
+  const RunOutcome outcome = RunNetlist(app, measures);
+  // The measures of a run that wrote its tables; a measure that could not be made fails
+  // the run (after the replot: its tables are sound) and marks its line.
+  bool measured = true;
+  if (!measures.Empty() &&
+      (outcome == RunOutcome::kSucceeded || outcome == RunOutcome::kFailed)) {
+    const int line = app.circuit.lineNumber;
+    for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
+      if (outcome != RunOutcome::kSucceeded)
+        MeasureAnalysisRun(measures, a, outcome, "");
+    const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
+    measured = measures.Finish(names.measures, names.fourier);
+    app.circuit.lineNumber = line != 0 ? line : measures.FirstFailedLine();
+  }
   // 11. "Replotar após a análise": the graph again, from the list as it stands.
   ReplotAfterRun(app.plot, app.log, app.host, outcome == RunOutcome::kSucceeded);
+  if (!measured && outcome == RunOutcome::kSucceeded) return RunOutcome::kFailed;
   return outcome;
 }
