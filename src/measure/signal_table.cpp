@@ -236,7 +236,9 @@ bool ReadSignalRows(const std::string& path, const std::vector<bool>& used, Sign
 std::vector<double> ColumnValues(const SignalTable& table, const ColumnRef& ref) {
   const size_t n = table.x.size();
   std::vector<double> values(n, 0.0);
-  auto cell = [&](int k, size_t row) { return k < 0 ? 0.0 : table.columns[size_t(k)][row]; };
+  auto cell = [&](int k, size_t row) {
+    return k < 0 ? 0.0 : k == 0 ? table.x[row] : table.columns[size_t(k)][row];
+  };
   switch (ref.form) {
     case ColumnRef::Form::kColumn:
       for (size_t r = 0; r < n; ++r) values[r] = cell(ref.a, r);
