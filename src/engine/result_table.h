@@ -18,6 +18,10 @@ class ResultTable {
  public:
   // Creates (or empties) the file. False when it cannot be created.
   [[nodiscard]] bool Open(const std::string& fileName) { return writer_.Open(fileName); }
+  // After a failed Open: the message and its reason.
+  void LogOpenFailure(const std::string& fileName, MessageLog& log) const {
+    writer_.LogOpenFailure(fileName, log);
+  }
   bool IsOpen() const { return writer_.IsOpen(); }
 
   void WriteHeader(const Circuit& circuit);

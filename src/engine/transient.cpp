@@ -112,7 +112,7 @@ RunOutcome RunTransient(Circuit& circuit, Engine& engine, const RunSettings& set
 
   ResultTable& table = engine.table;
   if (!table.Open(settings.Etabela)) {
-    log.log_message("Não foi possível criar a tabela %s.", settings.Etabela.c_str());
+    table.LogOpenFailure(settings.Etabela, log);
     return RunOutcome::kNotStarted;
   }
   table.WriteHeader(circuit);

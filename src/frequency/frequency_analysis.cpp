@@ -235,7 +235,7 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
 
   FrequencyTable& table = state.table;
   if (!table.Open(tableName)) {
-    log.log_message("Não foi possível criar a tabela %s.", tableName.c_str());
+    table.LogOpenFailure(tableName, log);
     return RunOutcome::kNotStarted;
   }
   table.WriteHeader(circuit);

@@ -26,6 +26,10 @@ class FrequencyTable {
  public:
   // Creates (or empties) the file. False when it cannot be created.
   [[nodiscard]] bool Open(const std::string& fileName) { return writer_.Open(fileName); }
+  // After a failed Open: the message and its reason.
+  void LogOpenFailure(const std::string& fileName, MessageLog& log) const {
+    writer_.LogOpenFailure(fileName, log);
+  }
   void WriteHeader(const Circuit& circuit);
   // One row: the frequency, then dB and phase of values re[1..n] + j·im[1..n].
   void WriteRow(double frequency, const double* re, const double* im, int n);

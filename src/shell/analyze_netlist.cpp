@@ -7,6 +7,8 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "foundation/input_file.h"
+#include "foundation/table_writer.h"
 #include "foundation/window_host.h"
 #include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
@@ -52,10 +54,6 @@ class RunGuard {
 
  private:
   App& app_;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
@@ -122,10 +120,21 @@ RunOutcome RunNetlist(App& app) {
                         names.netlist.c_str());
     return RunOutcome::kNotStarted;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(names.netlist.c_str(), "r"));
-  if (file == nullptr) {
-    app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
-    return RunOutcome::kNotStarted;
+  InputFile file;
+  switch (file.Open(names.netlist, app.host.Monitor())) {
+    case InputFile::Result::kOpened:
+      break;
+    case InputFile::Result::kStopped:
+      app.log.log_message("Leitura do netlist %s interrompida.", names.netlist.c_str());
+      return RunOutcome::kInterrupted;
+    case InputFile::Result::kTooLarge:
+      app.log.log_message("Arquivo %s grande demais para ser um netlist.",
+                          names.netlist.c_str());
+      return RunOutcome::kNotStarted;
+    default:
+      app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
+      if (!file.Failure().empty()) app.log.log_message("(%s.)", file.Failure().c_str());
+      return RunOutcome::kNotStarted;
   }
   app.circuit.hasNonlinear = false;
 
@@ -135,7 +144,7 @@ RunOutcome RunNetlist(App& app) {
   AnalysisCommand& command = app.command;
   const bool read =
       ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
-  file.reset();
+  file.Close();
   if (!read) return RunOutcome::kNotStarted;
   if (app.circuit.nodeOverflow) return RunOutcome::kNotStarted;
 
@@ -159,6 +168,8 @@ RunOutcome RunNetlist(App& app) {
     if (!CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
 
+    if (RefuseTableOverNetlist(app.settings.Etabela, names.netlist, app.log))
+      return RunOutcome::kNotStarted;
     // 8. The transient analysis and its result table.
     outcome = RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log,
                            app.host.Monitor());
@@ -181,6 +192,8 @@ RunOutcome RunNetlist(App& app) {
   }
 
   // 10. The frequency analysis, from the operating point, and its table.
+  if (RefuseTableOverNetlist(names.frequencyTable, names.netlist, app.log))
+    return RunOutcome::kNotStarted;
   app.frequency.ran = true;
   app.frequency.tableName = names.frequencyTable;
   const RunOutcome ac = RunFrequencyAnalysis(app.circuit, app.engine, app.frequency, command.ac,
