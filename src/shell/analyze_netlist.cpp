@@ -186,6 +186,8 @@ RunOutcome RunNetlist(App& app) {
   const RunSettings* settings = &app.settings;
   if (!transient) {
     ReadFrequencySettings(app.form2, app.frequency.settings);
+    if (!CheckControlValues(app.form2, app.frequency.settings, &app.log))
+      return RunOutcome::kNotStarted;
     if (!CheckGminSettings(app.frequency.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
     settings = &app.frequency.settings;

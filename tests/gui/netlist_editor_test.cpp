@@ -378,9 +378,9 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
       {"T\nR1 1 0 1\nC1 1 0 1e-6\n.tran 1e-3 1e-5 BE\n", 4, "Comando desconhecido: .tran"},
       {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
       {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
-       "Parâmetros inválidos ou número muito grande de análises."},
+       "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0."},
       {"T\n.TRAN 1e-3 1e-5 BE\nR1 1 0 1\n.TRAN 1e-3 0 BE\n", 4,
-       "Parâmetros inválidos ou número muito grande de análises."},
+       "Parâmetro inválido: Epasso (\"Passo (fixo):\") = 0; deve ser um número maior que 0."},
       {manyNodes, 152, "O programa so aceita até 150 nós."},
       // Found after the reading: the .AC line is what to change.
       {"T\n.AC V9 DEC 10 1 1e3\nV1 1 0 DC 1\nR1 1 0 1\n", 2,
@@ -406,7 +406,10 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
   app->form2.Etempo.SetText("0");
   QTimer::singleShot(0, [&] { app->form2.Button1Click(); });
   Press(Qt::Key_F5);
-  EXPECT_EQ(app->log.Lines().back(), "Parâmetros inválidos ou número muito grande de análises.");
+  const auto& lines = app->log.Lines();
+  EXPECT_EQ(lines[lines.size() - 2], "Parâmetros inválidos ou número muito grande de análises.");
+  EXPECT_EQ(lines.back(),
+            "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0.");
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
 }
 
