@@ -26,15 +26,12 @@ class FrequencyTable {
  public:
   // Creates (or empties) the file. False when it cannot be created.
   [[nodiscard]] bool Open(const std::string& fileName) { return writer_.Open(fileName); }
-  // After a failed Open: the message and its reason.
-  void LogOpenFailure(const std::string& fileName, MessageLog& log) const {
-    writer_.LogOpenFailure(fileName, log);
-  }
   void WriteHeader(const Circuit& circuit);
   // One row: the frequency, then dB and phase of values re[1..n] + j·im[1..n].
   void WriteRow(double frequency, const double* re, const double* im, int n);
   bool Good() const { return writer_.Good(); }
   [[nodiscard]] bool Close() { return writer_.Close(); }
+  TableWriter& Writer() { return writer_; }
 
  private:
   // Room for the longest line: 301 numbers of at most 13 characters and their blanks, or 150
