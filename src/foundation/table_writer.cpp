@@ -18,17 +18,28 @@ namespace {
 // The process holding a flock on the file (dev, inode), as "pid 1234, vorn", from the
 // kernel's list of locks; empty when it cannot be told.
 std::string LockHolder(const struct stat& file) {
-  std::FILE* locks = std::fopen("/proc/locks", "r");
-  if (locks == nullptr) return "";
+  // One large read: the kernel makes the list in one pass, so that no entry moves away
+  // between two reads.
+  const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string list(size_t(1) << 20, '\0');
+  size_t used = 0;
+  for (ssize_t n; used < list.size() && (n = ::read(fd, &list[used], list.size() - used)) > 0;)
+    used += size_t(n);
+  ::close(fd);
+  list.resize(used);
   std::string holder;
-  char line[256];
-  while (holder.empty() && std::fgets(line, sizeof line, locks) != nullptr) {
+  for (size_t start = 0; holder.empty() && start < list.size();) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string line = list.substr(start, end - start);
+    start = end + 1;
     char kind[32] = "", mode[32] = "", access[32] = "";
     long pid = 0;
     unsigned major = 0, minor = 0;
     unsigned long inode = 0;
-    if (std::sscanf(line, "%*d: %31s %31s %31s %ld %x:%x:%lu", kind, mode, access, &pid, &major,
-                    &minor, &inode) != 7)
+    if (std::sscanf(line.c_str(), "%*d: %31s %31s %31s %ld %x:%x:%lu", kind, mode, access, &pid,
+                    &major, &minor, &inode) != 7)
       continue;
     if (std::strcmp(kind, "FLOCK") != 0 || inode != file.st_ino ||
         major != ::major(file.st_dev) || minor != ::minor(file.st_dev) || pid <= 0)
@@ -44,7 +55,6 @@ std::string LockHolder(const struct stat& file) {
     std::snprintf(text, sizeof text, name[0] != '\0' ? "pid %ld, %s" : "pid %ld", pid, name);
     holder = text;
   }
-  std::fclose(locks);
   return holder;
 }
 
@@ -81,7 +91,10 @@ bool TableWriter::Open(const std::string& fileName) {
   }
   (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    const std::string holder = LockHolder(status);
+    // The kernel's list moves while it is read (other processes take and drop locks): a
+    // few looks find the holder almost always.
+    std::string holder;
+    for (int look = 0; look < 5 && holder.empty(); ++look) holder = LockHolder(status);
     ::close(fd);
     failure_ = "a tabela está sendo gravada por outro processo";
     if (!holder.empty()) failure_ += ": " + holder;
