@@ -1,11 +1,15 @@
 #include "spectrum/spectrum_form.h"
 
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "foundation/window_host.h"
+#include "spectrum/spectrum_harmonics.h"
 #include "spectrum/spectrum_plot.h"
 
 TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
@@ -15,7 +19,9 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   pbfft_ = new SpectralPaintBox(
       kSpectrumWork, app_.host.Monitor(),
       [this](Canvas& canvas, const SegmentTick& tick) {
-        return PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
+        const bool done = PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
+        ShowHarmonics();
+        return done;
       },
       [this] { return app_.spectrum.spectrumRequests; }, this);
   pbfft_->setObjectName("PBFFT");
@@ -32,9 +38,28 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(pbfft_, 1);
+  // The THD and the harmonics, beside the picture.
+  harmonics_ = new QLabel(this);
+  harmonics_->setObjectName("Lharmonicos");
+  harmonics_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  harmonics_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  harmonics_->setMargin(4);
+  harmonics_->setFixedWidth(harmonics_->fontMetrics().horizontalAdvance(QString(20, 'M')));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(pbfft_, 1);
+  row->addWidget(harmonics_);
+  layout->addLayout(row, 1);
   layout->addWidget(statusBar1_);
   resize(696, 480);
+}
+
+void TForm9::ShowHarmonics() {
+  if (harmonics_ == nullptr) return;
+  QStringList lines;
+  for (const std::string& line : SpectrumHarmonicsLines(app_.spectrum, *app_.plot.table))
+    lines << QString::fromStdString(line);
+  harmonics_->setText(lines.join('\n'));
 }
 
 void TForm9::keyPressEvent(QKeyEvent* event) {
