@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/checked_file.h"
 #include "measure/expression.h"
 
 namespace {
@@ -16,21 +17,6 @@ bool SameName(std::string_view a, std::string_view b) {
         std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
-}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Opens path for writing, lets write fill it, and closes it; true only when every byte
-// reached the file.
-template <typename Write>
-bool WriteFile(const std::string& path, Write write) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) return false;
-  const bool written = write(file) && std::ferror(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
 }
 
 std::string FileNumber(double value) {
@@ -307,69 +293,70 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
   table_ = SignalTable{};
 }
 
-bool MeasureRun::WriteMeasures(const std::string& path) {
-  return WriteFile(path, [this](std::FILE* file) {
-    std::string heading, row;
-    for (const Measure& m : measures_) {
-      heading += (heading.empty() ? "" : " ") + m.spec.name;
-      row += (row.empty() ? "" : " ") + (m.made ? FileNumber(m.value) : std::string("nan"));
-    }
-    return std::fprintf(file, "%s\n%s\n", heading.c_str(), row.c_str()) > 0;
-  });
+std::string MeasureRun::MeasuresText() const {
+  std::string heading, row;
+  for (const Measure& m : measures_) {
+    heading += (heading.empty() ? "" : " ") + m.spec.name;
+    row += (row.empty() ? "" : " ") + (m.made ? FileNumber(m.value) : std::string("nan"));
+  }
+  return heading + "\n" + row + "\n";
 }
 
-bool MeasureRun::WriteFourier(const std::string& path) {
-  return WriteFile(path, [this](std::FILE* file) {
-    std::vector<const FourierColumn*> made;
-    for (const FourierLine& f : fouriers_)
-      for (const FourierColumn& c : f.columns)
-        if (c.made) made.push_back(&c);
-    std::string line = "h";
-    for (const FourierColumn* c : made)
-      line += " f(" + c->column + ") A(" + c->column + ") fase(" + c->column + ") An(" +
-              c->column + ")";
-    bool ok = std::fprintf(file, "%s\n", line.c_str()) > 0;
-    for (int k = 0; k <= kFourierHarmonics; ++k) {
-      line = std::to_string(k);
-      for (const FourierColumn* c : made) {
-        const FourierResult& r = c->result;
-        if (k == 0) {
-          const double an = r.amplitude[1] > 0 ? r.dc / r.amplitude[1] : 0;
-          line += " 0 " + FileNumber(r.dc) + " 0 " + FileNumber(an);
-        } else {
-          line += " " + FileNumber(r.frequency[size_t(k)]) + " " +
-                  FileNumber(r.amplitude[size_t(k)]) + " " + FileNumber(r.phase[size_t(k)]) + " " +
-                  FileNumber(r.normalized[size_t(k)]);
-        }
+std::string MeasureRun::FourierText() const {
+  std::vector<const FourierColumn*> made;
+  for (const FourierLine& f : fouriers_)
+    for (const FourierColumn& c : f.columns)
+      if (c.made) made.push_back(&c);
+  std::string text = "h";
+  for (const FourierColumn* c : made)
+    text += " f(" + c->column + ") A(" + c->column + ") fase(" + c->column + ") An(" +
+            c->column + ")";
+  text += "\n";
+  for (int k = 0; k <= kFourierHarmonics; ++k) {
+    text += std::to_string(k);
+    for (const FourierColumn* c : made) {
+      const FourierResult& r = c->result;
+      if (k == 0) {
+        const double an = r.amplitude[1] > 0 ? r.dc / r.amplitude[1] : 0;
+        text += " 0 " + FileNumber(r.dc) + " 0 " + FileNumber(an);
+      } else {
+        text += " " + FileNumber(r.frequency[size_t(k)]) + " " +
+                FileNumber(r.amplitude[size_t(k)]) + " " + FileNumber(r.phase[size_t(k)]) + " " +
+                FileNumber(r.normalized[size_t(k)]);
       }
-      ok = ok && std::fprintf(file, "%s\n", line.c_str()) > 0;
     }
-    line = "THD(%)";
-    for (const FourierColumn* c : made) line += " " + FileNumber(c->result.thd);
-    return ok && std::fprintf(file, "%s\n", line.c_str()) > 0;
-  });
+    text += "\n";
+  }
+  text += "THD(%)";
+  for (const FourierColumn* c : made) text += " " + FileNumber(c->result.thd);
+  return text + "\n";
 }
 
-bool MeasureRun::Finish(const std::string& measuresPath, const std::string& fourierPath) {
+bool MeasureRun::Save(const std::string& path, const std::string& text, const char* what,
+                      const char* saved, const std::string& netlist) {
+  std::string why;
+  if (!netlist.empty() && SameExistingFile(path, netlist))
+    why = "é o próprio netlist";
+  else if (const char* kind = NonRegularKind(path))
+    why = std::string("é ") + kind;
+  else if (ReplaceFile(path, text, why)) {
+    log_.log_message("%s %s.", saved, path.c_str());
+    return true;
+  }
+  log_.log_message("Não foi possível salvar %s em %s: %s.", what, path.c_str(), why.c_str());
+  failed_ = true;
+  return false;
+}
+
+bool MeasureRun::Finish(const std::string& measuresPath, const std::string& fourierPath,
+                        const std::string& netlist) {
   for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
     if (Wants(a))
       NotMade(a, std::string("a netlist não tem análise ") + AnalysisWord(a));
-  if (!measures_.empty()) {
-    if (WriteMeasures(measuresPath)) {
-      log_.log_message("Medidas salvas em %s.", measuresPath.c_str());
-    } else {
-      log_.log_message("Não foi possível salvar as medidas em %s.", measuresPath.c_str());
-      failed_ = true;
-    }
-  }
-  if (!fouriers_.empty()) {
-    if (WriteFourier(fourierPath)) {
-      log_.log_message("Componentes de Fourier salvos em %s.", fourierPath.c_str());
-    } else {
-      log_.log_message("Não foi possível salvar os componentes de Fourier em %s.",
-                       fourierPath.c_str());
-      failed_ = true;
-    }
-  }
+  if (!measures_.empty())
+    Save(measuresPath, MeasuresText(), "as medidas", "Medidas salvas em", netlist);
+  if (!fouriers_.empty())
+    Save(fourierPath, FourierText(), "os componentes de Fourier",
+         "Componentes de Fourier salvos em", netlist);
   return !failed_;
 }

@@ -42,9 +42,11 @@ class MeasureRun {
   // did not end with success).
   void NotMade(MeasureAnalysis analysis, const std::string& why);
 
-  // Logs as not made what no analysis made, writes the files (those that have lines), and
-  // returns true when every statement was made and every file written.
-  bool Finish(const std::string& measuresPath, const std::string& fourierPath);
+  // Logs as not made what no analysis made, writes the files (those that have lines; each
+  // whole or not at all, never over the netlist itself), and returns true when every
+  // statement was made and every file written.
+  bool Finish(const std::string& measuresPath, const std::string& fourierPath,
+              const std::string& netlist = "");
   // The line of the first statement that failed, 0 when none did.
   int FirstFailedLine() const { return firstFailedLine_; }
 
@@ -75,8 +77,10 @@ class MeasureRun {
   bool LoadTable(MeasureAnalysis analysis, const std::string& tablePath, std::string& reason);
   bool Curve(const std::string& column, std::vector<double>& values, std::string& reason);
   bool Lookup(std::string_view name, double& value, std::string& reason) const;
-  bool WriteMeasures(const std::string& path);
-  bool WriteFourier(const std::string& path);
+  std::string MeasuresText() const;
+  std::string FourierText() const;
+  bool Save(const std::string& path, const std::string& text, const char* what,
+            const char* saved, const std::string& netlist);
 
   MessageLog& log_;
   std::function<void(int)> markLine_;

@@ -281,7 +281,7 @@ RunOutcome AnalyzeNetlist(App& app) {
            {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
         MeasureAnalysisRun(measures, a, outcome, "");
     const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
-    measured = measures.Finish(names.measures, names.fourier);
+    measured = measures.Finish(names.measures, names.fourier, names.netlist);
     app.circuit.lineNumber = line != 0 ? line : measures.FirstFailedLine();
   }
   // 10. "Replotar após a análise": the graph again, from the list as it stands.

@@ -96,7 +96,19 @@ TEST(MeasureRun, AllMadeSucceedsAndAnUnwritableFileFails) {
   again.Prepare({{3, false, " tran pico MAX v(2)"}});
   again.Make(MeasureAnalysis::kTran, "c.tab");
   EXPECT_FALSE(again.Finish("sem/pasta/c.meas", "c.four"));
-  EXPECT_TRUE(Logged(log2, "Não foi possível salvar as medidas em sem/pasta/c.meas."));
+  ASSERT_FALSE(log2.Lines().empty());
+  EXPECT_EQ(log2.Lines().back().rfind("Não foi possível salvar as medidas em sem/pasta/c.meas: ", 0),
+            0u)
+      << log2.Lines().back();
+  // Never over the netlist itself, which stays as it was.
+  std::ofstream("c.net") << "título\n";
+  MessageLog log4;
+  MeasureRun over(log4, nullptr);
+  over.Prepare({{3, false, " tran pico MAX v(2)"}});
+  over.Make(MeasureAnalysis::kTran, "c.tab");
+  EXPECT_FALSE(over.Finish("c.net", "c.four", "./c.net"));
+  EXPECT_TRUE(Logged(log4, "Não foi possível salvar as medidas em c.net: é o próprio netlist."));
+  EXPECT_EQ(Read("c.net"), "título\n");
   // A missing table fails every measure of its analysis, with why.
   MessageLog log3;
   MeasureRun missing(log3, nullptr);
