@@ -1,5 +1,6 @@
 #include "measure/measure_run.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -36,12 +37,13 @@ std::string MeasureRun::Format(double value) {
   return text;
 }
 
-void MeasureRun::Fail(int line, const std::string& message) {
+void MeasureRun::Fail(int line, const std::string& what, const std::string& message) {
   if (markLine_) markLine_(line);
   log_.log_message("%s", message.c_str());
   if (markLine_) markLine_(0);
   failed_ = true;
-  if (firstFailedLine_ == 0) firstFailedLine_ = line;
+  if (firstFailedLine_ == 0 || line < firstFailedLine_) firstFailedLine_ = line;
+  notMade_.emplace_back(line, what + " (linha " + std::to_string(line) + ")");
 }
 
 void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
@@ -51,7 +53,7 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
       FourierLine four;
       four.spec.line = s.line;
       if (!ParseFourierLine(s.text, four.spec, reason)) {
-        Fail(s.line, ".FOUR inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
+        Fail(s.line, ".FOUR", ".FOUR inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
         continue;
       }
       fouriers_.push_back(std::move(four));
@@ -61,9 +63,9 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
     m.spec.line = s.line;
     if (!ParseMeasureLine(s.text, m.spec, reason)) {
       if (m.spec.name.empty())
-        Fail(s.line, ".MEAS inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
+        Fail(s.line, ".MEAS", ".MEAS inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
       else
-        Fail(s.line, "Medida " + m.spec.name + " não foi feita: " + reason + " (linha " +
+        Fail(s.line, m.spec.name, "Medida " + m.spec.name + " não foi feita: " + reason + " (linha " +
                          std::to_string(s.line) + ").");
       // A refused line keeps its place in NAME.meas when it has a name.
       if (!m.spec.name.empty()) {
@@ -89,14 +91,14 @@ void MeasureRun::NotMade(MeasureAnalysis analysis, const std::string& why) {
   for (Measure& m : measures_) {
     if (!m.pending || m.spec.analysis != analysis) continue;
     m.pending = false;
-    Fail(m.spec.line, "Medida " + m.spec.name + " não foi feita: " + why + " (linha " +
+    Fail(m.spec.line, m.spec.name, "Medida " + m.spec.name + " não foi feita: " + why + " (linha " +
                           std::to_string(m.spec.line) + ").");
   }
   if (analysis != MeasureAnalysis::kTran) return;
   for (FourierLine& f : fouriers_) {
     if (!f.pending) continue;
     f.pending = false;
-    Fail(f.spec.line, ".FOUR não foi feito: " + why + " (linha " + std::to_string(f.spec.line) +
+    Fail(f.spec.line, ".FOUR", ".FOUR não foi feito: " + why + " (linha " + std::to_string(f.spec.line) +
                           ").");
   }
 }
@@ -258,7 +260,7 @@ void MeasureRun::MakeFourier(FourierLine& four) {
                          Format(r.normalized[size_t(k)]).c_str());
       log_.log_message("THD de %s = %s %%", column.c_str(), Format(r.thd).c_str());
     } else {
-      Fail(four.spec.line, ".FOUR de " + column + " não foi feito: " + reason + " (linha " +
+      Fail(four.spec.line, ".FOUR de " + column, ".FOUR de " + column + " não foi feito: " + reason + " (linha " +
                                std::to_string(four.spec.line) + ").");
     }
     four.columns.push_back(fc);
@@ -283,7 +285,7 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
       log_.log_message("Medida %s = %s", m.spec.name.c_str(), Format(value).c_str());
       if (markLine_) markLine_(0);
     } else {
-      Fail(m.spec.line, "Medida " + m.spec.name + " não foi feita: " + reason + " (linha " +
+      Fail(m.spec.line, m.spec.name, "Medida " + m.spec.name + " não foi feita: " + reason + " (linha " +
                             std::to_string(m.spec.line) + ").");
     }
   }
@@ -358,5 +360,15 @@ bool MeasureRun::Finish(const std::string& measuresPath, const std::string& four
   if (!fouriers_.empty())
     Save(fourierPath, FourierText(), "os componentes de Fourier",
          "Componentes de Fourier salvos em", netlist);
+  // The last line says why the run ends with a failure, and which lines to look at.
+  if (!notMade_.empty()) {
+    std::stable_sort(notMade_.begin(), notMade_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string list;
+    for (size_t k = 0; k < notMade_.size() && k < 10; ++k)
+      list += (k == 0 ? "" : ", ") + notMade_[k].second;
+    if (notMade_.size() > 10) list += ", …";
+    log_.log_message("Medidas não feitas: %s.", list.c_str());
+  }
   return !failed_;
 }

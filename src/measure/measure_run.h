@@ -43,11 +43,12 @@ class MeasureRun {
   void NotMade(MeasureAnalysis analysis, const std::string& why);
 
   // Logs as not made what no analysis made, writes the files (those that have lines; each
-  // whole or not at all, never over the netlist itself), and returns true when every
+  // whole or not at all, never over the netlist itself), closes with the list of what was
+  // not made ("Medidas não feitas: tau (linha 6), …."), and returns true when every
   // statement was made and every file written.
   bool Finish(const std::string& measuresPath, const std::string& fourierPath,
               const std::string& netlist = "");
-  // The line of the first statement that failed, 0 when none did.
+  // The first line (in the netlist) of a statement that failed, 0 when none did.
   int FirstFailedLine() const { return firstFailedLine_; }
 
   // Number of the log: "%#.6g".
@@ -71,7 +72,8 @@ class MeasureRun {
     std::vector<FourierColumn> columns;
   };
 
-  void Fail(int line, const std::string& message);
+  // Logs a statement's failure; what names it in the closing list ("tau", ".FOUR de v(2)").
+  void Fail(int line, const std::string& what, const std::string& message);
   bool MakeOne(const MeasureSpec& spec, double& value, std::string& reason);
   void MakeFourier(FourierLine& four);
   bool LoadTable(MeasureAnalysis analysis, const std::string& tablePath, std::string& reason);
@@ -87,6 +89,7 @@ class MeasureRun {
   std::vector<Measure> measures_;
   std::vector<FourierLine> fouriers_;
   int firstFailedLine_ = 0;
+  std::vector<std::pair<int, std::string>> notMade_;  // line and "tau (linha 6)"
   bool failed_ = false;
   SignalTable table_;  // the table of the analysis being measured
 };

@@ -585,8 +585,10 @@ ou não é gravado.
 análise, coluna que não está na tabela, linha mal escrita, análise que não
 existe no netlist ou que não terminou) mostra o motivo e a linha do
 netlist, por exemplo "Medida nunca não foi feita: v(2) não cruza 2
-(CROSS=1) (linha 6)."; as outras medidas são feitas, as tabelas ficam, o
-editor marca a linha e a análise termina com código de saída 1. Em --batch
+(CROSS=1) (linha 6)."; as outras medidas são feitas, as tabelas ficam, a
+última linha lista as que não foram feitas ("Medidas não feitas: nunca
+(linha 6), ..."), o editor marca a primeira delas e a análise termina com
+código de saída 1. Em --batch
 as medidas saem na saída padrão como todas as mensagens.
 
 Gráficos:

@@ -88,7 +88,8 @@ foreach(line
     "Medida ruim não foi feita: tipo de medida MEDIANA desconhecido"
     "Medida sem não foi feita: a netlist não tem análise AC \\(linha 11\\)\\."
     ".FOUR de v\\(2\\) não foi feito: a análise \\(0\\.005 s\\) é mais curta que um período da fundamental \\(0\\.01 s\\) \\(linha 12\\)\\."
-    "Terminado com sucesso em")
+    "Terminado com sucesso em"
+    "\nMedidas não feitas: nunca \\(linha 6\\), fora \\(linha 7\\), coluna \\(linha 8\\), ruim \\(linha 10\\), sem \\(linha 11\\), \\.FOUR de v\\(2\\) \\(linha 12\\)\\.\n$")
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "erros: no line ${line}\n${out}")
   endif()

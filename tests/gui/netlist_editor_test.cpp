@@ -387,6 +387,11 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
        "Fonte V9 do comando .AC não encontrada."},
       {"T\nV1 1 0 DC 1\nR1 1 2 1\nX1 2 0 1e-3\n.TRAN 1e-3 1e-5 BE\n.AC V1 LIN 3 0 10\n", 6,
        "O indutor X1 não tem admitância finita em f=0: use f inicial maior que 0."},
+      // Measures that cannot be made, after a run that succeeded: the first one marked,
+      // with the run's closing list.
+      {"T\nV1 1 0 DC 1\nR1 1 0 1\n.TRAN 1e-3 1e-5 BE\n.MEAS TRAN ok MAX v(1)\n"
+       ".MEAS TRAN x WHEN v(1)=2\n.MEAS TRAN y MEDIANA v(1)\n",
+       6, "Medidas não feitas: x (linha 6), y (linha 7)."},
   };
   OpenEditor();
   int n = 0;

@@ -68,7 +68,9 @@ TEST(MeasureRun, MakesWhatItCanLogsWhyNotAndWritesTheFiles) {
   EXPECT_FALSE(run.Finish("c.meas", "c.four"));
   EXPECT_TRUE(
       Logged(log, "Medida ganho não foi feita: a netlist não tem análise AC (linha 9)."));
-  EXPECT_EQ(run.FirstFailedLine(), 10);
+  EXPECT_EQ(run.FirstFailedLine(), 6);
+  EXPECT_EQ(log.Lines().back(),
+            "Medidas não feitas: nunca (linha 6), usa (linha 8), ganho (linha 9), .MEAS (linha 10).");
   EXPECT_EQ(Read("c.meas"), "meio nunca dobro usa ganho\n0.0005 nan 0.001 nan nan\n");
   const std::string four = Read("c.four");
   EXPECT_EQ(four.substr(0, four.find('\n')), "h f(v(2)) A(v(2)) fase(v(2)) An(v(2))");
