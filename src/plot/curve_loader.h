@@ -26,6 +26,14 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host);
 // value that is not finite, leaves value unchanged.
 void ReadScaleBox(const EditModel& box, double& value);
 
-// Extents of the stored points; non-finite values take no part. Equal bounds are moved
-// apart by one (the minimum goes down), a curve without points keeps 1e50 and -1e50.
-void ComputeExtents(Curve& curve);
+// Extents of the stored points, and of the rest of a longer table when its envelope is
+// given; non-finite values take no part. Equal bounds are moved apart by one (the minimum
+// goes down), a curve without points keeps 1e50 and -1e50.
+void ComputeExtents(Curve& curve, const CurveEnvelope* rest = nullptr);
+
+// The points of rows firstRow..lastRow (1-based) of a curve's table, read again from the
+// file at the offset of the envelope's run that holds firstRow, with the current multiplier:
+// into xs[0..] and ys[0..], at most capacity. Returns how many, or -1 when the file is no
+// longer the one that was read (or cannot be read): then nothing is to be trusted.
+int ReadCurveWindow(const Curve& curve, const CurveEnvelope& envelope, std::int64_t firstRow,
+                    std::int64_t lastRow, double* xs, double* ys, int capacity);
