@@ -331,6 +331,7 @@ class EnvelopeBuilder {
       r.firstX = r.lastX = x;
       r.firstY = r.lastY = y;
       r.lowRow = r.highRow = 0;
+      r.lowX = r.lowY = r.highX = r.highY = kNotDrawn;
       r.xLo = HUGE_VAL;
       r.xHi = -HUGE_VAL;
       r.offset = offset;
@@ -634,6 +635,7 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
   }
   table.curvesLoaded = true;
   plot.graph.imageCacheValid = false;
+  for (DrawnCurve& drawn : plot.graph.drawn) drawn.valid = false;
   plot.graph.readouts.clear();
   host.Invalidate(FormId::TForm4);
   host.Show(FormId::TForm4);
