@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -335,13 +336,17 @@ class EnvelopeBuilder {
       r.xLo = HUGE_VAL;
       r.xHi = -HUGE_VAL;
       r.offset = offset;
+      r.gap = false;
       inRun_ = 0;
     }
     ++inRun_;
     EnvelopeRun& r = e_.runs[size_t(e_.runCount - 1)];
     r.lastX = x;
     r.lastY = y;
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      r.gap = true;
+      return;
+    }
     if (r.lowRow == 0 || y < r.lowY) r.lowX = x, r.lowY = y, r.lowRow = row;
     if (r.highRow == 0 || y > r.highY) r.highX = x, r.highY = y, r.highRow = row;
     if (x < r.xLo) r.xLo = x;
@@ -362,6 +367,7 @@ class EnvelopeBuilder {
         r.highX = b.highX, r.highY = b.highY, r.highRow = b.highRow;
       r.xLo = std::min(a.xLo, b.xLo);
       r.xHi = std::max(a.xHi, b.xHi);
+      r.gap = a.gap || b.gap;
     }
     e_.runCount = kEnvelopeRuns / 2;
     e_.rowsPerRun *= 2;
@@ -530,39 +536,56 @@ void ComputeExtents(Curve& curve, const CurveEnvelope* rest) {
   if (curve.yMin == curve.yMax) curve.yMin = curve.yMax - 1;
 }
 
-int ReadCurveWindow(const Curve& curve, const CurveEnvelope& envelope, std::int64_t firstRow,
-                    std::int64_t lastRow, double* xs, double* ys, int capacity) {
-  if (envelope.fileSize < 0 || firstRow < 1 || lastRow < firstRow) return -1;
-  const std::int64_t run = (firstRow - 1) / envelope.rowsPerRun;
-  if (run >= envelope.runCount) return -1;
-  std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
-  if (file == nullptr) return -1;
+struct TableWindow::Reader {
+  Reader(std::FILE* f, std::int64_t start) : table(f, start) {}
+  TableFile table;
+  char buffer[kLineBufferSize];
+};
+
+TableWindow::TableWindow(const Curve& curve, const CurveEnvelope& envelope)
+    : curve_(curve), envelope_(envelope) {
+  if (envelope.fileSize < 0) return;
+  file_ = std::fopen(curve.fileName.c_str(), "r");
+  if (file_ == nullptr) return;
   struct stat info {};
   std::int64_t size = -1, time = -1;
-  if (fstat(fileno(file), &info) == 0) FileIdentity(info, size, time);
-  const std::int64_t offset = envelope.runs[size_t(run)].offset;
-  if (size != envelope.fileSize || time != envelope.fileTime ||
-      std::fseek(file, long(offset), SEEK_SET) != 0) {
-    std::fclose(file);
-    return -1;
+  if (fstat(fileno(file_), &info) == 0) FileIdentity(info, size, time);
+  if (size != envelope.fileSize || time != envelope.fileTime) {
+    std::fclose(file_);
+    file_ = nullptr;
   }
-  char buffer[kLineBufferSize];
-  TableFile table(file, offset);
-  std::int64_t row = run * envelope.rowsPerRun;  // rows before the run's first
+}
+
+TableWindow::~TableWindow() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+int TableWindow::Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys,
+                      int capacity) {
+  if (file_ == nullptr || firstRow < 1 || lastRow < firstRow) return -1;
+  const std::int64_t run = (firstRow - 1) / envelope_.rowsPerRun;
+  if (run >= envelope_.runCount) return -1;
+  // Rows that follow the last read go on from where it stopped; others from their run.
+  if (reader_ == nullptr || firstRow < nextRow_ || (firstRow - nextRow_) > envelope_.rowsPerRun) {
+    const std::int64_t offset = envelope_.runs[size_t(run)].offset;
+    if (std::fseek(file_, long(offset), SEEK_SET) != 0) return -1;
+    reader_ = std::make_unique<Reader>(file_, offset);
+    nextRow_ = run * envelope_.rowsPerRun + 1;
+  }
   int n = 0;
   const char* line;
-  while (row < lastRow && n < capacity && (line = ReadLine(table, buffer)) != nullptr) {
-    const ParsedRow r = ParseRow(line, curve.xColumn, curve.yColumn);
+  while (nextRow_ <= lastRow && n < capacity &&
+         (line = ReadLine(reader_->table, reader_->buffer)) != nullptr) {
+    const ParsedRow r = ParseRow(line, curve_.xColumn, curve_.yColumn);
     if (r.kind == ParsedRow::kNotARow) continue;
     if (r.kind != ParsedRow::kRow) break;  // the load stopped before such a row
-    if (++row < firstRow) continue;
-    xs[n] = r.x * envelope.xFactor;
-    ys[n] = r.y * envelope.yFactor;
+    if (nextRow_++ < firstRow) continue;
+    xs[n] = r.x * envelope_.xFactor;
+    ys[n] = r.y * envelope_.yFactor;
     ++n;
   }
-  const bool failed = table.Failed();
-  std::fclose(file);
-  return failed ? -1 : n;
+  if (reader_->table.Failed()) return -1;
+  return n;
 }
 
 bool ParseCurveList(PlotState& plot, MessageLog& log) {

@@ -9,6 +9,10 @@
 // starting with "*" are comments. Tables are text: an optional heading line of names, then
 // rows of numbers separated by blanks or tabs.
 
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
 #include "foundation/message_log.h"
 #include "foundation/window_host.h"
 #include "plot/plot_state.h"
@@ -31,9 +35,27 @@ void ReadScaleBox(const EditModel& box, double& value);
 // goes down), a curve without points keeps 1e50 and -1e50.
 void ComputeExtents(Curve& curve, const CurveEnvelope* rest = nullptr);
 
-// The points of rows firstRow..lastRow (1-based) of a curve's table, read again from the
-// file at the offset of the envelope's run that holds firstRow, with the current multiplier:
-// into xs[0..] and ys[0..], at most capacity. Returns how many, or -1 when the file is no
-// longer the one that was read (or cannot be read): then nothing is to be trusted.
-int ReadCurveWindow(const Curve& curve, const CurveEnvelope& envelope, std::int64_t firstRow,
-                    std::int64_t lastRow, double* xs, double* ys, int capacity);
+// A curve's table opened again to read some of its rows, while it is still the file that
+// "Plotar" read (its size and modification time; a pipe never is).
+class TableWindow {
+ public:
+  TableWindow(const Curve& curve, const CurveEnvelope& envelope);
+  ~TableWindow();
+  TableWindow(const TableWindow&) = delete;
+  TableWindow& operator=(const TableWindow&) = delete;
+  // Whether the file is the one read.
+  bool Ok() const { return file_ != nullptr; }
+  // The points of rows firstRow..lastRow (1-based), with the current multiplier, into xs[0..]
+  // and ys[0..], at most capacity. Rows after the last read go on without a seek; others
+  // start at the offset of their envelope run. Returns how many, or -1 when the file is not
+  // the one read or cannot be read.
+  int Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys, int capacity);
+
+ private:
+  struct Reader;
+  const Curve& curve_;
+  const CurveEnvelope& envelope_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<Reader> reader_;
+  std::int64_t nextRow_ = 0;
+};

@@ -26,8 +26,9 @@ struct EnvelopeRun {
   double firstX, firstY, lastX, lastY;
   double lowX, lowY, highX, highY;
   std::int64_t lowRow, highRow;  // 1-based rows of the table
-  double xLo, xHi;
+  double xLo, xHi;      // of the points with both values finite
   std::int64_t offset;
+  bool gap;             // some point is not finite (the curve is broken there)
 };
 
 struct CurveEnvelope {

@@ -299,86 +299,167 @@ CurvePointsView DrawnPoints(const PlotState& plot, int i) {
   return {c.xData.data() + 1, c.yData.data() + 1, c.rowCount};
 }
 
+namespace {
+
+// Points handed to a DrawnCurve, and the rows of one pixel column at a time: of consecutive
+// rows whose points fall in the same column only the first, the lowest, the highest and the
+// last are kept (in row order). Their pieces are vertical in that column and cover what all
+// the rows would; the pieces between columns join real neighbouring rows.
+class ColumnThinner {
+ public:
+  ColumnThinner(DrawnCurve& d, const CurveMapEntry& m) : d_(d), m_(m) {}
+  int Room() const { return int(d_.xs.size()) - n_ - kKept; }
+  void Put(double x, double y) {
+    d_.xs[size_t(n_)] = x;
+    d_.ys[size_t(n_)] = y;
+    ++n_;
+  }
+  void Row(double x, double y) {
+    if (!Drawn(m_, x, y)) {
+      Flush();
+      Put(x, y);  // the break
+      return;
+    }
+    const int column = ToPixel(m_.ax * (m_.logX ? std::log10(x) : x) + m_.bx);
+    const Kept p{x, y, index_++};
+    if (count_ > 0 && column == column_) {
+      if (count_ == 1) k_[1] = p;
+      if (y < k_[2].y) k_[2] = p;
+      if (y > k_[3].y) k_[3] = p;
+      k_[4] = k_[5];
+      k_[5] = p;
+    } else {
+      Flush();
+      column_ = column;
+      for (Kept& k : k_) k = p;
+    }
+    ++count_;
+  }
+  // The group's kept rows in row order, each once.
+  void Flush() {
+    if (count_ == 0) return;
+    Kept sorted[kKept];
+    std::copy(k_, k_ + kKept, sorted);
+    std::sort(sorted, sorted + kKept, [](const Kept& a, const Kept& b) { return a.index < b.index; });
+    for (int k = 0; k < kKept; ++k)
+      if (k == 0 || sorted[k].index != sorted[k - 1].index) Put(sorted[k].x, sorted[k].y);
+    count_ = 0;
+  }
+  int Count() const { return n_; }
+
+ private:
+  struct Kept {
+    double x, y;
+    long index;
+  };
+  // First, second, lowest, highest, second to last and last: the pieces that start and end
+  // a column's group keep their own pixels, whatever the rasterizer does at their joints.
+  static constexpr int kKept = 6;
+  DrawnCurve& d_;
+  const CurveMapEntry& m_;
+  int n_ = 0, column_ = 0;
+  long count_ = 0, index_ = 0;
+  Kept k_[kKept] = {};
+};
+
+}  // namespace
+
 bool PrepareDrawnCurve(PlotState& plot, int i, PlotEdges e) {
+  GraphState& g = plot.graph;
   const Curve& c = plot.table->curves[size_t(i)];
   if (!c.Thinned()) return true;
   const CurveEnvelope& env = plot.table->envelopes[size_t(i)];
-  DrawnCurve& d = plot.graph.drawn[size_t(i)];
+  DrawnCurve& d = g.drawn[size_t(i)];
   if (d.xs.size() < size_t(kWindowRows)) {
     d.xs.resize(size_t(kWindowRows));
     d.ys.resize(size_t(kWindowRows));
   }
+  const CurveMapEntry m = g.CurveMap[size_t(i)];
+  const auto columnOf = [&m](double x) {
+    if (m.logX && !(x > 0)) return -32000;
+    return ToPixel(m.ax * (m.logX ? std::log10(x) : x) + m.bx);
+  };
   // The runs in view, one more on each side for the pieces that enter it.
-  const CurveMapEntry& m = plot.graph.CurveMap[size_t(i)];
-  double lo = UnmapX(m, e.L), hi = UnmapX(m, e.R);
-  if (lo > hi) std::swap(lo, hi);
   int first = -1, last = -1;
   for (int k = 0; k < env.runCount; ++k) {
     const EnvelopeRun& r = env.runs[size_t(k)];
-    if (r.xHi >= lo && r.xLo <= hi) {
+    if (!(r.xHi >= r.xLo)) continue;  // no point drawn
+    const int a = columnOf(r.xLo), b = columnOf(r.xHi);
+    if (std::max(a, b) >= e.L && std::min(a, b) <= e.R) {
       if (first < 0) first = k;
       last = k;
     }
   }
-  bool window = false;
-  std::int64_t firstRow = 0, lastRow = 0;
+  TableWindow file(c, env);
   if (first >= 0) {
     first = std::max(0, first - 1);
     last = std::min(env.runCount - 1, last + 1);
-    firstRow = first * env.rowsPerRun + 1;
-    lastRow = std::min((last + 1) * env.rowsPerRun, c.tableRows);
-    window = lastRow - firstRow + 1 <= kWindowRows;
-  }
-  if (d.valid && d.window == window && (!window || (d.firstRow == firstRow && d.lastRow == lastRow)))
-    return true;
-  bool sameFile = true;
-  if (window) {
-    const int n = ReadCurveWindow(c, env, firstRow, lastRow, d.xs.data(), d.ys.data(), kWindowRows);
-    if (n >= 0) {
-      d.count = n;
-      d.window = d.valid = true;
-      d.firstRow = firstRow;
-      d.lastRow = lastRow;
-      return true;
+    const std::int64_t firstRow = first * env.rowsPerRun + 1;
+    const std::int64_t lastRow = std::min((last + 1) * env.rowsPerRun, c.tableRows);
+    if (lastRow - firstRow + 1 <= kWindowRows) {
+      // Few enough rows in view: all of them, as they are.
+      if (d.valid && d.window && d.firstRow == firstRow && d.lastRow == lastRow) return true;
+      const int n = file.Read(firstRow, lastRow, d.xs.data(), d.ys.data(), kWindowRows);
+      if (n >= 0) {
+        d.count = n;
+        d.window = d.valid = true;
+        d.firstRow = firstRow;
+        d.lastRow = lastRow;
+        return true;
+      }
     }
-    sameFile = false;
   }
-  // The envelope: of every run its first, lowest, highest and last point, in row order.
-  int n = 0;
-  const auto put = [&d, &n](double x, double y) {
-    d.xs[size_t(n)] = x;
-    d.ys[size_t(n)] = y;
-    ++n;
-  };
+  // The envelope: of every run its first, lowest, highest and last point, in row order, where
+  // the run's points fall in one pixel column; the rows of a run that spans columns of the
+  // plot area (or is broken) are read again and thinned column by column.
+  if (g.scratchX.size() < size_t(kWindowRows)) {
+    g.scratchX.resize(size_t(kWindowRows));
+    g.scratchY.resize(size_t(kWindowRows));
+  }
+  ColumnThinner out(d, m);
+  bool sameFile = file.Ok();
   for (int k = 0; k < env.runCount; ++k) {
     const EnvelopeRun& r = env.runs[size_t(k)];
     const std::int64_t begin = k * env.rowsPerRun + 1;
     const std::int64_t end = std::min(begin + env.rowsPerRun - 1, c.tableRows);
-    put(r.firstX, r.firstY);
+    const int a = columnOf(r.xLo), b = columnOf(r.xHi);
+    const bool shown = r.xHi >= r.xLo && std::max(a, b) >= e.L && std::min(a, b) <= e.R;
+    const bool spans = r.gap || a != b || (m.logX && !(r.xLo > 0));
+    if (shown && spans && sameFile && end - begin + 1 <= kWindowRows &&
+        out.Room() > 4 * (end - begin + 1)) {
+      const int n = file.Read(begin, end, g.scratchX.data(), g.scratchY.data(), kWindowRows);
+      if (n == end - begin + 1) {
+        for (int j = 0; j < n; ++j) out.Row(g.scratchX[size_t(j)], g.scratchY[size_t(j)]);
+        continue;
+      }
+      sameFile = false;
+    }
+    out.Flush();
+    out.Put(r.firstX, r.firstY);
     const bool lowFirst = r.lowRow <= r.highRow;
     const std::int64_t rows[2] = {lowFirst ? r.lowRow : r.highRow, lowFirst ? r.highRow : r.lowRow};
     std::int64_t previous = begin;
     for (const std::int64_t row : rows) {
       if (row == 0 || row == previous || row == end) continue;
-      if (row == r.lowRow) put(r.lowX, r.lowY);
-      else put(r.highX, r.highY);
+      if (row == r.lowRow) out.Put(r.lowX, r.lowY);
+      else out.Put(r.highX, r.highY);
       previous = row;
     }
-    if (end != begin) put(r.lastX, r.lastY);
+    if (end != begin) out.Put(r.lastX, r.lastY);
   }
-  d.count = n;
+  out.Flush();
+  d.count = out.Count();
   d.valid = true;
   d.window = false;
   d.firstRow = d.lastRow = 0;
-  return sameFile;
+  return sameFile || first < 0;
 }
 
 namespace {
 
 // The legend of the labelled graph, in a box at the top left of the plot area: each curve's
 // columns and table, and with own scales its range of y (and of x when the curves' differ).
-void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, const AxisUnits& units,
-                    bool ownScales, bool sharedX) {
+void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, bool ownScales, bool sharedX) {
   const GraphState& g = plot.graph;
   const CurveTable& table = *plot.table;
   std::string lines[kMaxCurves + 1];
@@ -401,7 +482,6 @@ void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, const AxisUnits& un
       text += "  y: " + range(curve.yMin, curve.yMax, yUnit);
       if (!sharedX) text += "  x: " + range(curve.xMin, curve.xMax, xUnit);
     }
-    (void)units;
     lines[i] = text;
     widest = std::max(widest, c.TextWidth(text));
   }
@@ -486,7 +566,7 @@ void PaintGraph(PlotState& plot, Canvas& c, CurvePoints points) {
     for (int i = 2; i <= table.curveCount; ++i)
       sharedX = sharedX && table.curves[size_t(i)].xMin == table.curves[1].xMin &&
                 table.curves[size_t(i)].xMax == table.curves[1].xMax;
-    PaintLegendBox(plot, c, e, UnitsOf(plot), ownScales, sharedX);
+    PaintLegendBox(plot, c, e, ownScales, sharedX);
   }
   if (!tablesUnchanged)
     g.StatusBar1.SetText(FormatText("Tamanho da tela: %d x %d. Uma tabela mudou desde \"Plotar\": "

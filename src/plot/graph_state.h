@@ -86,4 +86,5 @@ struct GraphState {
   EditModel StatusBar1;               // the status bar's one simple text
   std::vector<Point> polyline;        // pixels of one curve, reused by every paint
   std::array<DrawnCurve, kMaxCurves + 1> drawn;  // of the curves with longer tables
+  std::vector<double> scratchX, scratchY;        // rows read again for them, one run at a time
 };
