@@ -86,6 +86,7 @@ Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
                            internos> [UIC]]
 Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
                            <f final>
+Ponto de operação:         .OP
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>
@@ -520,6 +521,29 @@ maior que 0, <f inicial> não positiva em DEC ou OCT (ou negativa em LIN),
 e frequências diferentes, número errado de campos, e f=0 num circuito com
 indutor X (cuja admitância seria infinita).
 
+Ponto de operação e varredura DC (comandos .OP e .DC):
+
+.OP (em maiúsculas ou minúsculas) pede o ponto de operação do circuito,
+calculado como na análise em frequência: a análise inicial em t=0 por
+Newton-Raphson, com os recursos de convergência, sem condições iniciais
+(UIC é ignorado), os capacitores como condutâncias e os indutores como
+resistências de "Gcapacitor e Rindutor no cálculo do ponto de operação:", e
+as fontes nos seus valores em t=0. Depois de "Calculando...", a janela
+mostra "Ponto de operação:" e uma linha por variável, com o nome da tabela,
+o valor e a unidade (V nas tensões dos nós, A nas correntes), por exemplo
+"2 = 8 V" e "jV1 = -0.004 A". Seguem-se uma linha por diodo (corrente do
+anodo para o catodo e tensão), por transistor bipolar (Ic e Ib entrando no
+coletor e na base, Vbe, Vce e a região: ativa, saturação, corte ou ativa
+reversa; uma junção conduz a partir de 0.5 V diretos) e por transistor MOS
+(Id entrando no dreno, Vgs, Vds e a região: corte, triodo ou saturação).
+  A tabela tem o nome do netlist até o primeiro "." mais .op.tab (amp.net
+gera amp.op.tab): a primeira linha tem os nomes das variáveis, a segunda os
+seus valores. Um netlist pode ter .OP junto com .TRAN e .AC; a ordem das
+análises é sempre .OP, .TRAN, .AC, cada uma com a sua tabela e a sua linha
+"Terminado com sucesso". Só com .OP (e .AC), não há espera por "Aplicar":
+as opções da janela "Análise" valem como estiverem. .OP não tem campos: uma
+linha .OP com campos é recusada.
+
 Gráficos:
 
 O menu Gráficos abre a janela "Seleção de tabelas". Cada linha da lista é
@@ -662,6 +686,34 @@ atualizada até 10 vezes por segundo e apagada no final; fora de um terminal
 nada é escrito na saída de erros. Ctrl+C (SIGINT) ou SIGTERM param a
 análise como "Interromper análise": a mesma mensagem, linhas inteiras, a
 tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
+Fora da análise (por exemplo enquanto um netlist é lido de um pipe ou fifo)
+o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
+... interrompida." ou "Programa terminado por SIGINT." (ou SIGTERM).
+
+Arquivos gravados:
+
+Tudo o que o programa grava é verificado antes de ser dado como gravado.
+O netlist salvo pelo editor e as imagens PNG (Ctrl+S nos gráficos, --png)
+são escritos primeiro num arquivo temporário na mesma pasta, levados ao
+disco e só então postos no lugar do arquivo antigo, com as permissões dele.
+Se algo falha (disco cheio, permissão negada, sistema de arquivos somente
+leitura...), o arquivo antigo fica como estava, o motivo é mostrado e o
+editor mantém as alterações como não salvas.
+  Uma tabela de resultados é gravada em blocos; se o disco enche ou um
+limite de tamanho de arquivo é atingido, a mensagem "Erro ao gravar a
+tabela ..." termina a análise e a tabela fica com as linhas inteiras
+gravadas até ali. Enquanto uma análise grava uma tabela, ela fica reservada
+(trava consultiva do sistema): uma segunda análise da mesma tabela, neste ou
+em outro processo, é recusada logo no início com "Não foi possível criar a
+tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
+primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
+existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
+recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
+qualquer gravação.
+  Antes de cada análise, todo controle numérico da janela "Análise" que a
+análise usa é verificado: um valor que não é um número finito, ou fora da
+faixa que a análise precisa, é recusado com uma linha que dá o nome do
+controle, o seu rótulo, o seu valor e a regra.
 )MANUAL";
 
 }  // namespace
