@@ -635,6 +635,11 @@ atualizada até 10 vezes por segundo e apagada no final; fora de um terminal
 nada é escrito na saída de erros. Ctrl+C (SIGINT) ou SIGTERM param a
 análise como "Interromper análise": a mesma mensagem, linhas inteiras, a
 tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
+
+  vorn --version
+Mostra o nome e a versão do programa (a mesma da primeira linha das
+mensagens) e termina com código de saída 0. Instalado, o programa tem também
+uma página de manual, em português: man vorn.
 )MANUAL";
 
 }  // namespace
