@@ -7,6 +7,7 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "engine/transient.h"
 #include "foundation/window_host.h"
 #include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
@@ -142,12 +143,12 @@ RunOutcome RunNetlist(App& app) {
   // 6. Extra currents and the listing of the unknowns.
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
 
-  // 7. Run settings, from the command or the parameters window; a netlist whose only
-  // command is ".AC" has no transient analysis and waits for nothing.
+  // 7. Run settings, from the command or the parameters window; a netlist whose commands
+  // are analyses other than ".TRAN" has no transient analysis and waits for nothing.
   const bool frequency = command.ac.found;
   const bool transient = !frequency || command.commandFound || app.form1.CBignorar.Checked();
   app.frequency.ran = false;
-  RunOutcome outcome = RunOutcome::kSucceeded;
+  app.results.Clear();
   if (transient) {
     if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
                             app.host, app.log, app.settings)) {
@@ -158,17 +159,6 @@ RunOutcome RunNetlist(App& app) {
     }
     if (!CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
-
-    // 8. The transient analysis and its result table.
-    outcome = RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log,
-                           app.host.Monitor());
-
-    // 9. Plotting offers the fresh table, whether the run succeeded or not.
-    if (outcome != RunOutcome::kNotStarted)
-      app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
-    // A run the user, the window's closing or a signal stopped goes no further.
-    if (!frequency || outcome == RunOutcome::kNotStarted || outcome == RunOutcome::kInterrupted)
-      return outcome;
   }
   // Without a transient analysis, the operating point takes the window's settings as they
   // stand.
@@ -179,18 +169,49 @@ RunOutcome RunNetlist(App& app) {
       return RunOutcome::kNotStarted;
     settings = &app.frequency.settings;
   }
+  const RunContext run =
+      MakeRunContext(app.circuit, app.engine, *settings, app.form2, app.log, app.host.Monitor());
 
-  // 10. The frequency analysis, from the operating point, and its table.
-  app.frequency.ran = true;
-  app.frequency.tableName = names.frequencyTable;
-  const RunOutcome ac = RunFrequencyAnalysis(app.circuit, app.engine, app.frequency, command.ac,
-                                             *settings, app.form2, app.log,
-                                             names.frequencyTable, app.host.Monitor());
-  if (ac != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(names.frequencyTable);
-  if (ac == RunOutcome::kSucceeded) return outcome;
-  if (ac == RunOutcome::kInterrupted) return ac;
-  return ac == RunOutcome::kFailed || outcome == RunOutcome::kFailed ? RunOutcome::kFailed
-                                                                     : RunOutcome::kNotStarted;
+  // 8. The analyses asked for, in a fixed order, each writing its own table. A run the
+  // user, the window's closing or a signal stopped goes no further; nor does one whose
+  // analysis could not start. kSucceeded only when every analysis succeeded.
+  struct Planned {
+    AnalysisKind kind;
+    bool wanted;
+  };
+  const Planned plan[] = {
+      {AnalysisKind::kTransient, transient},
+      {AnalysisKind::kFrequency, frequency},
+  };
+  bool anyFailed = false;
+  for (const Planned& analysis : plan) {
+    if (!analysis.wanted) continue;
+    RunOutcome outcome = RunOutcome::kNotStarted;
+    const std::string* table = nullptr;
+    switch (analysis.kind) {
+      case AnalysisKind::kTransient:
+        outcome = RunTransient(run);
+        table = &app.settings.Etabela;
+        break;
+      case AnalysisKind::kFrequency:
+        // The small-signal analysis, from the operating point.
+        app.frequency.ran = true;
+        app.frequency.tableName = names.frequencyTable;
+        outcome = RunFrequencyAnalysis(run, app.frequency, command.ac, names.frequencyTable);
+        table = &names.frequencyTable;
+        break;
+      default:
+        continue;
+    }
+    app.results.Add(analysis.kind, outcome, *table);
+    // 9. Plotting offers the fresh table, whether the analysis succeeded or not.
+    if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(*table);
+    if (outcome == RunOutcome::kInterrupted) return outcome;
+    if (outcome == RunOutcome::kNotStarted)
+      return anyFailed ? RunOutcome::kFailed : RunOutcome::kNotStarted;
+    if (outcome == RunOutcome::kFailed) anyFailed = true;
+  }
+  return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
 }
 
 }  // namespace
@@ -199,7 +220,7 @@ RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
   const RunGuard guard(app);
   const RunOutcome outcome = RunNetlist(app);
-  // 11. "Replotar após a análise": the graph again, from the list as it stands.
+  // 10. "Replotar após a análise": the graph again, from the list as it stands.
   ReplotAfterRun(app.plot, app.log, app.host, outcome == RunOutcome::kSucceeded);
   return outcome;
 }

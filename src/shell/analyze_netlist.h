@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/transient.h"
+#include "engine/run_context.h"
 
 struct App;
 

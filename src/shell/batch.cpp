@@ -136,9 +136,11 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
       break;
   }
   bool ok = outcome == RunOutcome::kSucceeded;
-  // The graph of a netlist with ".AC" is its Bode plot.
-  if (ok && afterRun)
-    ok = afterRun(*app, app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
+  // The graph is the last analysis's: the Bode plot of a netlist with ".AC".
+  if (ok && afterRun) {
+    const std::string* table = app->results.LastTable();
+    ok = afterRun(*app, table != nullptr ? *table : app->settings.Etabela);
+  }
   std::fflush(stdout);
   return ok ? kExitSuccess : kExitRunFailed;
 }
