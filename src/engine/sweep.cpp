@@ -79,7 +79,7 @@ RunOutcome RunSweep(const RunContext& run, SweepAnalysis& analysis) {
   const std::string& name = analysis.TableName();
   TableWriter& table = analysis.Table();
   if (!table.Open(name)) {
-    log.log_message("Não foi possível criar a tabela %s.", name.c_str());
+    table.LogOpenFailure(name, log);
     return RunOutcome::kNotStarted;
   }
   analysis.WriteHeader(run);

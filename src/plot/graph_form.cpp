@@ -10,6 +10,7 @@
 
 #include "plot/graph_input.h"
 #include "plot/graph_painter.h"
+#include "plot/png_file_qt.h"
 #include "plot/qt_canvas_qt.h"
 
 namespace {
@@ -151,8 +152,9 @@ void TForm4::SavePicture() {
   if (name.isEmpty()) return;
   if (!name.endsWith(".png", Qt::CaseInsensitive)) name += ".png";
   EditModel& status = app_.plot.graph.StatusBar1;
-  if (PaintBox1->grab().save(name, "PNG"))
+  std::string why;
+  if (WritePngFile(PaintBox1->grab().toImage(), name, why))
     status.SetText("Imagem salva em " + name.toStdString());
   else
-    status.SetText("Não foi possível salvar " + name.toStdString());
+    status.SetText("Não foi possível salvar " + name.toStdString() + ": " + why + ".");
 }

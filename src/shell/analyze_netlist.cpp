@@ -8,6 +8,8 @@
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
 #include "engine/transient.h"
+#include "foundation/input_file.h"
+#include "foundation/table_writer.h"
 #include "foundation/window_host.h"
 #include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
@@ -53,10 +55,6 @@ class RunGuard {
 
  private:
   App& app_;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
@@ -123,10 +121,21 @@ RunOutcome RunNetlist(App& app) {
                         names.netlist.c_str());
     return RunOutcome::kNotStarted;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(names.netlist.c_str(), "r"));
-  if (file == nullptr) {
-    app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
-    return RunOutcome::kNotStarted;
+  InputFile file;
+  switch (file.Open(names.netlist, app.host.Monitor())) {
+    case InputFile::Result::kOpened:
+      break;
+    case InputFile::Result::kStopped:
+      app.log.log_message("Leitura do netlist %s interrompida.", names.netlist.c_str());
+      return RunOutcome::kInterrupted;
+    case InputFile::Result::kTooLarge:
+      app.log.log_message("Arquivo %s grande demais para ser um netlist.",
+                          names.netlist.c_str());
+      return RunOutcome::kNotStarted;
+    default:
+      app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
+      if (!file.Failure().empty()) app.log.log_message("(%s.)", file.Failure().c_str());
+      return RunOutcome::kNotStarted;
   }
   app.circuit.hasNonlinear = false;
 
@@ -136,7 +145,7 @@ RunOutcome RunNetlist(App& app) {
   AnalysisCommand& command = app.command;
   const bool read =
       ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
-  file.reset();
+  file.Close();
   if (!read) return RunOutcome::kNotStarted;
   if (app.circuit.nodeOverflow) return RunOutcome::kNotStarted;
 
@@ -165,6 +174,8 @@ RunOutcome RunNetlist(App& app) {
   const RunSettings* settings = &app.settings;
   if (!transient) {
     ReadFrequencySettings(app.form2, app.frequency.settings);
+    if (!CheckControlValues(app.form2, app.frequency.settings, &app.log))
+      return RunOutcome::kNotStarted;
     if (!CheckGminSettings(app.frequency.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
     settings = &app.frequency.settings;
@@ -190,15 +201,16 @@ RunOutcome RunNetlist(App& app) {
     const std::string* table = nullptr;
     switch (analysis.kind) {
       case AnalysisKind::kTransient:
-        outcome = RunTransient(run);
         table = &app.settings.Etabela;
+        if (!RefuseTableOverNetlist(*table, names.netlist, app.log)) outcome = RunTransient(run);
         break;
       case AnalysisKind::kFrequency:
         // The small-signal analysis, from the operating point.
+        table = &names.frequencyTable;
+        if (RefuseTableOverNetlist(*table, names.netlist, app.log)) break;
         app.frequency.ran = true;
         app.frequency.tableName = names.frequencyTable;
         outcome = RunFrequencyAnalysis(run, app.frequency, command.ac, names.frequencyTable);
-        table = &names.frequencyTable;
         break;
       default:
         continue;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,9 @@ int RunWindows(const CommandLine& cl, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file-size limit a write fails (EFBIG) and is reported like any failed write,
+  // instead of the signal ending the program in the middle of a row.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {

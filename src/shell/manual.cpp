@@ -635,11 +635,39 @@ atualizada até 10 vezes por segundo e apagada no final; fora de um terminal
 nada é escrito na saída de erros. Ctrl+C (SIGINT) ou SIGTERM param a
 análise como "Interromper análise": a mesma mensagem, linhas inteiras, a
 tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
+Fora da análise (por exemplo enquanto um netlist é lido de um pipe ou fifo)
+o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
+... interrompida." ou "Programa terminado por SIGINT." (ou SIGTERM).
 
   vorn --version
 Mostra o nome e a versão do programa (a mesma da primeira linha das
 mensagens) e termina com código de saída 0. Instalado, o programa tem também
 uma página de manual, em português: man vorn.
+
+Arquivos gravados:
+
+Tudo o que o programa grava é verificado antes de ser dado como gravado.
+O netlist salvo pelo editor e as imagens PNG (Ctrl+S nos gráficos, --png)
+são escritos primeiro num arquivo temporário na mesma pasta, levados ao
+disco e só então postos no lugar do arquivo antigo, com as permissões dele.
+Se algo falha (disco cheio, permissão negada, sistema de arquivos somente
+leitura...), o arquivo antigo fica como estava, o motivo é mostrado e o
+editor mantém as alterações como não salvas.
+  Uma tabela de resultados é gravada em blocos; se o disco enche ou um
+limite de tamanho de arquivo é atingido, a mensagem "Erro ao gravar a
+tabela ..." termina a análise e a tabela fica com as linhas inteiras
+gravadas até ali. Enquanto uma análise grava uma tabela, ela fica reservada
+(trava consultiva do sistema): uma segunda análise da mesma tabela, neste ou
+em outro processo, é recusada logo no início com "Não foi possível criar a
+tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
+primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
+existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
+recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
+qualquer gravação.
+  Antes de cada análise, todo controle numérico da janela "Análise" que a
+análise usa é verificado: um valor que não é um número finito, ou fora da
+faixa que a análise precisa, é recusado com uma linha que dá o nome do
+controle, o seu rótulo, o seu valor e a regra.
 )MANUAL";
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/engine_fixture.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -124,13 +125,26 @@ TEST(SweepDriver, AStopAtTheLastPointLeavesTheRunWhole) {
 }
 
 TEST(SweepDriver, AWriteErrorOrAFailedPointEndsTheRunWithoutTheSuccessLine) {
+  // A write error: a full disk (a small file system; a device such as /dev/full is no
+  // table and is refused before any point).
+  if (SmallDisk disk; disk.Mounted()) {
+    disk.Fill();
+    EngineFixture f;
+    const std::string table = disk.Path("full.tab");
+    CountingAnalysis a(table, 200000);
+    EXPECT_EQ(RunSweep(f.Ctx(), a), RunOutcome::kFailed);
+    EXPECT_EQ(f.log.Lines().back(),
+              "Erro ao gravar a tabela " + table + ". A análise foi interrompida.");
+    EXPECT_EQ(f.quiet.Progress().state, RunState::kFailed);
+  } else {
+    std::printf("full disk not tried: %s\n", disk.Reason().c_str());
+  }
   {
     EngineFixture f;
     CountingAnalysis a("/dev/full", 20000);
-    EXPECT_EQ(RunSweep(f.Ctx(), a), RunOutcome::kFailed);
-    EXPECT_EQ(f.log.Lines().back(),
-              "Erro ao gravar a tabela /dev/full. A análise foi interrompida.");
-    EXPECT_EQ(f.quiet.Progress().state, RunState::kFailed);
+    EXPECT_EQ(RunSweep(f.Ctx(), a), RunOutcome::kNotStarted);
+    EXPECT_EQ(f.log.Lines().back(), "(/dev/full é um dispositivo, não um arquivo comum.)");
+    EXPECT_TRUE(a.solved.empty());
   }
   {
     EngineFixture f;
@@ -144,8 +158,9 @@ TEST(SweepDriver, AWriteErrorOrAFailedPointEndsTheRunWithoutTheSuccessLine) {
     EngineFixture f;
     CountingAnalysis a("/nonexistent-folder/x.tab", 10);
     EXPECT_EQ(RunSweep(f.Ctx(), a), RunOutcome::kNotStarted);
-    EXPECT_EQ(f.log.Lines().back(),
-              "Não foi possível criar a tabela /nonexistent-folder/x.tab.");
+    const auto& lines = f.log.Lines();
+    EXPECT_EQ(lines[lines.size() - 2], "Não foi possível criar a tabela /nonexistent-folder/x.tab.");
+    EXPECT_EQ(lines.back(), "(a pasta ou o arquivo não existe.)");
     EXPECT_TRUE(a.solved.empty());
   }
 }
