@@ -86,6 +86,7 @@ Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
                            internos> [UIC]]
 Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
                            <f final>
+Ponto de operação:         .OP
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>
@@ -519,6 +520,29 @@ maior que 0, <f inicial> não positiva em DEC ou OCT (ou negativa em LIN),
 <f final> menor que <f inicial>, mais de 100000 frequências, LIN com 1 ponto
 e frequências diferentes, número errado de campos, e f=0 num circuito com
 indutor X (cuja admitância seria infinita).
+
+Ponto de operação e varredura DC (comandos .OP e .DC):
+
+.OP (em maiúsculas ou minúsculas) pede o ponto de operação do circuito,
+calculado como na análise em frequência: a análise inicial em t=0 por
+Newton-Raphson, com os recursos de convergência, sem condições iniciais
+(UIC é ignorado), os capacitores como condutâncias e os indutores como
+resistências de "Gcapacitor e Rindutor no cálculo do ponto de operação:", e
+as fontes nos seus valores em t=0. Depois de "Calculando...", a janela
+mostra "Ponto de operação:" e uma linha por variável, com o nome da tabela,
+o valor e a unidade (V nas tensões dos nós, A nas correntes), por exemplo
+"2 = 8 V" e "jV1 = -0.004 A". Seguem-se uma linha por diodo (corrente do
+anodo para o catodo e tensão), por transistor bipolar (Ic e Ib entrando no
+coletor e na base, Vbe, Vce e a região: ativa, saturação, corte ou ativa
+reversa; uma junção conduz a partir de 0.5 V diretos) e por transistor MOS
+(Id entrando no dreno, Vgs, Vds e a região: corte, triodo ou saturação).
+  A tabela tem o nome do netlist até o primeiro "." mais .op.tab (amp.net
+gera amp.op.tab): a primeira linha tem os nomes das variáveis, a segunda os
+seus valores. Um netlist pode ter .OP junto com .TRAN e .AC; a ordem das
+análises é sempre .OP, .TRAN, .AC, cada uma com a sua tabela e a sua linha
+"Terminado com sucesso". Só com .OP (e .AC), não há espera por "Aplicar":
+as opções da janela "Análise" valem como estiverem. .OP não tem campos: uma
+linha .OP com campos é recusada.
 
 Gráficos:
 
