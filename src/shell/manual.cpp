@@ -690,6 +690,11 @@ Fora da análise (por exemplo enquanto um netlist é lido de um pipe ou fifo)
 o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
 ... interrompida." ou "Programa terminado por SIGINT." (ou SIGTERM).
 
+  vorn --version
+Mostra o nome e a versão do programa (a mesma da primeira linha das
+mensagens) e termina com código de saída 0. Instalado, o programa tem também
+uma página de manual, em português: man vorn.
+
 Arquivos gravados:
 
 Tudo o que o programa grava é verificado antes de ser dado como gravado.
