@@ -16,6 +16,7 @@
 #include "shell/command_line.h"
 #include "shell/forms_qt.h"
 #include "shell/main_form.h"
+#include "shell/startup.h"
 #include "shell/translation_qt.h"
 #include "shell/window_host_qt.h"
 
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {
     std::fputs(kUsageText, stdout);
+    return kExitSuccess;
+  }
+  if (cl.version) {
+    std::printf("vorn %s\n", kProgramVersion);
     return kExitSuccess;
   }
   if (!cl.error.empty()) {

@@ -43,8 +43,8 @@ TEST(MainWindowMemo, CountsRepeatedLinesAndKeepsTheLatestLines) {
   EXPECT_EQ(memo->lastBlock().text().toStdString(),
             "Linha que seria 1 ignorada:  (5000 vezes seguidas)");
   app->log.log_message("depois");
-  app->log.log_message("");  // empty lines are never counted
-  app->log.log_message("");
+  app->log.log_message("%s", "");  // empty lines are never counted
+  app->log.log_message("%s", "");
   const int n = memo->blockCount();
   EXPECT_EQ(memo->findBlockByNumber(n - 5).text().toStdString(), "antes");
   EXPECT_EQ(memo->findBlockByNumber(n - 4).text().toStdString(),
