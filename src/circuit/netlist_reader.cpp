@@ -620,6 +620,10 @@ bool Reader::Gate(Element& e, const char* rest) {
 bool Reader::Command(const char* word, const char* rest) {
   if (IsFrequencyWord(word)) return FrequencyAnalysis(word, rest);
   if (IsMeasureWord(word)) return KeepMeasure(word, rest);
+  if (const CommandRead read = ReadAnalysisCommand(word, rest, circuit_.lineNumber, log_,
+                                                   command_.op, command_.dc);
+      read != CommandRead::kOther)
+    return read == CommandRead::kRead;
   if (word[1] != 'T') {
     log_.log_message("Comando desconhecido: %s", word);
     return false;
@@ -798,6 +802,8 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   command.line = 0;
   command.ac = FrequencyCommand{};
   command.measures.count = 0;
+  command.op = OperatingPointCommand{};
+  command.dc = DcCommand{};
 
   Line line;
   int length = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
 #include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
@@ -149,7 +150,8 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
   if (kind == '.') {
     out.Add(0, nameLength, SyntaxKind::kCommand);
     int stop = 0;
-    ScanFields(rest, nameLength, "##cic", out, stop);
+    const char* commandLayout = CommandLayout(name);
+    ScanFields(rest, nameLength, commandLayout != nullptr ? commandLayout : "##cic", out, stop);
     Remainder(rest, nameLength, stop, false, out);
     return;
   }

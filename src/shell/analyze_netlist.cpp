@@ -7,6 +7,7 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "engine/operating_point.h"
 #include "engine/transient.h"
 #include "foundation/input_file.h"
 #include "foundation/table_writer.h"
@@ -72,6 +73,8 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
   names.frequencyTable = names.netlist.substr(0, dot) + ".ac.tab";
   names.measures = names.netlist.substr(0, dot) + ".meas";
   names.fourier = names.netlist.substr(0, dot) + ".four";
+  names.operatingPointTable = names.netlist.substr(0, dot) + ".op.tab";
+  names.dcTable = names.netlist.substr(0, dot) + ".dc.tab";
   return names;
 }
 
@@ -190,7 +193,10 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   // 7. Run settings, from the command or the parameters window; a netlist whose commands
   // are analyses other than ".TRAN" has no transient analysis and waits for nothing.
   const bool frequency = command.ac.found;
-  const bool transient = !frequency || command.commandFound || app.form1.CBignorar.Checked();
+  const bool operatingPoint = command.op.found;
+  const bool dc = command.dc.found;
+  const bool transient = !(frequency || operatingPoint || dc) || command.commandFound ||
+                         app.form1.CBignorar.Checked();
   app.frequency.ran = false;
   app.results.Clear();
   if (transient) {
@@ -226,6 +232,8 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
     bool wanted;
   };
   const Planned plan[] = {
+      {AnalysisKind::kOperatingPoint, operatingPoint},
+      {AnalysisKind::kDcSweep, dc},
       {AnalysisKind::kTransient, transient},
       {AnalysisKind::kFrequency, frequency},
   };
@@ -235,6 +243,10 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
     RunOutcome outcome = RunOutcome::kNotStarted;
     const std::string* table = nullptr;
     switch (analysis.kind) {
+      case AnalysisKind::kOperatingPoint:
+        outcome = RunOperatingPoint(run, names.operatingPointTable);
+        table = &names.operatingPointTable;
+        break;
       case AnalysisKind::kTransient:
         table = &app.settings.Etabela;
         if (!RefuseTableOverNetlist(*table, names.netlist, app.log)) outcome = RunTransient(run);

@@ -8,13 +8,16 @@ struct App;
 
 // The netlist name with ".net" added when it has no "." of its own, and the result-table
 // name: the netlist name up to its first "." plus ".tab" (and the frequency analysis's,
-// plus ".ac.tab"). A "." or ".." path component does not count as a dot for either rule.
+// plus ".ac.tab", the operating point's ".op.tab", the DC sweep's ".dc.tab"). A "." or ".."
+// path component does not count as a dot for either rule.
 struct RunFileNames {
   std::string netlist;
   std::string table;
   std::string frequencyTable;
   std::string measures;  // NAME.meas: the results of the ".MEAS" lines
   std::string fourier;   // NAME.four: those of the ".FOUR" lines
+  std::string operatingPointTable;
+  std::string dcTable;
 };
 RunFileNames DeriveFileNames(const std::string& dialogName);
 

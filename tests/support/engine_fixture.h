@@ -14,6 +14,7 @@
 //   auto rows = f.TableRows();        // every data row as numbers, time first
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -53,7 +54,8 @@ struct EngineFixture {
                                        : std::string("engine_fixture");
     for (char& ch : name)
       if (ch == '/') ch = '_';
-    settings.Etabela = ::testing::TempDir() + name + ".tab";
+    // The process id keeps apart the same test run by other builds at the same time.
+    settings.Etabela = ::testing::TempDir() + name + "_" + std::to_string(::getpid()) + ".tab";
     SetTiming(1e-3, 1e-4, 1);
   }
   ~EngineFixture() { std::remove(settings.Etabela.c_str()); }
