@@ -23,9 +23,16 @@ std::vector<std::string> MeasuresReadoutLines(const PlotState& plot) {
             plot.CBauto.Checked() ? c.xMax : table.PlotScales.xMax};
   const char* source = "faixa visível";
   if (g.readouts.size() >= 2) {
+    // The x each point read shows (its first number), or that of its pixel.
     const CurveMapEntry& map = g.CurveMap[size_t(n)];
-    const double a = UnmapX(map, g.readouts[g.readouts.size() - 2].at.x);
-    const double b = UnmapX(map, g.readouts.back().at.x);
+    auto xOf = [&map](const ReadoutMark& mark) {
+      const char* text = mark.lines[0].c_str();
+      char* end = nullptr;
+      const double x = std::strtod(text, &end);
+      return end != text ? x : UnmapX(map, mark.at.x);
+    };
+    const double a = xOf(g.readouts[g.readouts.size() - 2]);
+    const double b = xOf(g.readouts.back());
     band = {std::min(a, b), std::max(a, b)};
     source = "entre os pontos";
   }

@@ -3,7 +3,8 @@
 // The graph window's "Medidas" readout: while PlotState::CBmedidas is checked (the key "m"
 // or the main window's "Opções → Medidas no gráfico"), a box in the picture's upper right
 // corner gives, for the curve of "Curva #" (TForm3's Eespectro), over the band between the
-// last two points read with the right button (or the visible range): min, max, peak to
+// x values of the last two points read with the right button, as their readouts show them
+// (or over the visible range): min, max, peak to
 // peak, mean, RMS, the frequency from the crossings of the mean and the 10–90 % rise time;
 // on the logarithmic frequency axis, the maximum and the frequencies 3 dB below it.
 

@@ -1,6 +1,6 @@
 #include "spectrum/spectrum_form.h"
 
-#include <QFontDatabase>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -41,10 +41,13 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   // The THD and the harmonics, beside the picture.
   harmonics_ = new QLabel(this);
   harmonics_->setObjectName("Lharmonicos");
-  harmonics_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  QFont fixed("Monospace");
+  fixed.setStyleHint(QFont::TypeWriter);
+  harmonics_->setFont(fixed);
   harmonics_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   harmonics_->setMargin(4);
-  harmonics_->setFixedWidth(harmonics_->fontMetrics().horizontalAdvance(QString(20, 'M')));
+  // Wide enough for "9  17578.1  2.381e-05", so that the picture keeps its size.
+  harmonics_->setFixedWidth(harmonics_->fontMetrics().horizontalAdvance(QString(23, '0')) + 8);
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
   row->addWidget(pbfft_, 1);

@@ -16,6 +16,13 @@ std::vector<std::string> SpectrumHarmonicsLines(const SpectrumState& st, const C
   if (!FindHarmonics(p.averageSpectrum.data(), p.fftSize / 2, st.settings.sampleRate / p.fftSize,
                      halfWidth, h))
     return lines;
+  // A peak within the window's spread of the mean cannot be told from it: the transform is
+  // too short for that frequency.
+  if (h.peakBin < 2 * halfWidth) {
+    lines.push_back("THD: pico perto de 0 Hz;");
+    lines.push_back("use uma FFT maior");
+    return lines;
+  }
   lines.push_back(FormatText("THD %.6g %%", h.thd));
   lines.push_back("h  f (Hz)  A");
   for (int k = 1; k <= h.count; ++k)

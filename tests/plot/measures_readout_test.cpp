@@ -45,8 +45,9 @@ TEST(MeasuresReadout, SineBetweenTwoPointsAndOverTheVisibleRange) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "Medidas da curva #1 (2), faixa visível: 0 a 0.01");
   EXPECT_EQ(lines[3], "frequência 500 Hz");
-  // Two points read at 2 ms and 6 ms: two whole periods.
-  plot.graph.readouts.push_back({{200, 0}, 0, {}});
+  // Two points read at 2 ms and 6 ms: two whole periods. The band is the x their readouts
+  // show; a mark without one (none is made so) goes by its pixel.
+  plot.graph.readouts.push_back({{201, 0}, 0, {"0.002 1"}});
   plot.graph.readouts.push_back({{600, 0}, 0, {}});
   lines = MeasuresReadoutLines(plot);
   ASSERT_EQ(lines.size(), 5u);

@@ -64,6 +64,14 @@ TEST(SpectrumHarmonics, KnownWaveformGivesItsThd) {
     EXPECT_EQ(lines[2], "1  1000  1") << window;
     EXPECT_EQ(lines[3], "2  2000  0.1") << window;
   }
+  // A transform of 32 points: bins of 320 Hz put 1 kHz within the raised cosine's spread of
+  // the mean (bin 3 of 4): too short to tell, and it says so.
+  app->spectrum.form6.EtamanhoFFT.SetText("32");
+  SpectrumButtonClick(*app);
+  RecordingCanvas canvas(680, 440);
+  ASSERT_TRUE(PaintSpectrum(canvas, app->spectrum, t, app->log));
+  EXPECT_EQ(SpectrumHarmonicsLines(app->spectrum, t),
+            (std::vector<std::string>{"THD: pico perto de 0 Hz;", "use uma FFT maior"}));
 }
 
 TEST(SpectrumHarmonics, PeakBandsAndTheEdgeOfTheSpectrum) {
