@@ -677,6 +677,10 @@ bool Reader::KeepMeasure(const char* word, const char* rest) {
     log_.log_message("O programa só aceita até %d linhas .MEAS e .FOUR.", kMaxMeasureLines);
     return false;
   }
+  if (std::strlen(rest) > size_t(kMeasureLineLength)) {
+    log_.log_message("Linha %s com mais de %d caracteres.", word, kMeasureLineLength);
+    return false;
+  }
   MeasureLines::Entry& entry = lines.entries[size_t(lines.count++)];
   entry.line = circuit_.lineNumber;
   entry.fourier = Upper(word[1]) == 'F';

@@ -19,11 +19,18 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // One whole line, its line end (LF or CR LF) dropped; false at the end of the file.
 bool ReadWholeLine(std::FILE* file, std::string& line) {
   line.clear();
-  int c = 0;
-  while ((c = std::getc(file)) != EOF && c != '\n') line.push_back(char(c));
-  if (c == EOF && line.empty()) return false;
+  char chunk[4096];
+  while (std::fgets(chunk, sizeof chunk, file) != nullptr) {
+    const size_t n = std::strlen(chunk);
+    line.append(chunk, n);
+    if (n > 0 && chunk[n - 1] == '\n') {
+      line.pop_back();
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return !line.empty();
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
