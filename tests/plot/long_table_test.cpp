@@ -155,7 +155,7 @@ TEST_F(LongTable, CurvesOfOneTableShareOnePassAndKeepTheirMessages) {
   List({c + " t 1", c + " t t"});
   ASSERT_TRUE(LoadCurves(*plot, log, host));
   int ignored = 0;
-  for (const std::string& line : log.Lines()) ignored += line == "Linha que seria 2 ignorada: *";
+  for (const std::string& line : log.Lines()) ignored += line == "Linha que seria 3 ignorada: *";  // the line of the file
   EXPECT_EQ(ignored, 2);
   EXPECT_EQ(log.Lines().back(), "A tabela 2, " + c + ", tem 2 linhas e está nas colunas 1 e 1");
 }
