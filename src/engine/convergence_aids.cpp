@@ -9,12 +9,29 @@
 // again from Efatorgmin, until a gmin not above Egminfinal has converged. Each failure
 // backs off towards the last gmin that converged: factor = √factor, gmin = gmin·factor;
 // when the factor no longer exceeds Efatorgminmin the run is given up.
+//
+// Where either gives up and CBoutrosauxilios was checked, two further aids take the point
+// over before the run ends (each reports what it tried and how it went; the aid above no
+// longer reports its own giving up while they act):
+//  - junction limiting (circuits with D, Q or M): the point starts again from its first
+//    estimate, with the aid above afresh (and where that is gmin stepping and it gives up,
+//    once more with random restarts), and every stamp of a junction limits its voltage
+//    against the voltage of the latest iteration (devices/junction_limiting.h); an
+//    iteration that limited any voltage has not converged;
+//  - at the initial analysis, if that fails too, source stepping: the independent sources
+//    are ramped from 0 to their values, with junction limiting, each step solved from the
+//    solution of the step before (the first one from the initial estimate); a step that
+//    fails is taken again from there at a quarter of its size, and the ramp gives up
+//    when the step falls below kSmallestSourceStep.
 
 #include "engine/convergence_aids.h"
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "circuit/parameters_model.h"
+#include "engine/newton.h"
 #include "foundation/message_log.h"
 
 namespace {
@@ -27,7 +44,8 @@ AidResult RandomRestart(Engine& engine, const Circuit& circuit, const RunSetting
   if (engine.IterationCount < kIterationsBeforeAid || !(engine.MaxError > settings.Etole))
     return AidResult::kContinue;
   if (engine.RestartCount >= kMaxRestarts) {
-    log.log_message("Não convergiu em t=%g (#%d) após %d tentativas. Erro=%g no nó %d",
+    if (!engine.otherAidsActive)
+      log.log_message("Não convergiu em t=%g (#%d) após %d tentativas. Erro=%g no nó %d",
                     engine.CurrentTime, engine.AnalysisIndex, engine.RestartCount,
                     engine.MaxError, engine.WorstVariable);
     return AidResult::kGiveUp;
@@ -67,9 +85,10 @@ AidResult GminStepping(Engine& engine, const Circuit& circuit, const RunSettings
         engine.Gmin *= engine.GminFactor;
         engine.IterationCount = 0;
       } else {
-        log.log_message("Não convergiu em t=%g (#%d), usando gmin=%g. Erro=%g no nó %d",
-                        engine.CurrentTime, engine.AnalysisIndex, engine.Gmin, engine.MaxError,
-                        engine.WorstVariable);
+        if (!engine.otherAidsActive)
+          log.log_message("Não convergiu em t=%g (#%d), usando gmin=%g. Erro=%g no nó %d",
+                          engine.CurrentTime, engine.AnalysisIndex, engine.Gmin,
+                          engine.MaxError, engine.WorstVariable);
         return AidResult::kGiveUp;
       }
     } else {
@@ -113,7 +132,8 @@ AidResult GminStepping(Engine& engine, const Circuit& circuit, const RunSettings
 
 AidResult ApplyConvergenceAid(Engine& engine, const Circuit& circuit, const RunSettings& settings,
                               const ParametersControls& controls, MessageLog& log) {
-  if (settings.CBusargmin) return GminStepping(engine, circuit, settings, controls, log);
+  if (settings.CBusargmin && !engine.restartsInsteadOfGmin)
+    return GminStepping(engine, circuit, settings, controls, log);
   return RandomRestart(engine, circuit, settings, log);
 }
 
@@ -139,4 +159,133 @@ void StampGminTerms(Engine& engine, const Circuit& circuit, const RunSettings& s
     for (int k = 1; k <= circuit.nodeCount; ++k)
       if (settings.CBtodos || engine.NotConverged[k]) s.At(k, k) += gmin;
   }
+}
+
+void RefuseLimitedConvergence(Engine& engine, const RunSettings& settings) {
+  if (engine.limitingJunctions && engine.junctionLimits.limited > 0 &&
+      !(engine.MaxError > settings.Etole))
+    engine.MaxError = 2 * settings.Etole;
+}
+
+namespace {
+
+constexpr double kFirstSourceStep = 0.1;        // of the sources' values
+constexpr double kSmallestSourceStep = 1e-3;
+constexpr double kLargestSourceStep = 0.5;
+
+bool HasJunctions(const Circuit& circuit) {
+  return std::any_of(circuit.Elements().begin(), circuit.Elements().end(), [](const Element& e) {
+    return e.Kind() == 'D' || e.Kind() == 'Q' || e.Kind() == 'M';
+  });
+}
+
+// The point's first estimate again: the solution accepted at the point before, or the
+// initial estimate at the initial analysis.
+void RestoreFirstEstimate(Engine& engine, const Circuit& circuit, const RunSettings& settings) {
+  for (int k = 1; k <= circuit.variableCount; ++k)
+    engine.Approximation[k] =
+        engine.AnalysisIndex == 0 ? settings.Einicio : engine.SolutionHistory[0][k];
+}
+
+// The iterations of the point start afresh, the aid above with them.
+PointOutcome IterateAfresh(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                           const ParametersControls& controls, MessageLog& log,
+                           RunMonitor* monitor) {
+  engine.IterationCount = 0;
+  engine.RestartCount = 0;
+  engine.GminActive = false;
+  engine.GminFactor = settings.Efatorgmin;
+  engine.junctionLimits.Reset(circuit.ElementTable.data());
+  return IteratePoint(circuit, engine, settings, controls, log, monitor);
+}
+
+// From the current estimate: the iterations with the run's aid afresh, and where gmin
+// stepping gives up, from the same estimate again with random restarts, whose new starting
+// values the limiting keeps from overflowing the junctions (gmin stepping adds nothing to a
+// circuit without N and S elements unless CBgminnos is checked; restarts may reach the
+// other side of a regenerative switching, which Newton's steps alone do not).
+PointOutcome IterateTwice(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                          const ParametersControls& controls, MessageLog& log,
+                          RunMonitor* monitor) {
+  const int n = circuit.variableCount;
+  std::copy_n(engine.Approximation.begin() + 1, n, engine.firstEstimate.begin() + 1);
+  PointOutcome outcome = IterateAfresh(circuit, engine, settings, controls, log, monitor);
+  if (outcome != PointOutcome::kGaveUp || !settings.CBusargmin) return outcome;
+  std::copy_n(engine.firstEstimate.begin() + 1, n, engine.Approximation.begin() + 1);
+  engine.restartsInsteadOfGmin = true;
+  outcome = IterateAfresh(circuit, engine, settings, controls, log, monitor);
+  engine.restartsInsteadOfGmin = false;
+  return outcome;
+}
+
+PointOutcome LimitJunctions(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                            const ParametersControls& controls, MessageLog& log,
+                            RunMonitor* monitor) {
+  log.log_message("Tentando limitação das tensões de junção em t=%g (#%d).", engine.CurrentTime,
+                  engine.AnalysisIndex);
+  RestoreFirstEstimate(engine, circuit, settings);
+  engine.limitingJunctions = true;
+  const PointOutcome outcome = IterateTwice(circuit, engine, settings, controls, log, monitor);
+  engine.limitingJunctions = false;
+  if (outcome == PointOutcome::kConverged) {
+    engine.stats.JunctionLimitingUses += 1;
+    log.log_message("A limitação das tensões de junção convergiu em t=%g (#%d).",
+                    engine.CurrentTime, engine.AnalysisIndex);
+  } else if (outcome == PointOutcome::kGaveUp) {
+    log.log_message("A limitação das tensões de junção não convergiu em t=%g (#%d).",
+                    engine.CurrentTime, engine.AnalysisIndex);
+  }
+  return outcome;
+}
+
+PointOutcome StepSources(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                         const ParametersControls& controls, MessageLog& log,
+                         RunMonitor* monitor) {
+  log.log_message("Tentando rampa das fontes na análise inicial.");
+  const int n = circuit.variableCount;
+  RestoreFirstEstimate(engine, circuit, settings);
+  engine.limitingJunctions = HasJunctions(circuit);
+  double reached = 0;  // fraction of the sources' values solved so far
+  double step = kFirstSourceStep;
+  engine.sourceScale = 0;
+  PointOutcome outcome = IterateTwice(circuit, engine, settings, controls, log, monitor);
+  while (outcome == PointOutcome::kConverged && reached < 1) {
+    std::copy_n(engine.Approximation.begin() + 1, n, engine.lastSourceStep.begin() + 1);
+    const double target = std::min(1.0, reached + step);
+    engine.sourceScale = target;
+    outcome = IterateTwice(circuit, engine, settings, controls, log, monitor);
+    if (outcome == PointOutcome::kConverged) {
+      reached = target;
+      step = std::min(2 * step, kLargestSourceStep);
+    } else if (outcome == PointOutcome::kGaveUp && step / 4 >= kSmallestSourceStep) {
+      std::copy_n(engine.lastSourceStep.begin() + 1, n, engine.Approximation.begin() + 1);
+      step /= 4;
+      outcome = PointOutcome::kConverged;  // the last step that converged stands
+    }
+  }
+  engine.limitingJunctions = false;
+  engine.sourceScale = 1;
+  if (outcome == PointOutcome::kConverged) {
+    log.log_message("A rampa das fontes convergiu na análise inicial.");
+  } else if (outcome == PointOutcome::kGaveUp) {
+    log.log_message("A rampa das fontes não convergiu na análise inicial (fontes a %g%% de "
+                    "seus valores).",
+                    100 * reached);
+  }
+  return outcome;
+}
+
+}  // namespace
+
+PointOutcome TryOtherAids(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                          const ParametersControls& controls, MessageLog& log,
+                          RunMonitor* monitor) {
+  engine.otherAidsActive = true;
+  PointOutcome outcome = PointOutcome::kGaveUp;
+  if (HasJunctions(circuit))
+    outcome = LimitJunctions(circuit, engine, settings, controls, log, monitor);
+  if (outcome == PointOutcome::kGaveUp && engine.AnalysisIndex == 0)
+    outcome = StepSources(circuit, engine, settings, controls, log, monitor);
+  engine.otherAidsActive = false;
+  return outcome;
 }

@@ -10,14 +10,18 @@
 
 StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
                               const ParametersControls& controls) {
-  return StampContext{engine.system,      engine.Approximation,  engine.SolutionHistory,
-                      engine.CurrentTime, settings.internalStep, engine.AnalysisIndex,
-                      engine.FirstIteration, settings,           controls,
-                      engine.random};
+  StampContext ctx{engine.system,      engine.Approximation,  engine.SolutionHistory,
+                   engine.CurrentTime, settings.internalStep, engine.AnalysisIndex,
+                   engine.FirstIteration, settings,           controls,
+                   engine.random};
+  if (engine.limitingJunctions) ctx.limits = &engine.junctionLimits;
+  ctx.sourceScale = engine.sourceScale;
+  return ctx;
 }
 
 void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
                   const ParametersControls& controls) {
+  engine.junctionLimits.limited = 0;
   engine.system.n = circuit.variableCount;
   engine.system.Clear();
   const StampContext ctx = MakeStampContext(engine, settings, controls);
@@ -76,6 +80,18 @@ bool ListingWanted(const Engine& engine, const RunSettings& settings,
          engine.RestartCount == 0;
 }
 
+// After the solver's messages for a zero pivot: the unknowns of the pivot's row (the
+// equation that stood there) and column, by their names in the table.
+void LogSingularUnknowns(const Circuit& circuit, const NodalSystem& system, MessageLog& log) {
+  const int row = system.SingularRow(), column = system.SingularColumn();
+  if (row < 1 || column < 1) return;
+  if (row == column)
+    log.log_message("(variáveis envolvidas: %s)", circuit.VariableTable[row].c_str());
+  else
+    log.log_message("(variáveis envolvidas: %s, %s)", circuit.VariableTable[row].c_str(),
+                    circuit.VariableTable[column].c_str());
+}
+
 void ListIteration(const Circuit& circuit, const Engine& engine, MessageLog& log) {
   log.log_message("T=%g (#%d), iterações: %d %s", engine.CurrentTime, engine.AnalysisIndex,
                   engine.IterationCount, engine.GminActive ? "com gmin st." : "(primeira tentativa)");
@@ -100,9 +116,9 @@ void LogBlowUp(const Circuit& circuit, const Engine& engine, int k, MessageLog& 
 
 }  // namespace
 
-PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                        const ParametersControls& controls, MessageLog& log,
-                        RunMonitor* monitor) {
+PointOutcome IteratePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                          const ParametersControls& controls, MessageLog& log,
+                          RunMonitor* monitor) {
   do {
     if (monitor != nullptr) monitor->Tick(engine.AnalysisIndex, engine.CurrentTime);
     const bool keptMatrix = KeepsMatrix(engine);
@@ -115,12 +131,17 @@ PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& set
     const int solved =
         keptMatrix ? SolveWithKeptMatrix(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log)
                    : engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log);
-    if (solved != 0) return PointOutcome::kZeroPivot;
+    if (solved != 0) {
+      LogSingularUnknowns(circuit, engine.system, log);
+      return PointOutcome::kZeroPivot;
+    }
     if (ListingWanted(engine, settings, controls)) ListIteration(circuit, engine, log);
     ++engine.IterationCount;
     MeasureConvergence(engine, settings.Etole);
+    RefuseLimitedConvergence(engine, settings);
     if (ApplyConvergenceAid(engine, circuit, settings, controls, log) == AidResult::kGiveUp) {
-      if (const int k = FirstNonFinite(engine, circuit.variableCount))
+      if (const int k = FirstNonFinite(engine, circuit.variableCount);
+          k != 0 && !engine.otherAidsActive)
         LogBlowUp(circuit, engine, k, log);
       return PointOutcome::kGaveUp;
     }
@@ -133,4 +154,12 @@ PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& set
     return PointOutcome::kDiverged;
   }
   return PointOutcome::kConverged;
+}
+
+PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
+                        const ParametersControls& controls, MessageLog& log,
+                        RunMonitor* monitor) {
+  const PointOutcome outcome = IteratePoint(circuit, engine, settings, controls, log, monitor);
+  if (outcome != PointOutcome::kGaveUp || !settings.CBoutrosauxilios) return outcome;
+  return TryOtherAids(circuit, engine, settings, controls, log, monitor);
 }

@@ -32,11 +32,20 @@ void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
 // infinite or undefined solution) counts as an infinite one.
 void MeasureConvergence(Engine& engine, double tolerance);
 
+// The Newton-Raphson iterations of the current point with the aid chosen by CBusargmin
+// (random restarts or gmin stepping), as SolvePoint without the further aids.
+[[nodiscard]] PointOutcome IteratePoint(Circuit& circuit, Engine& engine,
+                                        const RunSettings& settings,
+                                        const ParametersControls& controls, MessageLog& log,
+                                        RunMonitor* monitor);
+
 // Solves the current point. The caller has reset IterationCount, RestartCount and set
 // FirstIteration. A circuit without nonlinear elements takes exactly one iteration. A point
 // whose solution holds an infinite or NaN value never converges; when it ends so, a message
 // names the time point and the first such unknown. A monitor, when given, is ticked at every
-// iteration (it may service the windows there; the point itself goes on).
+// iteration (it may service the windows there; the point itself goes on). Where the aid
+// gives up and CBoutrosauxilios was checked, the further aids (TryOtherAids) take the point
+// over. A zero pivot adds a line naming the unknowns of its row and column.
 [[nodiscard]] PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
                                       const ParametersControls& controls, MessageLog& log,
                                       RunMonitor* monitor = nullptr);

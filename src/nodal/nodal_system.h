@@ -62,6 +62,11 @@ class NodalSystem {
   // the last solve left it.
   void ClearRightHandSide();
 
+  // After a solve that met a zero pivot: the unknown whose equation stood in the pivot's
+  // row (the row's index before the exchanges) and the unknown of its column.
+  int SingularRow() const { return singularRow_; }
+  int SingularColumn() const { return singularColumn_; }
+
  private:
   friend int SolveSystem(NodalSystem&, double&, int, MessageLog&);
   friend int SolveWithKeptMatrix(NodalSystem&, double&, int, MessageLog&);
@@ -71,6 +76,9 @@ class NodalSystem {
   int extent_ = kMaxUnknowns;  // size of the system written since Clear
   bool blockWritten_ = true;   // cells outside the recorded ones may differ from +0
   bool matrixZeroed_ = false;  // rows and columns 1..n hold +0 (after a reused elimination)
+  int singularRow_ = 0, singularColumn_ = 0;
+  // Notes the zero pivot of step i; pivotRow_[1..i−1] hold the exchanges of the steps before.
+  void NoteZeroPivot(int i);
 
   // The last complete elimination, kept so that a system whose matrix part (columns 1..n)
   // comes back bit for bit the same needs only its right-hand side carried through the same
