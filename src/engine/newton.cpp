@@ -1,6 +1,9 @@
 #include "engine/newton.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "circuit/parameters_model.h"
 #include "engine/convergence_aids.h"
@@ -80,16 +83,21 @@ bool ListingWanted(const Engine& engine, const RunSettings& settings,
          engine.RestartCount == 0;
 }
 
-// After the solver's messages for a zero pivot: the unknowns of the pivot's row (the
-// equation that stood there) and column, by their names in the table.
+// After the solver's messages for a zero pivot: the unknowns it involves, by their names
+// in the table (NodalSystem::SingularUnknown).
 void LogSingularUnknowns(const Circuit& circuit, const NodalSystem& system, MessageLog& log) {
-  const int row = system.SingularRow(), column = system.SingularColumn();
-  if (row < 1 || column < 1) return;
-  if (row == column)
-    log.log_message("(variáveis envolvidas: %s)", circuit.VariableTable[row].c_str());
-  else
-    log.log_message("(variáveis envolvidas: %s, %s)", circuit.VariableTable[row].c_str(),
-                    circuit.VariableTable[column].c_str());
+  if (system.SingularCount() == 0) return;
+  constexpr size_t kNameChars = 12;  // a VariableTable name at most
+  std::array<char, NodalSystem::kSingularNames * (kNameChars + 2) + 1> names{};
+  size_t used = 0;
+  for (int k = 0; k < system.SingularCount(); ++k) {
+    const int written =
+        std::snprintf(names.data() + used, names.size() - used, "%s%s", k == 0 ? "" : ", ",
+                      circuit.VariableTable[size_t(system.SingularUnknown(k))].c_str());
+    if (written < 0) return;
+    used = std::min(names.size() - 1, used + size_t(written));
+  }
+  log.log_message("(variáveis envolvidas: %s)", names.data());
 }
 
 void ListIteration(const Circuit& circuit, const Engine& engine, MessageLog& log) {

@@ -226,8 +226,7 @@ void NodalSystem::NoteZeroPivot(int i) {
     else if (row == pivotRow_[size_t(j)])
       row = j;
   }
-  singularRow_ = row;
-  singularColumn_ = i;
+  NoteSingular(i, row, [this](int r, int k) { return cells_[size_t(k)][size_t(r)]; });
 }
 
 void NodalSystem::ClearRightHandSide() {
