@@ -51,9 +51,10 @@ AidResult RandomRestart(Engine& engine, const Circuit& circuit, const RunSetting
     return AidResult::kGiveUp;
   }
   engine.RestartCount += 1;
+  Random& random = engine.restartsInsteadOfGmin ? engine.restartRandom : engine.random;
   for (int k = 1; k <= circuit.variableCount; ++k) {
     if (!engine.NotConverged[k]) continue;
-    const double r = engine.random.Next();
+    const double r = random.Next();
     engine.Approximation[k] = (r / Random::kMax * 2 - 1) * settings.Efaixa;
   }
   engine.stats.Randomizations += 1;
@@ -201,7 +202,9 @@ PointOutcome IterateAfresh(Circuit& circuit, Engine& engine, const RunSettings& 
 
 // From the current estimate: the iterations with the run's aid afresh, and where gmin
 // stepping gives up, from the same estimate again with random restarts, whose new starting
-// values the limiting keeps from overflowing the junctions (gmin stepping adds nothing to a
+// values the limiting keeps from overflowing the junctions (drawn from a generator of
+// their own, seeded by the point, so that the run's sequence, which the NOISE sources share,
+// is left alone and a run gives the same table every time) (gmin stepping adds nothing to a
 // circuit without N and S elements unless CBgminnos is checked; restarts may reach the
 // other side of a regenerative switching, which Newton's steps alone do not).
 PointOutcome IterateTwice(Circuit& circuit, Engine& engine, const RunSettings& settings,
@@ -213,6 +216,7 @@ PointOutcome IterateTwice(Circuit& circuit, Engine& engine, const RunSettings& s
   if (outcome != PointOutcome::kGaveUp || !settings.CBusargmin) return outcome;
   std::copy_n(engine.firstEstimate.begin() + 1, n, engine.Approximation.begin() + 1);
   engine.restartsInsteadOfGmin = true;
+  engine.restartRandom.Seed(std::uint32_t(engine.AnalysisIndex) + 1);
   outcome = IterateAfresh(circuit, engine, settings, controls, log, monitor);
   engine.restartsInsteadOfGmin = false;
   return outcome;

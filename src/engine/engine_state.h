@@ -56,6 +56,7 @@ struct Engine {
   bool limitingJunctions = false;   // the stamps limit their junction voltages
   double sourceScale = 1;           // fraction of their values the sources give
   bool restartsInsteadOfGmin = false;  // random restarts, also where CBusargmin is checked
+  Random restartRandom;  // their generator then, seeded by the point: a run repeats itself
   JunctionLimits junctionLimits;
   UnknownVector firstEstimate{};    // the estimate an attempt started from
   UnknownVector lastSourceStep{};   // the solution of the last source step that converged
