@@ -3,8 +3,8 @@
 // Linearisation voltage: 0.6 V at the first iteration of the initial analysis (whatever the
 // estimate holds); otherwise the estimate, limited above to 36·VT so that the exponential
 // stays below e^36. Reverse voltages are used unchanged. While the engine limits junction
-// voltages, the capped estimate is then limited against the voltage of the latest
-// iteration by the pn-junction rule, with VT and the critical voltage of this junction.
+// voltages, the estimate is first limited against the voltage of the latest iteration by
+// the pn-junction rule, with VT and the critical voltage of this junction.
 //   e = exp(v/VT), G = (Is/VT)·e, I0 = Is·(e − 1) − G·v.
 // Cells: conductance G in rows/columns p, n; RHS[p] −= I0, RHS[n] += I0; with CBgdiodo
 // checked a further conductance EGdiodo across p, n (not part of G and I0).
@@ -52,19 +52,27 @@ DiodeCompanion StampDiodeAt(const StampContext& ctx, int p, int n, double Is, do
 
 DiodeCompanion StampDiode(const StampContext& ctx, int p, int n, double Is, double VT,
                           const Element* owner, int slot) {
+  double junction = ctx.V(p) - ctx.V(n);  // volts
+  bool limited = false;
   double v;  // volts, linearisation voltage
   if (ctx.firstIteration && ctx.analysisIndex == 0) {
     v = kFirstIterationVoltage;
   } else {
-    v = CapJunctionVoltage(ctx.V(p) - ctx.V(n), VT);
     if (ctx.limits != nullptr && owner != nullptr) {
       const double vcrit = CriticalVoltage(Is, VT);  // volts
-      v = ctx.limits->Limit(*owner, slot, v, [&](double estimate, double vold, bool* limited) {
-        return LimitJunctionStep(estimate, vold, VT, vcrit, limited);
-      });
+      junction = ctx.limits->Limit(
+          *owner, slot, junction,
+          [&](double estimate, double vold, bool* changed) {
+            return LimitJunctionStep(estimate, vold, VT, vcrit, changed);
+          },
+          &limited);
     }
+    v = CapJunctionVoltage(junction, VT);
   }
-  return StampDiodeAt(ctx, p, n, Is, VT, v);
+  DiodeCompanion companion = StampDiodeAt(ctx, p, n, Is, VT, v);
+  companion.junction = junction;
+  companion.limited = limited;
+  return companion;
 }
 
 void StampDiodeElement(Element& e, const StampContext& ctx) {

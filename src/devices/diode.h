@@ -12,6 +12,10 @@ struct DiodeCompanion {
   double G = 0;   // siemens, dj/dv at the linearisation voltage
   double I0 = 0;  // amperes, j at that voltage minus G·v
   double v = 0;   // volts, the linearisation voltage
+  // Volts, the junction's voltage before the limit of 36·VT: the estimate, or what junction
+  // limiting made of it (limited then set).
+  double junction = 0;
+  bool limited = false;
 };
 
 // Saturation current and thermal voltage of a junction that carries 1 mA at 0.6 V; the MOS

@@ -31,9 +31,10 @@ struct JunctionLimits {
   }
   int IndexOf(const Element& e) const;
   // The voltage to linearise at for slot s of e: the estimate v, limited against the
-  // voltage of the latest iteration by rule, which is remembered in its place.
+  // voltage of the latest iteration by rule, which is remembered in its place. *changed
+  // (when given) tells whether the rule changed v.
   template <typename Rule>
-  double Limit(const Element& e, int s, double v, Rule rule);
+  double Limit(const Element& e, int s, double v, Rule rule, bool* changed = nullptr);
 };
 
 // Critical voltage of a junction: above it the exponential's curvature makes Newton's
@@ -55,14 +56,15 @@ double LimitGateStep(double v, double vold, double vto, bool* limited);
 double LimitDrainStep(double v, double vold, bool* limited);
 
 template <typename Rule>
-double JunctionLimits::Limit(const Element& e, int s, double v, Rule rule) {
+double JunctionLimits::Limit(const Element& e, int s, double v, Rule rule, bool* changed) {
   const int k = IndexOf(e);
   const std::uint8_t bit = std::uint8_t(1u << s);
+  bool ruled = false;
   if (known[size_t(k)] & bit) {
-    bool changed = false;
-    v = rule(v, last[size_t(k)][size_t(s)], &changed);
-    if (changed) ++limited;
+    v = rule(v, last[size_t(k)][size_t(s)], &ruled);
+    if (ruled) ++limited;
   }
+  if (changed != nullptr) *changed = ruled;
   last[size_t(k)][size_t(s)] = v;
   known[size_t(k)] |= bit;
   return v;

@@ -79,13 +79,12 @@ void StampLimitedMos(Element& e, const StampContext& ctx, const Parameters& m, b
   JunctionLimits& limits = *ctx.limits;
   const double polarity = nmos ? 1 : -1;
   const int g = e.b, b = e.d;
-  // Device-polarity voltages against terminal c.
+  // Device-polarity voltages against terminal c (the bulk also against terminal a).
   double vgc = polarity * (ctx.V(g) - ctx.V(e.c));
   double vac = polarity * (ctx.V(e.a) - ctx.V(e.c));
   double vbc = polarity * (ctx.V(b) - ctx.V(e.c));
-  double vba = vbc - vac;
-  vbc = CapJunctionVoltage(vbc, kJunctionVT);
-  vba = CapJunctionVoltage(vba, kJunctionVT);
+  double vba = polarity * (ctx.V(b) - ctx.V(e.a));
+  bool gateLimited = false;
 
   const int k = limits.IndexOf(e);
   const std::uint8_t channelKnown = (1u << kGateSlot) | (1u << kDrainSlot);
@@ -95,17 +94,16 @@ void StampLimitedMos(Element& e, const StampContext& ctx, const Parameters& m, b
     const double vbOld = limits.last[size_t(k)][vacOld >= 0 ? kBulkSourceSlot : kBulkDrainSlot];
     const double sOld = std::sqrt(m.fi - (vbOld < 0 ? vbOld : 0));
     const double vto = m.VT0 + m.gama * (sOld - std::sqrt(m.fi));  // volts
-    bool changed = false;
     if (vacOld >= 0) {
-      vgc = LimitGateStep(vgc, vgcOld, vto, &changed);
-      vac = LimitDrainStep(vac, vacOld, &changed);
+      vgc = LimitGateStep(vgc, vgcOld, vto, &gateLimited);
+      vac = LimitDrainStep(vac, vacOld, &gateLimited);
     } else {
       // Seen from terminal a, the source of the latest iteration.
-      const double vga = LimitGateStep(vgc - vac, vgcOld - vacOld, vto, &changed);
-      vac = -LimitDrainStep(-vac, -vacOld, &changed);
+      const double vga = LimitGateStep(vgc - vac, vgcOld - vacOld, vto, &gateLimited);
+      vac = -LimitDrainStep(-vac, -vacOld, &gateLimited);
       vgc = vga + vac;
     }
-    if (changed) ++limits.limited;
+    if (gateLimited) ++limits.limited;
   }
   limits.last[size_t(k)][kGateSlot] = vgc;
   limits.last[size_t(k)][kDrainSlot] = vac;
@@ -123,13 +121,16 @@ void StampLimitedMos(Element& e, const StampContext& ctx, const Parameters& m, b
   const double vbs = aIsDrain ? vbc : vba;  // volts, bulk against S′
   const double vbd = aIsDrain ? vba : vbc;  // volts, bulk against D′
   const double vds = aIsDrain ? vac : -vac;
-  const double vgs = aIsDrain ? vgc : vgc - vac;
+  // Against terminal a: from the estimate itself while nothing was limited.
+  const double vgs = aIsDrain ? vgc
+                     : gateLimited ? vgc - vac
+                                   : polarity * (ctx.V(g) - ctx.V(e.a));
   if (nmos) {
-    (void)StampDiodeAt(ctx, b, sp, kJunctionIs, kJunctionVT, vbs);
-    (void)StampDiodeAt(ctx, b, dp, kJunctionIs, kJunctionVT, vbd);
+    (void)StampDiodeAt(ctx, b, sp, kJunctionIs, kJunctionVT, CapJunctionVoltage(vbs, kJunctionVT));
+    (void)StampDiodeAt(ctx, b, dp, kJunctionIs, kJunctionVT, CapJunctionVoltage(vbd, kJunctionVT));
   } else {
-    (void)StampDiodeAt(ctx, sp, b, kJunctionIs, kJunctionVT, vbs);
-    (void)StampDiodeAt(ctx, dp, b, kJunctionIs, kJunctionVT, vbd);
+    (void)StampDiodeAt(ctx, sp, b, kJunctionIs, kJunctionVT, CapJunctionVoltage(vbs, kJunctionVT));
+    (void)StampDiodeAt(ctx, dp, b, kJunctionIs, kJunctionVT, CapJunctionVoltage(vbd, kJunctionVT));
   }
   StampChannel(m, ctx, polarity, dp, sp, g, b, vgs, vds, vbs);
 }
