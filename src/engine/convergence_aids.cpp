@@ -14,7 +14,7 @@
 // over before the run ends (each reports what it tried and how it went; the aid above no
 // longer reports its own giving up while they act):
 //  - junction limiting (circuits with D, Q or M): the point starts again from its first
-//    estimate, with the aid above afresh (and where that is gmin stepping and it gives up,
+//    estimate (the solution of the point before, or the initial estimate), with the aid above afresh (and where that is gmin stepping and it gives up,
 //    once more with random restarts), and every stamp of a junction limits its voltage
 //    against the voltage of the latest iteration (devices/junction_limiting.h); an
 //    iteration that limited any voltage has not converged;
@@ -24,13 +24,12 @@
 //    fails is taken again from there at a quarter of its size, and the ramp gives up
 //    when the step falls below kSmallestSourceStep.
 
+
 #include "engine/convergence_aids.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include <algorithm>
-
-#include "circuit/parameters_model.h"
 #include "engine/newton.h"
 #include "foundation/message_log.h"
 
@@ -46,8 +45,8 @@ AidResult RandomRestart(Engine& engine, const Circuit& circuit, const RunSetting
   if (engine.RestartCount >= kMaxRestarts) {
     if (!engine.otherAidsActive)
       log.log_message("Não convergiu em t=%g (#%d) após %d tentativas. Erro=%g no nó %d",
-                    engine.CurrentTime, engine.AnalysisIndex, engine.RestartCount,
-                    engine.MaxError, engine.WorstVariable);
+                      engine.CurrentTime, engine.AnalysisIndex, engine.RestartCount,
+                      engine.MaxError, engine.WorstVariable);
     return AidResult::kGiveUp;
   }
   engine.RestartCount += 1;
@@ -66,13 +65,13 @@ AidResult RandomRestart(Engine& engine, const Circuit& circuit, const RunSetting
 // The factor restored at each gmin convergence: the Efatorgmin box read again. A box that
 // no longer holds a factor above 1 would stop gmin from falling (or make it grow) and the
 // point would never end, so the factor validated at the start of the run is kept then.
-double RestoredGminFactor(const RunSettings& settings, const ParametersControls& controls) {
+double RestoredGminFactor(const RunSettings& settings, const LiveControls& controls) {
   const double live = controls.Efatorgmin.Real();
   return live > 1 ? live : settings.Efatorgmin;
 }
 
 AidResult GminStepping(Engine& engine, const Circuit& circuit, const RunSettings& settings,
-                       const ParametersControls& controls, MessageLog& log) {
+                       const LiveControls& controls, MessageLog& log) {
   if (engine.IterationCount >= kIterationsBeforeAid && engine.MaxError > settings.Etole) {
     if (engine.GminActive) {
       if (engine.GminFactor > settings.Efatorgminmin) {
@@ -131,11 +130,10 @@ AidResult GminStepping(Engine& engine, const Circuit& circuit, const RunSettings
 
 }  // namespace
 
-AidResult ApplyConvergenceAid(Engine& engine, const Circuit& circuit, const RunSettings& settings,
-                              const ParametersControls& controls, MessageLog& log) {
-  if (settings.CBusargmin && !engine.restartsInsteadOfGmin)
-    return GminStepping(engine, circuit, settings, controls, log);
-  return RandomRestart(engine, circuit, settings, log);
+AidResult ApplyConvergenceAid(const RunContext& run) {
+  if (run.settings.CBusargmin && !run.engine.restartsInsteadOfGmin)
+    return GminStepping(run.engine, run.circuit, run.settings, run.controls, run.log);
+  return RandomRestart(run.engine, run.circuit, run.settings, run.log);
 }
 
 // Gmin terms, on the nodes flagged in NotConverged by the previous iteration (every one with
@@ -180,24 +178,21 @@ bool HasJunctions(const Circuit& circuit) {
   });
 }
 
-// The point's first estimate again: the solution accepted at the point before, or the
-// initial estimate at the initial analysis.
-void RestoreFirstEstimate(Engine& engine, const Circuit& circuit, const RunSettings& settings) {
-  for (int k = 1; k <= circuit.variableCount; ++k)
-    engine.Approximation[k] =
-        engine.AnalysisIndex == 0 ? settings.Einicio : engine.SolutionHistory[0][k];
+// The point's first estimate again, as SolvePoint kept it.
+void RestoreFirstEstimate(Engine& engine, const Circuit& circuit) {
+  std::copy_n(engine.pointStart.begin() + 1, circuit.variableCount,
+              engine.Approximation.begin() + 1);
 }
 
 // The iterations of the point start afresh, the aid above with them.
-PointOutcome IterateAfresh(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                           const ParametersControls& controls, MessageLog& log,
-                           RunMonitor* monitor) {
+PointOutcome IterateAfresh(const RunContext& run) {
+  Engine& engine = run.engine;
   engine.IterationCount = 0;
   engine.RestartCount = 0;
   engine.GminActive = false;
-  engine.GminFactor = settings.Efatorgmin;
-  engine.junctionLimits.Reset(circuit.ElementTable.data());
-  return IteratePoint(circuit, engine, settings, controls, log, monitor);
+  engine.GminFactor = run.settings.Efatorgmin;
+  engine.junctionLimits.Reset(run.circuit.ElementTable.data());
+  return IteratePoint(run);
 }
 
 // From the current estimate: the iterations with the run's aid afresh, and where gmin
@@ -207,57 +202,55 @@ PointOutcome IterateAfresh(Circuit& circuit, Engine& engine, const RunSettings& 
 // is left alone and a run gives the same table every time) (gmin stepping adds nothing to a
 // circuit without N and S elements unless CBgminnos is checked; restarts may reach the
 // other side of a regenerative switching, which Newton's steps alone do not).
-PointOutcome IterateTwice(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                          const ParametersControls& controls, MessageLog& log,
-                          RunMonitor* monitor) {
-  const int n = circuit.variableCount;
+PointOutcome IterateTwice(const RunContext& run) {
+  Engine& engine = run.engine;
+  const int n = run.circuit.variableCount;
   std::copy_n(engine.Approximation.begin() + 1, n, engine.firstEstimate.begin() + 1);
-  PointOutcome outcome = IterateAfresh(circuit, engine, settings, controls, log, monitor);
-  if (outcome != PointOutcome::kGaveUp || !settings.CBusargmin) return outcome;
+  PointOutcome outcome = IterateAfresh(run);
+  if (outcome != PointOutcome::kGaveUp || !run.settings.CBusargmin) return outcome;
   std::copy_n(engine.firstEstimate.begin() + 1, n, engine.Approximation.begin() + 1);
   engine.restartsInsteadOfGmin = true;
   engine.restartRandom.Seed(std::uint32_t(engine.AnalysisIndex) + 1);
-  outcome = IterateAfresh(circuit, engine, settings, controls, log, monitor);
+  outcome = IterateAfresh(run);
   engine.restartsInsteadOfGmin = false;
   return outcome;
 }
 
-PointOutcome LimitJunctions(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                            const ParametersControls& controls, MessageLog& log,
-                            RunMonitor* monitor) {
-  log.log_message("Tentando limitação das tensões de junção em t=%g (#%d).", engine.CurrentTime,
+PointOutcome LimitJunctions(const RunContext& run) {
+  Engine& engine = run.engine;
+  run.log.log_message("Tentando limitação das tensões de junção em t=%g (#%d).", engine.CurrentTime,
                   engine.AnalysisIndex);
-  RestoreFirstEstimate(engine, circuit, settings);
+  RestoreFirstEstimate(engine, run.circuit);
   engine.limitingJunctions = true;
-  const PointOutcome outcome = IterateTwice(circuit, engine, settings, controls, log, monitor);
+  const PointOutcome outcome = IterateTwice(run);
   engine.limitingJunctions = false;
   if (outcome == PointOutcome::kConverged) {
     engine.stats.JunctionLimitingUses += 1;
-    log.log_message("A limitação das tensões de junção convergiu em t=%g (#%d).",
+    run.log.log_message("A limitação das tensões de junção convergiu em t=%g (#%d).",
                     engine.CurrentTime, engine.AnalysisIndex);
   } else if (outcome == PointOutcome::kGaveUp) {
-    log.log_message("A limitação das tensões de junção não convergiu em t=%g (#%d).",
+    run.log.log_message("A limitação das tensões de junção não convergiu em t=%g (#%d).",
                     engine.CurrentTime, engine.AnalysisIndex);
   }
   return outcome;
 }
 
-PointOutcome StepSources(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                         const ParametersControls& controls, MessageLog& log,
-                         RunMonitor* monitor) {
+PointOutcome StepSources(const RunContext& run) {
+  Engine& engine = run.engine;
+  MessageLog& log = run.log;
   log.log_message("Tentando rampa das fontes na análise inicial.");
-  const int n = circuit.variableCount;
-  RestoreFirstEstimate(engine, circuit, settings);
-  engine.limitingJunctions = HasJunctions(circuit);
+  const int n = run.circuit.variableCount;
+  RestoreFirstEstimate(engine, run.circuit);
+  engine.limitingJunctions = HasJunctions(run.circuit);
   double reached = 0;  // fraction of the sources' values solved so far
   double step = kFirstSourceStep;
   engine.sourceScale = 0;
-  PointOutcome outcome = IterateTwice(circuit, engine, settings, controls, log, monitor);
+  PointOutcome outcome = IterateTwice(run);
   while (outcome == PointOutcome::kConverged && reached < 1) {
     std::copy_n(engine.Approximation.begin() + 1, n, engine.lastSourceStep.begin() + 1);
     const double target = std::min(1.0, reached + step);
     engine.sourceScale = target;
-    outcome = IterateTwice(circuit, engine, settings, controls, log, monitor);
+    outcome = IterateTwice(run);
     if (outcome == PointOutcome::kConverged) {
       reached = target;
       step = std::min(2 * step, kLargestSourceStep);
@@ -281,15 +274,12 @@ PointOutcome StepSources(Circuit& circuit, Engine& engine, const RunSettings& se
 
 }  // namespace
 
-PointOutcome TryOtherAids(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                          const ParametersControls& controls, MessageLog& log,
-                          RunMonitor* monitor) {
+PointOutcome TryOtherAids(const RunContext& run) {
+  Engine& engine = run.engine;
   engine.otherAidsActive = true;
   PointOutcome outcome = PointOutcome::kGaveUp;
-  if (HasJunctions(circuit))
-    outcome = LimitJunctions(circuit, engine, settings, controls, log, monitor);
-  if (outcome == PointOutcome::kGaveUp && engine.AnalysisIndex == 0)
-    outcome = StepSources(circuit, engine, settings, controls, log, monitor);
+  if (HasJunctions(run.circuit)) outcome = LimitJunctions(run);
+  if (outcome == PointOutcome::kGaveUp && engine.AnalysisIndex == 0) outcome = StepSources(run);
   engine.otherAidsActive = false;
   return outcome;
 }

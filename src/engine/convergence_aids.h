@@ -7,18 +7,13 @@
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
 #include "engine/newton.h"
-
-class MessageLog;
-class RunMonitor;
-struct ParametersControls;
+#include "engine/run_context.h"
 
 enum class AidResult { kContinue, kGiveUp };
 
 // Called after each convergence measure. May change MaxError, IterationCount, RestartCount,
 // the Approximation and the gmin state; kGiveUp ends the run (its message already logged).
-[[nodiscard]] AidResult ApplyConvergenceAid(Engine& engine, const Circuit& circuit,
-                                            const RunSettings& settings,
-                                            const ParametersControls& controls, MessageLog& log);
+[[nodiscard]] AidResult ApplyConvergenceAid(const RunContext& run);
 
 // The gmin conductances stamped after the element stamps while GminActive.
 void StampGminTerms(Engine& engine, const Circuit& circuit, const RunSettings& settings);
@@ -32,7 +27,4 @@ void RefuseLimitedConvergence(Engine& engine, const RunSettings& settings);
 // limiting, and at the initial analysis source stepping, each logging what it tries and
 // how it went. Returns kConverged with the solution in the Approximation, or how the last
 // attempt ended (kGaveUp: the run ends; its message logged).
-[[nodiscard]] PointOutcome TryOtherAids(Circuit& circuit, Engine& engine,
-                                        const RunSettings& settings,
-                                        const ParametersControls& controls, MessageLog& log,
-                                        RunMonitor* monitor);
+[[nodiscard]] PointOutcome TryOtherAids(const RunContext& run);

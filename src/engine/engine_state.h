@@ -59,6 +59,7 @@ struct Engine {
   Random restartRandom;  // their generator then, seeded by the point: a run repeats itself
   JunctionLimits junctionLimits;
   UnknownVector firstEstimate{};    // the estimate an attempt started from
+  UnknownVector pointStart{};       // the point's first estimate (nonlinear circuits)
   UnknownVector lastSourceStep{};   // the solution of the last source step that converged
 
   // Set at the start of a run when no element's matrix part changes after the initial

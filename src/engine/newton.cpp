@@ -5,30 +5,30 @@
 #include <cmath>
 #include <cstdio>
 
-#include "circuit/parameters_model.h"
 #include "engine/convergence_aids.h"
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
 
-StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
-                              const ParametersControls& controls) {
-  StampContext ctx{engine.system,      engine.Approximation,  engine.SolutionHistory,
-                   engine.CurrentTime, settings.internalStep, engine.AnalysisIndex,
-                   engine.FirstIteration, settings,           controls,
-                   engine.random};
+StampContext PointStampContext(const RunContext& run) {
+  Engine& engine = run.engine;
+  StampContext ctx = MakeStampContext(engine.system, engine.Approximation, engine.SolutionHistory,
+                                      run.settings, run.controls, engine.random);
+  ctx.time = engine.CurrentTime;
+  ctx.analysisIndex = engine.AnalysisIndex;
+  ctx.firstIteration = engine.FirstIteration;
   if (engine.limitingJunctions) ctx.limits = &engine.junctionLimits;
   ctx.sourceScale = engine.sourceScale;
   return ctx;
 }
 
-void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                  const ParametersControls& controls) {
+void StampCircuit(const RunContext& run) {
+  Engine& engine = run.engine;
   engine.junctionLimits.limited = 0;
-  engine.system.n = circuit.variableCount;
+  engine.system.n = run.circuit.variableCount;
   engine.system.Clear();
-  const StampContext ctx = MakeStampContext(engine, settings, controls);
-  for (Element& e : circuit.Elements()) (void)StampElement(e, ctx);
+  const StampContext ctx = PointStampContext(run);
+  for (Element& e : run.circuit.Elements()) (void)StampElement(e, ctx);
 }
 
 namespace {
@@ -44,13 +44,13 @@ bool KeepsMatrix(const Engine& engine) {
 
 // The right-hand side alone, the matrix part kept: the elements with a right-hand side
 // stamp it, in table order, as they would within the whole stamp.
-void StampRightHandSide(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                        const ParametersControls& controls) {
+void StampRightHandSide(const RunContext& run) {
+  Engine& engine = run.engine;
   engine.system.ClearRightHandSide();
-  StampContext ctx = MakeStampContext(engine, settings, controls);
+  StampContext ctx = PointStampContext(run);
   ctx.stampMatrix = false;
   for (int k = 0; k < engine.rhsElementCount; ++k)
-    (void)StampElement(circuit.ElementTable[size_t(engine.rhsElements[size_t(k)])], ctx);
+    (void)StampElement(run.circuit.ElementTable[size_t(engine.rhsElements[size_t(k)])], ctx);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ namespace {
 
 // The iterations of the analysis chosen in Eanalise, up to its first restart.
 bool ListingWanted(const Engine& engine, const RunSettings& settings,
-                   const ParametersControls& controls) {
+                   const LiveControls& controls) {
   return controls.CBlistarprimeira.Checked() && engine.AnalysisIndex == settings.Eanalise &&
          engine.RestartCount == 0;
 }
@@ -124,16 +124,18 @@ void LogBlowUp(const Circuit& circuit, const Engine& engine, int k, MessageLog& 
 
 }  // namespace
 
-PointOutcome IteratePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                          const ParametersControls& controls, MessageLog& log,
-                          RunMonitor* monitor) {
+PointOutcome IteratePoint(const RunContext& run) {
+  Circuit& circuit = run.circuit;
+  Engine& engine = run.engine;
+  const RunSettings& settings = run.settings;
+  MessageLog& log = run.log;
   do {
-    if (monitor != nullptr) monitor->Tick(engine.AnalysisIndex, engine.CurrentTime);
+    run.monitor.Tick(engine.AnalysisIndex, engine.CurrentTime);
     const bool keptMatrix = KeepsMatrix(engine);
     if (keptMatrix) {
-      StampRightHandSide(circuit, engine, settings, controls);
+      StampRightHandSide(run);
     } else {
-      StampCircuit(circuit, engine, settings, controls);
+      StampCircuit(run);
       if (engine.GminActive) StampGminTerms(engine, circuit, settings);
     }
     const int solved =
@@ -143,11 +145,11 @@ PointOutcome IteratePoint(Circuit& circuit, Engine& engine, const RunSettings& s
       LogSingularUnknowns(circuit, engine.system, log);
       return PointOutcome::kZeroPivot;
     }
-    if (ListingWanted(engine, settings, controls)) ListIteration(circuit, engine, log);
+    if (ListingWanted(engine, settings, run.controls)) ListIteration(circuit, engine, log);
     ++engine.IterationCount;
     MeasureConvergence(engine, settings.Etole);
     RefuseLimitedConvergence(engine, settings);
-    if (ApplyConvergenceAid(engine, circuit, settings, controls, log) == AidResult::kGiveUp) {
+    if (ApplyConvergenceAid(run) == AidResult::kGiveUp) {
       if (const int k = FirstNonFinite(engine, circuit.variableCount);
           k != 0 && !engine.otherAidsActive)
         LogBlowUp(circuit, engine, k, log);
@@ -164,10 +166,13 @@ PointOutcome IteratePoint(Circuit& circuit, Engine& engine, const RunSettings& s
   return PointOutcome::kConverged;
 }
 
-PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                        const ParametersControls& controls, MessageLog& log,
-                        RunMonitor* monitor) {
-  const PointOutcome outcome = IteratePoint(circuit, engine, settings, controls, log, monitor);
-  if (outcome != PointOutcome::kGaveUp || !settings.CBoutrosauxilios) return outcome;
-  return TryOtherAids(circuit, engine, settings, controls, log, monitor);
+PointOutcome SolvePoint(const RunContext& run) {
+  Engine& engine = run.engine;
+  const bool otherAids = run.settings.CBoutrosauxilios && run.circuit.hasNonlinear;
+  if (otherAids)
+    std::copy_n(engine.Approximation.begin() + 1, run.circuit.variableCount,
+                engine.pointStart.begin() + 1);
+  const PointOutcome outcome = IteratePoint(run);
+  if (outcome != PointOutcome::kGaveUp || !otherAids) return outcome;
+  return TryOtherAids(run);
 }

@@ -79,8 +79,11 @@ struct LimitedStamp {
   // The cells and right-hand side of one stamp at the estimate.
   std::vector<double> Cells(bool limited) {
     f->system.Clear();
-    StampContext ctx{f->system,     f->approximation, f->history,  0.0,    1e-6,
-                     f->analysisIndex, f->firstIteration, f->settings, f->controls, f->random};
+    StampContext ctx =
+        MakeStampContext(f->system, f->approximation, f->history, f->settings, f->live, f->random);
+    ctx.h = 1e-6;
+    ctx.analysisIndex = f->analysisIndex;
+    ctx.firstIteration = f->firstIteration;
     if (limited) ctx.limits = &limits;
     (void)StampElement(table[1], ctx);
     std::vector<double> cells;
