@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "plot/curve_pieces.h"
 #include "plot/log_axis.h"
 #include "plot/text_format.h"
 #include "plot/text_placement.h"
@@ -72,8 +73,10 @@ void PaintCurve(PlotState& plot, Canvas& c, int i, CurvePoints points) {
   };
   const double* const xs = curve.xData.data();
   const double* const ys = curve.yData.data();
+  CurvePieces pieces(curve);
   for (int j = 1; j <= curve.rowCount; ++j) {
     const double x = xs[j], y = ys[j];
+    if (pieces.StartsAnew(x)) flush();
     if (!Drawn(m, x, y)) {
       flush();
       continue;
