@@ -592,7 +592,10 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
                  primeira linha da tabela (t, 1, jV1...); desmarcado, são
                  números de colunas.
-  "Escalar cada curva separadamente" desenha cada curva na sua escala.
+  "Escalar cada curva separadamente" desenha cada curva na sua escala: a
+                 grade fica, e com "Rótulos em todas as linhas da grade" a
+                 legenda mostra o mínimo e o máximo de Y de cada curva (e de
+                 X, quando as curvas não têm o mesmo intervalo de X).
   "Usar estas escalas" usa Xmin, Xmax, Ymin, Ymax; "Copiar escalas" copia as
                  escalas do gráfico para esses campos.
   "Multiplicar correntes por" multiplica as curvas cujas variáveis Y começam
@@ -603,7 +606,26 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  em 2..9 dentro de cada década quando há espaço), os rótulos
                  mostram as frequências, e as teclas a, r, < e > agem sobre
                  as décadas. Só pontos com X maior que 0 são desenhados.
-  "Plotar"       lê as tabelas e abre a janela "Gráfico".
+  "Rótulos em todas as linhas da grade" (marcada ao começar) põe a grade em
+                 passos de 1, 2 ou 5 vezes uma potência de 10 e escreve o
+                 valor arredondado em cada linha, com a unidade da coluna
+                 quando ela é conhecida (s, Hz, V, A, dB, °; em tabelas do
+                 VORN, pelos nomes t, f, dos nós, j..., dB(...) e fase(...));
+                 a legenda fica num quadro e diz a tabela de cada curva.
+                 Desmarcada, o gráfico só tem os rótulos dos extremos dos
+                 eixos, como antes.
+  "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de
+                 qualquer comprimento são lidas inteiras (as de 2000001
+                 linhas, o máximo de uma análise, em cerca de 0,1 s por
+                 curva): o gráfico mostra todos os pontos, reduzidos em cada
+                 coluna de pixels ao menor e ao maior valor, de modo que
+                 nenhum pico se perde; com zoom em até 100000 linhas, as
+                 linhas são lidas de novo do arquivo e desenhadas uma a uma.
+                 A memória não cresce com a tabela: de cada tabela ficam as
+                 primeiras 200000 linhas e um resumo de 16384 trechos. A
+                 análise espectral usa as primeiras 200000 linhas. Se a
+                 tabela mudar depois de "Plotar", o zoom mostra só o resumo
+                 e a barra de estado avisa; clique em "Plotar" de novo.
   "Replotar após a análise" repete "Plotar" depois de cada análise que
                  termina com sucesso (desmarcado, a análise só fecha o
                  gráfico).
@@ -615,16 +637,21 @@ Teclas da janela "Gráfico":
   setas   o mesmo que <, >, u e d
   espaço  lê de novo as escalas de Xmin, Xmax, Ymin e Ymax
   c   troca as cores das curvas        i   inverte fundo preto/branco
-  z   volta à escala anterior ao último zoom (sem zoom, o mesmo que #)
+  z   volta à escala anterior ao último zoom (sem zoom, não faz nada)
   #   ajusta o gráfico ao tamanho 640 x 400
 Mouse: arrastar com o botão esquerdo para a direita e para baixo faz zoom
 no retângulo marcado (durante o arraste a barra de estado mostra dX, 1/dX
 em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;
 com Ctrl, mostra também as diferenças (dx, dy), a média, dy/dx e a razão
-y/yant em relação ao ponto marcado antes; com Alt, permite escolher a cor
-da curva. Ao mover o mouse sem arrastar, a barra de estado mostra X e Y
-(quando as curvas usam a mesma escala). Ctrl+S salva a imagem do gráfico
-num arquivo PNG.
+y/yant em relação ao ponto marcado antes (na escala logarítmica, em lugar
+de dy/dx, a razão das frequências x/xant e a variação de Y por década,
+dy/década; o arraste mostra X1/X0, o número de décadas, dY e dY/década);
+com Alt, permite escolher a cor da curva. Ao mover o mouse sem arrastar, a
+barra de estado mostra X e Y (quando as curvas usam a mesma escala). As
+curvas ficam dentro do quadro do gráfico também depois de um zoom, e no
+fundo branco as cores claras (amarelo) são desenhadas mais escuras. Ctrl+S
+salva a imagem do gráfico num arquivo PNG (o diálogo abre na pasta da
+tabela da curva 1).
 
 Análise espectral:
 
@@ -696,6 +723,11 @@ tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
 Fora da análise (por exemplo enquanto um netlist é lido de um pipe ou fifo)
 o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
 ... interrompida." ou "Programa terminado por SIGINT." (ou SIGTERM).
+
+  vorn --version
+Mostra o nome e a versão do programa (a mesma da primeira linha das
+mensagens) e termina com código de saída 0. Instalado, o programa tem também
+uma página de manual, em português: man vorn.
 
 Arquivos gravados:
 
