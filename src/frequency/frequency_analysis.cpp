@@ -10,6 +10,7 @@
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
+#include "frequency/sparse_sweep.h"
 
 void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings) {
   settings.Epasso = controls.Epasso.Real();
@@ -263,11 +264,12 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
   BuildSmallSignal(circuit, engine, state, opSettings, controls, *source);
 
   const int n = circuit.variableCount;
+  (void)StartSmallSignalSweep(state, n);
   for (long i = 0; i < count; ++i) {
     const double f = SweepFrequency(ac, i);
     monitor.Tick(i, f);
-    AssembleSmallSignal(state, n, 2.0 * std::numbers::pi * f);
-    if (SolveComplexSystem(state.system, engine.PivotThreshold, int(i + 1), log) != 0) {
+    if (SolveSmallSignal(state, n, 2.0 * std::numbers::pi * f, engine.PivotThreshold,
+                         int(i + 1), log) != 0) {
       if (!table.Close()) LogWriteError(tableName, log);
       return finish(RunOutcome::kFailed, i);
     }
