@@ -98,8 +98,15 @@ SparseComplexLu::Complex SparseComplexLu::Entry(int e, double omega, double inve
                  omega * aC_[std::size_t(e)] - (hasGamma_ ? inverse * aGamma_[std::size_t(e)] : 0.0)};
 }
 
-// 1/pivot, scaled so that neither a very small nor a very large pivot overflows.
+// 1/pivot = conj(pivot)/|pivot|², one division; scaled where |pivot|² would overflow or
+// lose digits below the normal numbers.
 void SparseComplexLu::SetInverse(int k, Complex pivot) {
+  const double square = pivot.re * pivot.re + pivot.im * pivot.im;
+  if (square > 1e-290 && square < 1e290) {
+    const double r = 1.0 / square;
+    inverse_[std::size_t(k)] = Complex{pivot.re * r, -pivot.im * r};
+    return;
+  }
   const double scale = std::fabs(pivot.re) >= std::fabs(pivot.im) ? std::fabs(pivot.re)
                                                                   : std::fabs(pivot.im);
   const double sr = pivot.re / scale, si = pivot.im / scale;
@@ -128,11 +135,16 @@ inline double Magnitude2(double re, double im) { return re * re + im * im; }
 
 }  // namespace
 
-// Along the kept pivots and patterns; false (the work column left zero) when a pivot is no
-// longer fit to keep.
-bool SparseComplexLu::Refactor(double omega, double pivotThreshold) {
+// Along the kept pivots and patterns, with L·z = P·b solved step by step as L grows (its
+// chain of operations then overlaps the factor's); false (the work column left zero) when
+// a pivot is no longer fit to keep.
+bool SparseComplexLu::Refactor(double omega, double pivotThreshold, const double* b) {
   const double inverse = hasGamma_ ? 1.0 / omega : 0.0;
+  const double threshold2 =
+      pivotThreshold > 1e-150 && pivotThreshold < 1e150 ? pivotThreshold * pivotThreshold : 0;
   Complex* x = x_.data();
+  Complex* w = w_.data();
+  for (int r = 1; r <= n_; ++r) w[r] = Complex{b[r], 0};
   for (int k = 0; k < n_; ++k) {
     const int col = column_[std::size_t(k)];
     for (int e = aStart_[std::size_t(col)]; e < aStart_[std::size_t(col + 1)]; ++e)
@@ -161,18 +173,27 @@ bool SparseComplexLu::Refactor(double omega, double pivotThreshold) {
       const double m = Magnitude2(y.re, y.im);
       largest = m > largest ? m : largest;
     }
+    // The threshold compared as squares while its square is a normal number (the factor
+    // afresh, which logs, compares the magnitude itself).
     const double magnitude = Magnitude2(pivot.re, pivot.im);
-    if (!(magnitude >= kKeepRatio * kKeepRatio * largest) || magnitude == 0.0 ||
-        std::hypot(pivot.re, pivot.im) < pivotThreshold) {
+    const bool small = threshold2 > 0 ? magnitude < threshold2
+                                      : std::hypot(pivot.re, pivot.im) < pivotThreshold;
+    if (!(magnitude >= kKeepRatio * kKeepRatio * largest) || magnitude == 0.0 || small) {
       for (int s = lo; s < hi; ++s) x[lRow_[std::size_t(s)]] = Complex{0, 0};
       return false;
     }
     SetInverse(k, pivot);
     const Complex inv = inverse_[std::size_t(k)];
+    const Complex v = w[p];
+    z_[std::size_t(k)] = v;
     for (int s = lo; s < hi; ++s) {
-      Complex& y = x[lRow_[std::size_t(s)]];
-      l_[std::size_t(s)] = Complex{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
+      const int r = lRow_[std::size_t(s)];
+      Complex& y = x[r];
+      const Complex f{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
+      l_[std::size_t(s)] = f;
       y = Complex{0, 0};
+      w[r].re -= f.re * v.re - f.im * v.im;
+      w[r].im -= f.re * v.im + f.im * v.re;
     }
   }
   ++refactorizations_;
@@ -300,11 +321,18 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
 
 int SparseComplexLu::Solve(double omega, const double* b, double& pivotThreshold,
                            int analysisIndex, MessageLog& log, double* re, double* im) {
-  if (!(factored_ && Refactor(omega, pivotThreshold)) &&
-      Factor(omega, pivotThreshold, analysisIndex, log) != 0)
-    return 1;
-  // L·z = P·b by steps, over the rows of the system; then U·y = z from the last step up.
-  Complex* w = x_.data();
+  if (!(factored_ && Refactor(omega, pivotThreshold, b))) {
+    if (Factor(omega, pivotThreshold, analysisIndex, log) != 0) return 1;
+    Forward(b);
+  }
+  // U·y = z from the last step up.
+  Back(re, im);
+  return 0;
+}
+
+// L·z = P·b by steps, over the rows of the system.
+void SparseComplexLu::Forward(const double* b) {
+  Complex* w = w_.data();
   for (int r = 1; r <= n_; ++r) w[r] = Complex{b[r], 0};
   for (int k = 0; k < n_; ++k) {
     const int p = pivotRow_[std::size_t(k)];
@@ -319,6 +347,9 @@ int SparseComplexLu::Solve(double omega, const double* b, double& pivotThreshold
       y.im -= f.re * v.im + f.im * v.re;
     }
   }
+}
+
+void SparseComplexLu::Back(double* re, double* im) {
   for (int k = n_ - 1; k >= 0; --k) {
     const Complex zk = z_[std::size_t(k)];
     const Complex inv = inverse_[std::size_t(k)];
@@ -334,5 +365,4 @@ int SparseComplexLu::Solve(double omega, const double* b, double& pivotThreshold
       y.im -= u.re * v.im + u.im * v.re;
     }
   }
-  return 0;
 }

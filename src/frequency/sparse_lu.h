@@ -62,7 +62,9 @@ class SparseComplexLu {
   };
   void Order();
   Complex Entry(int k, double omega, double inverse) const;
-  bool Refactor(double omega, double pivotThreshold);
+  bool Refactor(double omega, double pivotThreshold, const double* b);
+  void Forward(const double* b);
+  void Back(double* re, double* im);
   int Factor(double omega, double& pivotThreshold, int analysisIndex, MessageLog& log);
   bool CheckPivot(double magnitude, double& pivotThreshold, int analysisIndex,
                   MessageLog& log) const;
@@ -102,6 +104,7 @@ class SparseComplexLu {
   std::array<std::uint8_t, kSystemRows> stack_, candidates_;
   std::array<int, kSystemRows> next_;  // per depth of the search: the next entry of its L column
   std::array<std::uint8_t, kMaxUnknowns> order_;
+  std::array<Complex, kSystemRows> w_;  // the right-hand side by rows, during L·z = P·b
   std::array<Complex, kMaxUnknowns> z_;
   int markGeneration_ = 0;
 };
