@@ -59,9 +59,23 @@ void FillLadder(FrequencyState& state, int n) {
   state.hasGamma = false;
 }
 
+// A band of half-width w (the third argument) about the diagonal, every cell in it in use:
+// between the ladder and the dense system, where the choice of solver changes.
+void FillBand(FrequencyState& state, int n, int w) {
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) {
+      const bool in = r - c <= w && c - r <= w;
+      state.G[size_t(c)][size_t(r)] = !in ? 0.0 : r == c ? 2.0 * w + 1 : 1.0 / (1 + r + 2 * c);
+      state.C[size_t(c)][size_t(r)] = !in ? 0.0 : (r == c ? 1e-6 : 1e-9) / (1 + r + c);
+    }
+  for (int r = 1; r <= n; ++r) state.excitation[size_t(r)] = r;
+  state.hasGamma = false;
+}
+
 // 1,000 frequencies from 10 Hz to 1 MHz through the solver a run uses (the choice forced
 // by the second argument: 0 as a run chooses, 1 dense, 2 sparse).
-void Sweep(benchmark::State& bench, void (*fill)(FrequencyState&, int)) {
+template <typename Fill>
+void Sweep(benchmark::State& bench, Fill fill) {
   const int n = int(bench.range(0));
   auto state = std::make_unique<FrequencyState>();
   fill(*state, n);
@@ -86,6 +100,7 @@ void Sweep(benchmark::State& bench, void (*fill)(FrequencyState&, int)) {
   std::remove(table.c_str());
   bench.counters["n"] = n;
   bench.counters["sparse"] = sparse;
+  bench.counters["work_per_n3"] = double(state->system.sparse.PredictedWork()) / n / n / n;
   bench.counters["per_frequency_us"] = benchmark::Counter(
       double(kFrequencies) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
                                        benchmark::Counter::kInvert);
@@ -94,6 +109,13 @@ void Sweep(benchmark::State& bench, void (*fill)(FrequencyState&, int)) {
 void BM_DenseSweep(benchmark::State& bench) { Sweep(bench, FillDense); }
 BENCHMARK(BM_DenseSweep)
     ->Args({50, 0})->Args({150, 0})->Args({50, 2})->Args({150, 2})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BandSweep(benchmark::State& bench) {
+  Sweep(bench, [&](FrequencyState& state, int n) { FillBand(state, n, int(bench.range(2))); });
+}
+BENCHMARK(BM_BandSweep)
+    ->ArgsProduct({{50, 150}, {1, 2}, {2, 8, 16, 32, 64}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_LadderSweep(benchmark::State& bench) { Sweep(bench, FillLadder); }

@@ -4,11 +4,12 @@
 
 namespace {
 
-// The sparse LU is taken when its foreseen work is below this share of the dense
-// elimination's n³ complex operations (measured with bench/ac_bench.cpp: the dense kernels
-// do several operations per cycle, the sparse ones fewer than one), and always from
-// kSparseFrom unknowns on when the pattern is that of a ladder or sparser.
-constexpr long kDenseShare = 8;
+// The sparse LU is taken when its foreseen work is below 1/kDenseShare of n³. Measured with
+// BM_BandSweep (bench/ac_bench.cpp, bands about the diagonal): the dense elimination, whose
+// vector kernels also skip zero factors, is faster from about n³/10 (at 50 unknowns a band
+// of half-width 32, n³/4, takes 30 µs sparse and 18 µs dense per frequency; at 150, a
+// half-width of 32, n³/23, 130 µs sparse and 168 µs dense; of 64, n³/7, 383 and 258 µs).
+constexpr long kDenseShare = 12;
 
 }  // namespace
 
