@@ -8,10 +8,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <sys/stat.h>
 
+#include "foundation/checked_file.h"
 #include "foundation/run_monitor.h"
 #include "plot/text_format.h"
 
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kLineBufferSize = 2000;  // lines are read 1999 characters at a time
 constexpr int kMaxColumns = 1000;
+constexpr size_t kLongestHeading = size_t(1) << 20;  // characters of a heading line read
 constexpr double kNoLowerBound = 1e50;  // start of a running minimum
 constexpr double kNoUpperBound = -1e50;
 constexpr double kNotDrawn = std::numeric_limits<double>::quiet_NaN();
@@ -70,7 +73,10 @@ class TableFile {
       std::memcpy(out + n, block_ + pos_, take);
       pos_ += take;
       n += take;
-      if (feed != nullptr) break;
+      if (feed != nullptr) {
+        ++lineFeeds_;
+        break;
+      }
     }
     return n;
   }
@@ -86,6 +92,7 @@ class TableFile {
     line[at] = '\0';
     if (at > 0 && line[at - 1] == '\r') line[at - 1] = '\0';
     pos_ += at + 1;
+    ++lineFeeds_;
     return line;
   }
   // Whether a read of the file has failed (not merely reached its end).
@@ -93,8 +100,13 @@ class TableFile {
   // Takes the next byte if it is a line feed.
   void SkipLineFeed() {
     if (pos_ == end_ && !Refill()) return;
-    if (block_[pos_] == '\n') ++pos_;
+    if (block_[pos_] == '\n') {
+      ++pos_;
+      ++lineFeeds_;
+    }
   }
+  // Line feeds taken so far: the file's line that the next read starts in is this plus 1.
+  long LineFeeds() const { return lineFeeds_; }
 
  private:
   bool Refill() {
@@ -125,6 +137,7 @@ class TableFile {
   std::FILE* file_;
   std::int64_t base_;  // the file offset of block_[0]
   size_t pos_ = 0, end_ = 0;
+  long lineFeeds_ = 0;
   char block_[kBlockSize + 16] = {};  // 16 bytes of room for LineEnd
 };
 
@@ -221,12 +234,30 @@ bool ReadError(int i, const Curve& curve, int linesRead, MessageLog& log) {
 // Reads the heading line and finds the two named columns. False after a message.
 bool FindNamedColumns(TableFile& file, int i, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
-  const char* heading = ReadLine(file, buffer);
-  if (heading == nullptr) {
-    if (file.Failed()) return NotFound(i, curve, log);
-    heading = "";
+  // The heading is read whole (up to kLongestHeading), however long: a name far to the right
+  // is found as well.
+  std::string whole;
+  bool cut = false;
+  for (;;) {
+    const size_t got = file.ReadUpToLineFeed(buffer, kLineBufferSize - 1);
+    if (got == 0) break;
+    whole.append(buffer, got);
+    if (whole.back() == '\n') break;
+    if (whole.size() >= kLongestHeading) {
+      cut = true;
+      break;
+    }
   }
+  if (whole.empty() && file.Failed()) return NotFound(i, curve, log);
+  if (const size_t nul = whole.find('\0'); nul != std::string::npos) whole.resize(nul);
+  if (!whole.empty() && whole.back() == '\n') whole.pop_back();
+  if (!whole.empty() && whole.back() == '\r') whole.pop_back();
+  const char* heading = whole.c_str();
   log.log_message("Colunas: %s", heading);
+  if (cut)
+    log.log_message("O cabeçalho da tabela %d tem mais de %zu caracteres: só os primeiros foram "
+                    "lidos.",
+                    i, kLongestHeading);
   bool foundX = false, foundY = false, tooMany = false;
   Words words(heading);
   int k = 0;
@@ -390,6 +421,13 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   Curve& curve = plot.table->curves[size_t(i)];
   CurveEnvelope& envelope = plot.table->envelopes[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
+  // A fifo (or socket) would hold every window until a writer came.
+  if (const char* kind = NonRegularKind(curve.fileName.c_str());
+      kind != nullptr && (std::strcmp(kind, "um fifo") == 0 || std::strcmp(kind, "um socket") == 0)) {
+    NotFound(i, curve, log);
+    log.log_message("(%s é %s, não um arquivo comum.)", curve.fileName.c_str(), kind);
+    return false;
+  }
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
   if (file == nullptr) return NotFound(i, curve, log);
   // A folder holds no lines, and a device such as /dev/zero would give lines without end.
@@ -425,14 +463,17 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
   const char* line;
+  long fileLine = table.LineFeeds() + 1;  // of the line read next
   for (std::int64_t at = table.Tell(); rows < kMostRows && (line = ReadLine(table, buffer)) != nullptr;
        at = table.Tell()) {
     monitor.Tick(0, 0);  // the windows are serviced at intervals
     ++linesRead;
+    const long thisLine = fileLine;
+    fileLine = table.LineFeeds() + 1;
     const int row = rows + 1;
     const ParsedRow r = ParseRow(line, curve.xColumn, curve.yColumn);
     if (r.kind == ParsedRow::kNotARow) {
-      log.log_message("Linha que seria %d ignorada: %.*s", row, r.upToFirstWord, line);
+      log.log_message("Linha que seria %ld ignorada: %.*s", thisLine, r.upToFirstWord, line);
       continue;
     }
     if (r.kind == ParsedRow::kTooManyColumns) {

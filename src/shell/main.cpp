@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <QApplication>
 #include <clocale>
 #include <csignal>
@@ -19,6 +21,38 @@
 #include "shell/window_host_qt.h"
 
 namespace {
+
+// Qt paints large areas with helper threads of its own and waits for them. Where the system
+// refuses a new thread (a tight limit of virtual memory, ulimit -v), the wait would never
+// end: the refusal, which Qt reports as a warning, ends the program instead, with a line
+// that says why and status 1. The tables keep their whole rows (they are written in blocks
+// of whole lines).
+QtMessageHandler previousQtHandler = nullptr;
+
+void EndOnThreadFailure(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if ((type == QtWarningMsg || type == QtCriticalMsg) &&
+      text.startsWith("QThread::start: Thread creation error")) {
+    std::fflush(stdout);
+    const char* line =
+        "Erro: o sistema não criou uma linha de execução (thread) pedida para desenhar as "
+        "janelas (memória virtual insuficiente?). O programa termina.\n";
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+    std::fputs(line, stderr);
+    std::_Exit(kExitRunFailed);
+  }
+  if (previousQtHandler != nullptr) previousQtHandler(type, context, text);
+}
+
+// Threads made by Qt take a small stack instead of the default 8 MiB of address space, so
+// that a limit of virtual memory leaves room for them.
+void UseSmallThreadStacks() {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, size_t(1) << 20) == 0)
+    (void)pthread_setattr_default_np(&attributes);
+  pthread_attr_destroy(&attributes);
+}
 
 void PrintLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -63,6 +97,8 @@ int main(int argc, char** argv) {
   // Beyond a file-size limit a write fails (EFBIG) and is reported like any failed write,
   // instead of the signal ending the program in the middle of a row.
   std::signal(SIGXFSZ, SIG_IGN);
+  UseSmallThreadStacks();
+  previousQtHandler = qInstallMessageHandler(EndOnThreadFailure);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {
