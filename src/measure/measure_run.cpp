@@ -127,6 +127,17 @@ bool MeasureRun::LoadTable(MeasureAnalysis analysis, const std::string& tablePat
   return ReadSignalRows(tablePath, used, table_, reason);
 }
 
+size_t FirstBlock(const std::vector<double>& x) {
+  int direction = 0;  // +1 rising, −1 falling, 0 not yet known
+  for (size_t i = 1; i < x.size(); ++i) {
+    const int step = x[i] > x[i - 1] ? 1 : x[i] < x[i - 1] ? -1 : 0;
+    if (step == 0) continue;
+    if (direction == 0) direction = step;
+    else if (step != direction) return i;
+  }
+  return x.size();
+}
+
 bool MeasureRun::Curve(const std::string& column, std::vector<double>& values,
                        std::string& reason) {
   ColumnRef ref;
@@ -272,6 +283,16 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
   if (!LoadTable(analysis, tablePath, reason)) {
     NotMade(analysis, reason);
     return;
+  }
+  // A sweep of two elements is a family of curves, one block of rows each (x starts over):
+  // the measures take the first.
+  if (const size_t rows = FirstBlock(table_.x); rows < table_.x.size()) {
+    log_.log_message("Medidas %s sobre a primeira curva da varredura (linhas 2 a %zu da "
+                     "tabela).",
+                     AnalysisWord(analysis), rows + 1);
+    table_.x.resize(rows);
+    for (std::vector<double>& column : table_.columns)
+      if (column.size() > rows) column.resize(rows);
   }
   for (Measure& m : measures_) {
     if (!m.pending || m.spec.analysis != analysis) continue;

@@ -24,6 +24,10 @@ struct MeasureStatement {
   std::string text;
 };
 
+// The rows of the first block of x that runs one way (up or down): the whole table unless x
+// turns back, as it does where a sweep of two elements starts its next curve.
+size_t FirstBlock(const std::vector<double>& x);
+
 class MeasureRun {
  public:
   // markLine is told the netlist line of each message about a statement (0 afterwards), so

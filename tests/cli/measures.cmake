@@ -99,3 +99,16 @@ file(READ ${WORK}/erros.meas meas)
 if(NOT EXISTS ${WORK}/erros.tab OR NOT meas MATCHES "^nunca fora coluna tau ruim sem\nnan nan nan [0-9.e-]+ nan nan\n$")
   message(FATAL_ERROR "erros: table or erros.meas\n${meas}")
 endif()
+
+# A DC sweep of a divider: v(2) = V1/2 crosses 2.5 at V1 = 5; swept with a second element,
+# the measures take the first curve and say so.
+file(WRITE ${WORK}/dc.net "Divisor\nV1 1 0 DC 0\nR1 1 2 1000\nR2 2 0 1000\n.DC V1 0 10 0.5\n.MEAS DC v5 WHEN v(2)=2.5\n.MEAS DC meio FIND v(2) AT=3.25\n")
+run(dc 0)
+expect_measure("${out}" v5 5 1e-9)
+expect_measure("${out}" meio 1.625 1e-9)
+file(WRITE ${WORK}/dc2.net "Divisor\nV1 1 0 DC 0\nR1 1 2 1000\nR2 2 0 1000\n.DC V1 0 10 0.5 R2 1000 3000 1000\n.MEAS DC v5 WHEN v(2)=2.5\n")
+run(dc2 0)
+expect_measure("${out}" v5 5 1e-9)
+if(NOT out MATCHES "\nMedidas DC sobre a primeira curva da varredura \\(linhas 2 a 22 da tabela\\)\\.\n")
+  message(FATAL_ERROR "dc2: no note of the first curve\n${out}")
+endif()

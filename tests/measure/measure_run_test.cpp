@@ -121,3 +121,21 @@ TEST(MeasureRun, AllMadeSucceedsAndAnUnwritableFileFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeasureRun, FirstBlockEndsWhereXTurnsBack) {
+  const struct {
+    std::vector<double> x;
+    size_t rows;
+  } cases[] = {
+      {{0, 1, 2, 0, 1, 2}, 3},  // a family of two curves
+      {{5, 4, 3, 5, 4}, 3},     // swept downwards
+      {{0, 0, 1, 2}, 4},        // a repeated x does not turn
+      {{0, 1, 2}, 3},
+      {{}, 0},
+  };
+  for (const auto& k : cases) EXPECT_EQ(FirstBlock(k.x), k.rows);
+}
+
+}  // namespace
