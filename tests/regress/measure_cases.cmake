@@ -32,3 +32,6 @@ vorn_regress_measures(meas_rc
 vorn_regress_measures(meas_bode MEASURES "fc:0:1e-5;g100:0:1e-5;f45:0:1e-5;gmax:1e-6:1e-3")
 vorn_regress_measures(meas_cmos MEASURES "tphl:1e-10:0;tplh:1e-10:0;tsub:1e-10:0" SET CBcmos=0)
 vorn_regress_measures(meas_poli MEASURES "" FOUR "v(2)" FOUR_REL 1e-4)
+# A diode and resistor swept in DC: the 6-digit table against ngspice's own values of the
+# curved v(2) between the 10 mV points (measured 9e-6 on the crossing).
+vorn_regress_measures(meas_dc MEASURES "vliga:0:2e-5;id3:0:1e-5;vdmax:0:1e-5")
