@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "foundation/checked_file.h"
 #include "measure/expression.h"
