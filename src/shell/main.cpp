@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <pthread.h>
 
 #include <QApplication>
@@ -44,9 +45,11 @@ void EndOnThreadFailure(QtMsgType type, const QMessageLogContext& context, const
   if (previousQtHandler != nullptr) previousQtHandler(type, context, text);
 }
 
-// Threads made by Qt take a small stack instead of the default 8 MiB of address space, so
-// that a limit of virtual memory leaves room for them.
+// Threads made by Qt take a small stack instead of the default 8 MiB of address space, and
+// share the allocator's arenas instead of reserving 64 MiB of address space each, so that a
+// limit of virtual memory leaves room for them. (The program's own work is on one thread.)
 void UseSmallThreadStacks() {
+  (void)mallopt(M_ARENA_MAX, 1);
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
   if (pthread_attr_setstacksize(&attributes, size_t(1) << 20) == 0)
