@@ -209,8 +209,9 @@ RunOutcome RunNetlist(App& app) {
     const std::string* table = nullptr;
     switch (analysis.kind) {
       case AnalysisKind::kOperatingPoint:
-        outcome = RunOperatingPoint(run, names.operatingPointTable);
         table = &names.operatingPointTable;
+        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+          outcome = RunOperatingPoint(run, names.operatingPointTable);
         break;
       case AnalysisKind::kTransient:
         table = &app.settings.Etabela;
