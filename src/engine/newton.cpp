@@ -107,7 +107,10 @@ PointOutcome SolvePoint(const RunContext& run) {
   const RunSettings& settings = run.settings;
   MessageLog& log = run.log;
   do {
-    run.monitor.Tick(engine.AnalysisIndex, engine.CurrentTime);
+    if (run.position != nullptr)
+      run.monitor.Tick(run.position->point, run.position->value);
+    else
+      run.monitor.Tick(engine.AnalysisIndex, engine.CurrentTime);
     const bool keptMatrix = KeepsMatrix(engine);
     if (keptMatrix) {
       StampRightHandSide(run);

@@ -79,7 +79,12 @@ int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication gui(argc, argv);
     KeepNumbersInCLocale();
-    return SaveGraphPng(app, table, cl.png);
+    // A DC family's table has its outer sweep as a second column.
+    const bool family = app.results.count > 0 &&
+                        app.results.results[size_t(app.results.count - 1)].kind ==
+                            AnalysisKind::kDcSweep &&
+                        app.command.dc.sweeps == 2;
+    return SaveGraphPng(app, table, cl.png, family ? 2 : 1);
   });
 }
 

@@ -87,6 +87,8 @@ Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
 Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
                            <f final>
 Ponto de operação:         .OP
+Varredura DC:              .DC <elemento> <início> <fim> <passo> [<elemento2>
+                           <início2> <fim2> <passo2>]
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>
@@ -539,10 +541,42 @@ reversa; uma junção conduz a partir de 0.5 V diretos) e por transistor MOS
   A tabela tem o nome do netlist até o primeiro "." mais .op.tab (amp.net
 gera amp.op.tab): a primeira linha tem os nomes das variáveis, a segunda os
 seus valores. Um netlist pode ter .OP junto com .TRAN e .AC; a ordem das
-análises é sempre .OP, .TRAN, .AC, cada uma com a sua tabela e a sua linha
-"Terminado com sucesso". Só com .OP (e .AC), não há espera por "Aplicar":
-as opções da janela "Análise" valem como estiverem. .OP não tem campos: uma
-linha .OP com campos é recusada.
+análises é sempre .OP, .DC, .TRAN, .AC, cada uma com a sua tabela e a sua
+linha "Terminado com sucesso". Sem .TRAN (só com .OP, .DC ou .AC), não há
+espera por "Aplicar": as opções da janela "Análise" valem como estiverem.
+.OP não tem campos: uma linha .OP com campos é recusada.
+
+.DC <elemento> <início> <fim> <passo> (em maiúsculas ou minúsculas) pede uma
+varredura DC: um ponto de operação para cada valor do elemento, de <início>
+a <fim> em passos de <passo> (o último valor é <fim> quando o passo chega
+nele). O elemento é uma fonte independente V ou I, cujo valor é trocado em
+cada ponto qualquer que seja o seu tipo (DC, SIN, PULSE, NOISE), ou um
+resistor linear, cuja resistência é trocada. As outras fontes ficam nos
+seus valores em t=0. Cada ponto é calculado como o ponto de operação, com o
+Newton-Raphson partindo da solução do ponto anterior; no fim os elementos
+voltam aos seus valores do netlist. Com um segundo elemento, a varredura
+dele é a externa e dá uma família de curvas: por exemplo as características
+de saída de um transistor bipolar, Ic x Vce para cinco correntes de base:
+  .DC VCE 0 10 0.05 IB 1e-5 5e-5 1e-5
+  A tabela tem o nome do netlist até o primeiro "." mais .dc.tab. A primeira
+coluna é o elemento varrido (a segunda, o segundo elemento, quando há), e
+depois vêm as variáveis, como na tabela do .TRAN. As linhas vêm em blocos da
+varredura interna, um bloco para cada valor da externa. No gráfico, cada
+bloco é uma curva separada: nenhuma linha volta do fim de um bloco ao
+começo do seguinte (a curva recomeça onde a coluna X muda de sentido, quando
+X é a primeira coluna da tabela). Durante a varredura a barra de estado
+mostra, por exemplo, "V1 = 0.35 V de 5 V", e ela pode ser parada como as
+outras análises: as linhas já escritas ficam inteiras na tabela e a
+mensagem é "Análise interrompida pelo usuário em V1=... V (#...).
+Resultados parciais salvos em ...". Com --png, o gráfico mostra as tensões
+dos nós em função do valor varrido.
+  Erros do comando .DC (cada um com a sua mensagem, a linha marcada no
+editor, sem tabela e com código de saída 1): elemento que não existe no
+netlist, elemento que não é fonte V ou I nem resistor linear, resistor que
+passaria por resistência nula, passo nulo, passo cujo sinal não leva de
+<início> a <fim>, mais de 100000 pontos ao todo, valor que não é um número,
+o mesmo elemento nas duas varreduras, e número de campos diferente de 4 ou
+8.
 
 Gráficos:
 

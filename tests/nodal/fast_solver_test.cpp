@@ -287,8 +287,10 @@ RunResult RunExample(const std::filesystem::path& netlist, const std::filesystem
   (void)AnalyzeNetlist(*app);
   RunResult r;
   r.log = app->log.Lines();
-  // A netlist with ".AC" alone writes only its frequency table, from the operating point.
-  r.table = ReadFile(app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
+  // The table of the last analysis: a netlist with ".AC" alone writes only its frequency
+  // table, one with ".OP" and ".DC" its operating point's and its sweep's.
+  const std::string* last = app->results.LastTable();
+  r.table = ReadFile(last != nullptr ? *last : app->settings.Etabela);
   return r;
 }
 
