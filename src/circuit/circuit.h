@@ -89,6 +89,10 @@ inline constexpr KindInfo kKindTable[] = {
 // The row of a stored kind letter, or nullptr for a letter that is no kind.
 const KindInfo* FindKind(char letter);
 
+// Time-value pairs of all PWL sources, one after the other (a source holds the index of its
+// first pair and their number).
+inline constexpr int kMaxSourcePoints = 10000;
+
 struct Circuit {
   std::array<Element, kMaxElements + 1> ElementTable{};        // [0] is never an element
   std::array<VariableName, kMaxUnknowns + 1> VariableTable{};  // [0] is ground "0"
@@ -103,7 +107,13 @@ struct Circuit {
   // table), or 0 when the reading went through; a run that then refuses the values of the
   // .TRAN line sets that line.
   int lineNumber = 0;
+  // The PWL points: sourcePoints[2i] the time, [2i + 1] the value of pair i.
+  std::array<double, 2 * kMaxSourcePoints> sourcePoints{};
+  int sourcePointCount = 0;
 
+  std::span<const double> SourcePoints() const {
+    return {sourcePoints.data(), size_t(2 * sourcePointCount)};
+  }
   std::span<Element> Elements() { return {ElementTable.data() + 1, size_t(elementCount)}; }
   std::span<const Element> Elements() const {
     return {ElementTable.data() + 1, size_t(elementCount)};

@@ -1,6 +1,7 @@
 #include "editor/netlist_syntax.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -8,15 +9,16 @@
 
 #include "circuit/circuit.h"
 #include "circuit/netlist_reader.h"
+#include "circuit/number_text.h"
 #include "circuit/parameters_model.h"
 #include "foundation/message_log.h"
 
 namespace {
 
-// One conversion of a kind's scan format, in the reader's order:
-//   n  node name "%10s"          e  element name "%10s" (the inductors of K)
+// One conversion of a kind's scan format, in the reader's order (FieldScan):
+//   n  node name (a whole word)  e  element name "%10s" (the inductors of K)
 //   t  type word "%10s"          c  word of the command "%10s"
-//   #  number "%lg"              i  whole number "%ld"
+//   #  number (with its suffix and unit)   i  whole number
 //   I, L, W  the bracket parts "%[IC= ]", "%[L= ]", "%[W= ]"
 // The letters accepted are those of the kind table (after W reads as M and $ as S).
 const char* LayoutOf(char kind) {
@@ -106,15 +108,21 @@ int ScanFields(const char* text, int base, const char* layout, SpanWriter& out, 
   for (const char* code = layout; *code != '\0'; ++code) {
     const char* p = text + at;
     int used = -1;
+    FieldScan scan(p, nullptr, "");
     switch (*code) {
       case '#': {
         double value = 0;
-        if (std::sscanf(p, "%lg%n", &value, &used) != 1) used = -1;
+        if (scan.Number(value).Count() == 1) used = int(scan.Rest() - p);
         break;
       }
       case 'i': {
         long value = 0;
-        if (std::sscanf(p, "%ld%n", &value, &used) != 1) used = -1;
+        if (scan.Whole(value).Count() == 1) used = int(scan.Rest() - p);
+        break;
+      }
+      case 'n': {
+        char node[11];
+        if (scan.Node(node).Count() == 1) used = int(scan.Rest() - p);
         break;
       }
       case 'I':
@@ -171,6 +179,33 @@ void Remainder(const char* text, int base, int stop, bool closing, SpanWriter& o
     while (text[at] != '\0' && !Blank(text[at])) ++at;
     out.Add(base + start, at - start, SyntaxKind::kIgnored);
   }
+}
+
+// A source's layout after its type word is read: a number in its place is a DC level, and
+// PWL takes as many values as its pairs.
+const char* SourceLayout(char kind, const char* rest, const char* layout) {
+  if (kind != 'I' && kind != 'V') return layout;
+  const char* p = rest;
+  for (int word = 0; word < 2; ++word) {
+    while (*p != '\0' && Blank(*p)) ++p;
+    while (*p != '\0' && !Blank(*p)) ++p;
+  }
+  while (*p != '\0' && Blank(*p)) ++p;
+  if (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '+' || *p == '-')
+    return "nn########";
+  if (Upper(p[0]) == 'P' && Upper(p[1]) == 'W' && Upper(p[2]) == 'L' &&
+      (p[3] == '\0' || Blank(p[3]))) {
+    static constexpr auto kPwl = [] {
+      std::array<char, 3 + 2 * kMaxPwlPoints + 1> text{};
+      text[0] = 'n';
+      text[1] = 'n';
+      text[2] = 't';
+      for (size_t i = 3; i + 1 < text.size(); ++i) text[i] = '#';
+      return text;
+    }();
+    return kPwl.data();
+  }
+  return layout;
 }
 
 // One statement as the reader sees it: at most kNetlistLineLimit bytes, starting at byte
@@ -237,7 +272,7 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
     return;
   }
   int stop = 0;
-  ScanFields(rest, nameLength, layout, out, stop);
+  ScanFields(rest, nameLength, SourceLayout(kind, rest, layout), out, stop);
   Remainder(rest, nameLength, stop, kind == 'I' || kind == 'V', out);
 }
 

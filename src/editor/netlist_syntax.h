@@ -3,8 +3,8 @@
 // The netlist editor's view of one line: which characters are the element's name, its nodes,
 // its numbers, its type words, the command or a comment, and whether the netlist reader
 // would accept the line. The fields are found with the reader's own scan formats, one
-// conversion at a time, so a line is coloured as the reader reads it (1k is the number 1 and
-// an unread k; a tab before IC= ends the line); acceptance is the reader's own verdict.
+// conversion at a time, so a line is coloured as the reader reads it (10k is one number,
+// 10x the number 10 and an unread x; a tab before IC= ends the line); acceptance is the reader's own verdict.
 
 #include <memory>
 #include <span>

@@ -20,7 +20,8 @@ void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
                   const ParametersControls& controls) {
   engine.system.n = circuit.variableCount;
   engine.system.Clear();
-  const StampContext ctx = MakeStampContext(engine, settings, controls);
+  StampContext ctx = MakeStampContext(engine, settings, controls);
+  ctx.sourcePoints = circuit.SourcePoints();
   for (Element& e : circuit.Elements()) (void)StampElement(e, ctx);
 }
 
@@ -42,6 +43,7 @@ void StampRightHandSide(Circuit& circuit, Engine& engine, const RunSettings& set
   engine.system.ClearRightHandSide();
   StampContext ctx = MakeStampContext(engine, settings, controls);
   ctx.stampMatrix = false;
+  ctx.sourcePoints = circuit.SourcePoints();
   for (int k = 0; k < engine.rhsElementCount; ++k)
     (void)StampElement(circuit.ElementTable[size_t(engine.rhsElements[size_t(k)])], ctx);
 }

@@ -86,7 +86,9 @@ void StampGroup(Circuit& circuit, Engine& engine, const RunSettings& settings,
                          !atOperatingPoint,
                          settings,
                          controls,
-                         engine.random};
+                         engine.random,
+                         true,
+                         circuit.SourcePoints()};
   for (Element& e : circuit.Elements())
     if (DependenceOf(e.Kind()) == group) (void)StampElement(e, ctx);
 }

@@ -5,6 +5,8 @@
 // and the live parameters-window controls (CBBE, CBgdiodo are read during the run).
 // A stamp changes no element record but its own.
 
+#include <span>
+
 #include "circuit/run_settings.h"
 #include "nodal/nodal_system.h"
 #include "nodal/random.h"
@@ -25,6 +27,8 @@ struct StampContext {
   // False while the matrix part is kept from the points before: a stamp then writes its
   // right-hand side only (the elements that take part in such points honour it).
   bool stampMatrix = true;
+  // The circuit's PWL points (Circuit::SourcePoints), read by the PWL sources.
+  std::span<const double> sourcePoints{};
 
   double V(int k) const { return approximation[k]; }
 };

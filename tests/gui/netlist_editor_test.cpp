@@ -310,11 +310,11 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
 
   // A run from the main window that stops at a line: opening the editor then shows it.
   editor->close();
-  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.tran 1e-3 1e-5 BE\n");
+  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n");
   Item(form1.get(), "Reanalisar2")->trigger();
   OpenEditor();
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 4);
-  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .tran");
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .four");
 }
 
 // Each error that ends a run at a line of the netlist marks that line with its own message:
@@ -334,7 +334,7 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
     QString message;
   };
   const ErrorCase cases[] = {
-      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.tran 1e-3 1e-5 BE\n", 4, "Comando desconhecido: .tran"},
+      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n", 4, "Comando desconhecido: .four"},
       {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
       {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
        "Parâmetros inválidos ou número muito grande de análises."},
@@ -424,7 +424,7 @@ TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
     bool valid;
   };
   const Line lines[] = {
-      {"R1 1 2 1k", "EE n n #x", true},
+      {"R1 1 2 1k", "EE n n ##", true},
       {"N1 1 0 0 0 1 1 2 1 3 0", "EE n n # # # # # # # #", true},
       {"B1 1 0 2 0 1e-12 IC=1", "EE n n n n ##### kkk#", true},
       {"C1 2 0 1e-6 IC=0", "EE n n #### kkk#", true},
@@ -452,7 +452,8 @@ TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
       {")1 a b c 5 1 1e-12 10", "EE n n n # # ##### ##", true},
       {"* comentario", "************", true},
       {".TRAN 1e-3 1e-6 GEAR3", "ccccc #### #### ccccc", true},
-      {"V2 1 0 5", "EE n n t", false},
+      {"V2 1 0 5", "EE n n #", true},
+      {"V3 1 0 X 5", "EE n n t #", false},
       {"Z1 1 0", "      ", false},
   };
   QString text = "Titulo\n";
