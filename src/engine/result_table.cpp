@@ -6,6 +6,7 @@
 
 void ResultTable::WriteHeader(const Circuit& circuit) {
   char* out = writer_.Line(kLongestLine);
+  timeColumn_.Reset();
   *out++ = 't';
   *out++ = ' ';
   for (int k = 1; k <= circuit.variableCount; ++k) {
@@ -20,7 +21,7 @@ void ResultTable::WriteHeader(const Circuit& circuit) {
 
 void ResultTable::WriteRow(double time, const UnknownVector& values, int n) {
   char* out = writer_.Line(kLongestLine);
-  out += FormatG(time, out);
+  out += timeColumn_.Write(time, out);
   out += FormatRow(values.data() + 1, n, out);
   *out++ = '\n';
   writer_.EndLine(out);
