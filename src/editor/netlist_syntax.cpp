@@ -225,6 +225,25 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
     out.Add(0, int(piece.size()), SyntaxKind::kComment);
     return;
   }
+  if (kind == '+') {
+    // A continuation: its "+", then numbers and words, read with the statement it continues.
+    out.Add(0, 1, SyntaxKind::kTypeWord);
+    int at = 1;
+    while (line[at] != '\0') {
+      while (line[at] != '\0' && Blank(line[at])) ++at;
+      const int start = at;
+      while (line[at] != '\0' && !Blank(line[at])) ++at;
+      if (at == start) break;
+      const char* word = line + start;
+      int key = 0;  // IC=, L=, W=
+      while (start + key < at && std::strchr("ICLW=", word[key]) != nullptr) ++key;
+      if (key == 0 || word[key - 1] != '=') key = 0;
+      out.Add(start, key, SyntaxKind::kKeyword);
+      const bool number = ReadNumberText(word + key).read;
+      out.Add(start + key, at - start - key, number ? SyntaxKind::kNumber : SyntaxKind::kNode);
+    }
+    return;
+  }
   char name[11] = "";
   if (std::sscanf(line, "%10s", name) != 1) name[0] = '\0';
   const int nameLength = int(std::strlen(name));
@@ -302,6 +321,8 @@ LineSyntax NetlistSyntax::Classify(std::string_view line, bool title, bool lineE
     return result;
   }
   result.spans = StatementSpans(line);
+  // A continuation line is judged with the statement it continues, on the statement's line.
+  if (!line.empty() && line[0] == '+') return result;
 
   // The reader's verdict: a netlist of a title, the inductors above, and this line.
   std::string text = "*\n";

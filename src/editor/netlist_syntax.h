@@ -54,7 +54,8 @@ class NetlistSyntax {
   NetlistSyntax(const NetlistSyntax&) = delete;
   NetlistSyntax& operator=(const NetlistSyntax&) = delete;
 
-  // `line` without its line end. The title (line 1) is never refused. `lineEnd` tells
+  // `line` without its line end. The title (line 1) is never refused, nor a continuation
+  // line (starting with "+"): the line it continues is judged alone. `lineEnd` tells
   // whether a line end follows (a line of exactly the reader's limit is then split, and its
   // end read as an empty line). `inductors` are the accepted L lines above this one, which
   // decide a K line that couples two inductors.

@@ -86,6 +86,7 @@ TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict)
       {".TRAN 1e-3 1e-6 GEAR 10 UIC", "ccccc #### #### cccc ## ccc", true},
       {".tran 1e-3 1e-6 BE", "ccccc #### #### cc", true},
       {".end", "cccc", true},
+      {"+ 10k IC=1 PWL", "t ### kkk# nnn", true},  // judged with the line it continues
       {".TRAN 1e-3 1e-6 XY", "ccccc #### #### cc", false},
       {"Z1 1 0 5", "        ", false},
       {" R1 1 2 3", "         ", false},  // a line must start with its kind
