@@ -38,7 +38,15 @@ int NextState(int previous, const QByteArray& inductor) {
 
 }  // namespace
 
-NetlistHighlighter::NetlistHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
+NetlistHighlighter::NetlistHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+  // An edit of a line that is, or was, a "+" line changes the verdict of the statement
+  // above it, which the edit itself does not colour again.
+  connect(document, &QTextDocument::contentsChange, this, [this, document](int at, int, int) {
+    QTextBlock b = document->findBlock(at).previous();
+    while (b.isValid() && b.blockNumber() > 0 && b.text().startsWith('+')) b = b.previous();
+    if (b.isValid() && b.blockNumber() > 0) rehighlightBlock(b);
+  });
+}
 
 QTextCharFormat NetlistHighlighter::FormatOf(SyntaxKind kind) {
   QTextCharFormat f;
@@ -115,8 +123,12 @@ void NetlistHighlighter::highlightBlock(const QString& text) {
         inductors.push_back(Bytes(b.text()).toStdString());
     std::reverse(inductors.begin(), inductors.end());
   }
+  std::vector<std::string> continuation;  // the "+" lines below, read with this one
+  for (QTextBlock b = block.next(); !title && b.isValid() && b.text().startsWith('+');
+       b = b.next())
+    continuation.push_back(Bytes(b.text()).toStdString());
   const LineSyntax syntax = syntax_.Classify(std::string_view(bytes.constData(), size_t(bytes.size())),
-                                             title, lineEnd, inductors);
+                                             title, lineEnd, inductors, continuation);
   const std::vector<int> charOf = CharOfByte(text, latin1_);
   for (const SyntaxSpan& span : syntax.spans) {
     const int begin = charOf[size_t(span.start)];

@@ -314,7 +314,8 @@ NetlistSyntax::NetlistSyntax()
 NetlistSyntax::~NetlistSyntax() = default;
 
 LineSyntax NetlistSyntax::Classify(std::string_view line, bool title, bool lineEnd,
-                                   std::span<const std::string> inductors) {
+                                   std::span<const std::string> inductors,
+                                   std::span<const std::string> continuation) {
   LineSyntax result;
   if (title) {
     if (!line.empty()) result.spans.push_back({0, int(line.size()), SyntaxKind::kTitle});
@@ -328,6 +329,7 @@ LineSyntax NetlistSyntax::Classify(std::string_view line, bool title, bool lineE
   std::string text = "*\n";
   for (const std::string& inductor : inductors) text.append(inductor).append("\n");
   text.append(line);
+  for (const std::string& more : continuation) text.append("\n").append(more);
   if (lineEnd) text.append("\n");
   std::FILE* file = fmemopen(text.data(), text.size(), "r");
   if (file == nullptr) return result;

@@ -58,9 +58,11 @@ class NetlistSyntax {
   // line (starting with "+"): the line it continues is judged alone. `lineEnd` tells
   // whether a line end follows (a line of exactly the reader's limit is then split, and its
   // end read as an empty line). `inductors` are the accepted L lines above this one, which
-  // decide a K line that couples two inductors.
+  // decide a K line that couples two inductors. `continuation` are the "+" lines right
+  // below this one: the verdict is the joined statement's.
   LineSyntax Classify(std::string_view line, bool title, bool lineEnd,
-                      std::span<const std::string> inductors = {});
+                      std::span<const std::string> inductors = {},
+                      std::span<const std::string> continuation = {});
 
  private:
   std::unique_ptr<Circuit> circuit_;

@@ -230,7 +230,8 @@ parênteses, IC=, L= e W=, a linha de comando e os comentários têm cada um a
 sua cor; o texto que o programa não lê (depois do último campo) aparece
 riscado. Uma linha que o programa recusaria tem o número em vermelho e um
 sublinhado ondulado vermelho; com o cursor nela, a barra de estado da janela
-mostra a mensagem que a análise daria.
+mostra a mensagem que a análise daria. Uma linha com continuações "+" é
+julgada junto com elas; as linhas "+" não são marcadas.
 Menu Arquivo da janela "Netlist":
   Novo netlist (Ctrl+N)
                     começa de um modelo curto: título, fonte, resistor,

@@ -490,6 +490,31 @@ TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
   }
 }
 
+// A statement continued by "+" lines is judged with them, and again when one of them is
+// edited; the "+" lines themselves carry no verdict of their own.
+TEST_F(EditorWindow, AStatementIsJudgedWithItsContinuationLines) {
+  Netlist("mais.net", "Titulo\nR1 1 0\n+ 10k\nC1 1 0\n+\n.TRAN 1m 1u BE\n");
+  OpenEditor();
+  QTextDocument* document = editor->Memo1->document();
+  const auto valid = [&](int line) {
+    const LineData* data = NetlistHighlighter::DataOf(document->findBlockByNumber(line - 1));
+    return data != nullptr && data->valid;
+  };
+  EXPECT_TRUE(valid(2));   // R1 1 0 10k
+  EXPECT_TRUE(valid(3));
+  EXPECT_FALSE(valid(4));  // C1 1 0 and an empty continuation
+  EXPECT_TRUE(valid(5));
+  // A value typed on the continuation line makes the capacitor whole.
+  CursorToEndOf(5);
+  QTest::keyClicks(editor->Memo1, " 1u");
+  EXPECT_TRUE(valid(4));
+  // Taking the "+" away leaves the resistor without its value.
+  QTextCursor c(document->findBlockByNumber(2));
+  editor->Memo1->setTextCursor(c);
+  QTest::keyClick(editor->Memo1, Qt::Key_Delete);
+  EXPECT_FALSE(valid(2));
+}
+
 TEST_F(EditorWindow, ASaveByAnotherProgramWithTheWatchOnRunsTheNetlistOnce) {
   const fs::path net = Netlist("rc.net", kRc);
   QAction* watch = Item(form1.get(), "Reanalisarquandooarquivomudar1");
