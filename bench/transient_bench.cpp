@@ -18,6 +18,7 @@
 #include "engine/newton.h"
 #include "engine/transient.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
@@ -68,7 +69,9 @@ void BM_LadderRun(benchmark::State& state) {
   settings.Etempo = settings.internalStep * double(kSteps);
   settings.Etabela = "/tmp/vorn_transient_bench.tab";
   for (auto _ : state) {
-    if (RunTransient(*circuit, *engine, settings, *controls, log) != RunOutcome::kSucceeded)
+    RunMonitor quiet;
+    if (RunTransient(MakeRunContext(*circuit, *engine, settings, *controls, log, quiet)) !=
+        RunOutcome::kSucceeded)
       state.SkipWithError("run failed");
   }
   state.counters["per_step"] =
@@ -93,8 +96,10 @@ void BM_LadderClearAndStamp(benchmark::State& state) {
   BuildLadder(*circuit, log);
   RunSettings settings;
   settings.internalStep = 1e-6;
+  RunMonitor quiet;
+  const RunContext run = MakeRunContext(*circuit, *engine, settings, *controls, log, quiet);
   for (auto _ : state) {
-    StampCircuit(*circuit, *engine, settings, *controls);
+    StampCircuit(run);
     benchmark::DoNotOptimize(engine->system.Cell(1, 1));
     engine->CurrentTime += settings.internalStep;
   }

@@ -42,49 +42,76 @@ using VariableName = FixedText<13>;
 // What each stored kind letter means to the rest of the program.
 enum class ExtraCurrents { kNone, kOne, kTwo, kBorrowsInductors };
 enum class Nonlinearity { kNever, kAlways, kWhenPolynomial };
+// How the stamp depends on the integration step: not at all, with matrix terms as 1/h (the
+// capacitor-like C, L, K, B), or as h (the nodal inductor X). The frequency analysis takes
+// C and Γ apart by it.
+enum class ReactiveKind { kNotReactive, kInverse, kProportional };
+// How the matrix part (the cells in columns 1..n) behaves from point to point after the
+// initial analysis: it may change (nonlinear, or switched by a state), it stays the same
+// (with or without a right-hand side that follows time or the history), or it stays the
+// same when the element has no polynomial.
+enum class MatrixClass { kVaries, kSame, kSameWithRhs, kSameWhenLinear };
 
+// The scan layout of a kind's line, one code per field of the reader's scan (FieldScan,
+// circuit/number_text.h), in order:
+//   n  node name (a whole word)  e  element name "%10s" (the inductors of K)
+//   t  type word "%10s"          c  word of the command "%10s"
+//   #  number (suffix and unit)  i  whole number
+//   I, L, W  the bracket parts "%[IC= ]", "%[L= ]", "%[W= ]"
+// nullptr for a letter that is only stored (k, d, s, p): no line starts with it.
 struct KindInfo {
   char letter;
   ExtraCurrents currents;
   Nonlinearity nonlinear;
+  const char* layout;
+  ReactiveKind reactive;
+  MatrixClass matrix;
   const char* description;
 };
 
-inline constexpr KindInfo kKindTable[] = {
-    {'R', ExtraCurrents::kNone, Nonlinearity::kWhenPolynomial, "resistor"},
-    {'N', ExtraCurrents::kNone, Nonlinearity::kAlways, "piecewise-linear resistor"},
-    {'B', ExtraCurrents::kNone, Nonlinearity::kAlways, "voltage-controlled capacitor"},
-    {'C', ExtraCurrents::kNone, Nonlinearity::kNever, "capacitor"},
-    {'L', ExtraCurrents::kOne, Nonlinearity::kNever, "inductor"},
-    {'X', ExtraCurrents::kNone, Nonlinearity::kNever, "nodal inductor"},
-    {'I', ExtraCurrents::kNone, Nonlinearity::kNever, "current source"},
-    {'V', ExtraCurrents::kOne, Nonlinearity::kNever, "voltage source"},
-    {'G', ExtraCurrents::kNone, Nonlinearity::kWhenPolynomial, "VCCS"},
-    {'E', ExtraCurrents::kOne, Nonlinearity::kWhenPolynomial, "VCVS"},
-    {'F', ExtraCurrents::kOne, Nonlinearity::kWhenPolynomial, "CCCS"},
-    {'H', ExtraCurrents::kTwo, Nonlinearity::kWhenPolynomial, "CCVS"},
-    {'O', ExtraCurrents::kOne, Nonlinearity::kNever, "ideal op-amp"},
-    {'K', ExtraCurrents::kBorrowsInductors, Nonlinearity::kNever, "mutual inductance"},
-    {'k', ExtraCurrents::kOne, Nonlinearity::kNever, "ideal transformer"},
-    {'D', ExtraCurrents::kNone, Nonlinearity::kAlways, "diode"},
-    {'d', ExtraCurrents::kOne, Nonlinearity::kAlways, "ideal diode"},
-    {'M', ExtraCurrents::kNone, Nonlinearity::kAlways, "MOS transistor"},
-    {'Q', ExtraCurrents::kNone, Nonlinearity::kAlways, "bipolar transistor"},
-    {'S', ExtraCurrents::kNone, Nonlinearity::kAlways, "switch"},
-    {'s', ExtraCurrents::kOne, Nonlinearity::kAlways, "ideal switch"},
-    {'P', ExtraCurrents::kNone, Nonlinearity::kAlways, "double switch"},
-    {'p', ExtraCurrents::kTwo, Nonlinearity::kAlways, "ideal double switch"},
-    {'&', ExtraCurrents::kOne, Nonlinearity::kAlways, "multiplier"},
-    {'/', ExtraCurrents::kOne, Nonlinearity::kAlways, "divider"},
-    {'Y', ExtraCurrents::kNone, Nonlinearity::kNever, "gyrator"},
-    {'>', ExtraCurrents::kNone, Nonlinearity::kAlways, "inverter"},
-    {')', ExtraCurrents::kNone, Nonlinearity::kAlways, "AND gate"},
-    {'(', ExtraCurrents::kNone, Nonlinearity::kAlways, "NAND gate"},
-    {'}', ExtraCurrents::kNone, Nonlinearity::kAlways, "OR gate"},
-    {'{', ExtraCurrents::kNone, Nonlinearity::kAlways, "NOR gate"},
-    {']', ExtraCurrents::kNone, Nonlinearity::kAlways, "XOR gate"},
-    {'[', ExtraCurrents::kNone, Nonlinearity::kAlways, "NXOR gate"},
+namespace kind_table_detail {
+using enum ExtraCurrents;
+using enum Nonlinearity;
+using enum ReactiveKind;
+using enum MatrixClass;
+inline constexpr KindInfo kRows[] = {
+    {'R', kNone, kWhenPolynomial, "nn########", kNotReactive, kSameWhenLinear, "resistor"},
+    {'N', kNone, kAlways, "nn########", kNotReactive, kVaries, "piecewise-linear resistor"},
+    {'B', kNone, kAlways, "nnnn#I#", kInverse, kVaries, "voltage-controlled capacitor"},
+    {'C', kNone, kNever, "nn#I#", kInverse, kSameWithRhs, "capacitor"},
+    {'L', kOne, kNever, "nn#I#", kInverse, kSameWithRhs, "inductor"},
+    {'X', kNone, kNever, "nn#I#", kProportional, kVaries, "nodal inductor"},
+    {'I', kNone, kNever, "nnt########", kNotReactive, kSameWithRhs, "current source"},
+    {'V', kOne, kNever, "nnt########", kNotReactive, kSameWithRhs, "voltage source"},
+    {'G', kNone, kWhenPolynomial, "nnnn########", kNotReactive, kSameWhenLinear, "VCCS"},
+    {'E', kOne, kWhenPolynomial, "nnnn########", kNotReactive, kSameWhenLinear, "VCVS"},
+    {'F', kOne, kWhenPolynomial, "nnnn########", kNotReactive, kSameWhenLinear, "CCCS"},
+    {'H', kTwo, kWhenPolynomial, "nnnn########", kNotReactive, kSameWhenLinear, "CCVS"},
+    {'O', kOne, kNever, "nnnn", kNotReactive, kSame, "ideal op-amp"},
+    {'K', kBorrowsInductors, kNever, "nnnn#", kInverse, kSameWithRhs, "mutual inductance"},
+    {'k', kOne, kNever, nullptr, kNotReactive, kSame, "ideal transformer"},
+    {'D', kNone, kAlways, "nn##", kNotReactive, kVaries, "diode"},
+    {'d', kOne, kAlways, nullptr, kNotReactive, kVaries, "ideal diode"},
+    {'M', kNone, kAlways, "nnnntL#W#######", kNotReactive, kVaries, "MOS transistor"},
+    {'Q', kNone, kAlways, "nnnt#######", kNotReactive, kVaries, "bipolar transistor"},
+    {'S', kNone, kAlways, "nnnn####", kNotReactive, kVaries, "switch"},
+    {'s', kOne, kAlways, nullptr, kNotReactive, kVaries, "ideal switch"},
+    {'P', kNone, kAlways, "nnnn####", kNotReactive, kVaries, "double switch"},
+    {'p', kTwo, kAlways, nullptr, kNotReactive, kVaries, "ideal double switch"},
+    {'&', kOne, kAlways, "nnnn#", kNotReactive, kVaries, "multiplier"},
+    {'/', kOne, kAlways, "nnnn#", kNotReactive, kVaries, "divider"},
+    {'Y', kNone, kNever, "nnnn#", kNotReactive, kSame, "gyrator"},
+    {'>', kNone, kAlways, "nn####", kNotReactive, kVaries, "inverter"},
+    {')', kNone, kAlways, "nnn####", kNotReactive, kVaries, "AND gate"},
+    {'(', kNone, kAlways, "nnn####", kNotReactive, kVaries, "NAND gate"},
+    {'}', kNone, kAlways, "nnn####", kNotReactive, kVaries, "OR gate"},
+    {'{', kNone, kAlways, "nnn####", kNotReactive, kVaries, "NOR gate"},
+    {']', kNone, kAlways, "nnn####", kNotReactive, kVaries, "XOR gate"},
+    {'[', kNone, kAlways, "nnn####", kNotReactive, kVaries, "NXOR gate"},
 };
+}  // namespace kind_table_detail
+
+inline constexpr const auto& kKindTable = kind_table_detail::kRows;
 
 // The row of a stored kind letter, or nullptr for a letter that is no kind.
 const KindInfo* FindKind(char letter);

@@ -777,6 +777,10 @@ bool Reader::Gate(Element& e, const char* rest) {
 // order from the word's fifth character.
 bool Reader::Command(const char* word, const char* rest) {
   if (IsFrequencyWord(word)) return FrequencyAnalysis(word, rest);
+  if (const CommandRead read = ReadAnalysisCommand(word, rest, circuit_.lineNumber, log_,
+                                                   command_.op, command_.dc);
+      read != CommandRead::kOther)
+    return read == CommandRead::kRead;
   if (Upper(word[1]) != 'T') {
     log_.log_message("Comando desconhecido: %s", word);
     return false;
@@ -942,6 +946,8 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   command.commandFound = false;
   command.line = 0;
   command.ac = FrequencyCommand{};
+  command.op = OperatingPointCommand{};
+  command.dc = DcCommand{};
 
   Piece piece;
   int length = 0;

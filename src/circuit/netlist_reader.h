@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
 
 class MessageLog;
@@ -49,6 +50,8 @@ struct AnalysisCommand {
   bool CBUIC = false;
   int line = 0;  // the netlist line of the last .TRAN read, 0 when this netlist has none
   FrequencyCommand ac;
+  OperatingPointCommand op;  // ".OP" and ".DC", cleared by ReadNetlist like ".AC"
+  DcCommand dc;
 };
 
 // Longest piece of a netlist line read at once, line end not counted as a character of the

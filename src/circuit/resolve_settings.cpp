@@ -8,6 +8,7 @@
 #include "foundation/limits.h"
 #include "foundation/message_log.h"
 #include "foundation/window_host.h"
+#include "foundation/controls.h"
 
 namespace {
 
@@ -66,6 +67,34 @@ bool OrderFits(int method, int order) {
   return true;
 }
 
+// After "Parâmetros inválidos…": the first value of the run's timing that broke its rule,
+// with its control, caption, value and the rule.
+void LogTimingRefusal(const ParametersControls& controls, const RunSettings& settings,
+                      MessageLog& log) {
+  const auto say = [&](const char* control, const char* caption, const std::string& value,
+                       const std::string& need) {
+    log.log_message("Parâmetro inválido: %s (\"%s\") = %s; deve ser %s.", control, caption,
+                    value.c_str(), need.c_str());
+  };
+  if (!std::isfinite(settings.Etempo) || settings.Etempo <= 0) {
+    say("Etempo", "Tempo final:", controls.Etempo.Text(), "um número maior que 0");
+  } else if (!std::isfinite(settings.Epasso) || settings.Epasso <= 0) {
+    say("Epasso", "Passo (fixo):", controls.Epasso.Text(), "um número maior que 0");
+  } else if (settings.Einterno <= 0) {
+    say("Einterno", "Passos internos:", controls.Einterno.Text(), "um número inteiro maior que 0");
+  } else if (settings.totalSteps > kMaxTotalSteps) {
+    log.log_message(
+        "Parâmetro inválido: Etempo (\"Tempo final:\") = %s dá %ld passos (Tempo final / Passo "
+        "(fixo) × Passos internos); o limite é %d.",
+        controls.Etempo.Text().c_str(), settings.totalSteps, kMaxTotalSteps);
+  } else if (settings.RGmetodo < kBackwardEuler || settings.RGmetodo > kAdamsMoulton) {
+    say("RGmetodo", "Método", FormatWhole(settings.RGmetodo - 1), "um item de 0 a 4");
+  } else if (!OrderFits(settings.RGmetodo, settings.Eordem)) {
+    say("Eordem", "Ordem para Gear ou Adams:", controls.Eordem.Text(),
+        settings.RGmetodo == kGear ? "um número inteiro de 1 a 8" : "um número inteiro de 1 a 5");
+  }
+}
+
 }  // namespace
 
 void ReadEngineSettings(const ParametersControls& controls, RunSettings& settings) {
@@ -119,7 +148,9 @@ bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
                   settings.Eordem, settings.CBUIC ? 1 : 0);
 
   settings.totalSteps = 0;
-  if (settings.Epasso > 0 && settings.Einterno > 0) {
+  // A final time that is not a positive number gives no step count to show.
+  if (std::isfinite(settings.Etempo) && settings.Etempo > 0 && std::isfinite(settings.Epasso) &&
+      settings.Epasso > 0 && settings.Einterno > 0) {
     settings.totalSteps =
         StepCount(settings.Etempo / settings.Epasso * double(settings.Einterno) + 0.5);
     settings.internalStep = settings.Epasso / double(settings.Einterno);
@@ -131,12 +162,66 @@ bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
                      settings.totalSteps <= kMaxTotalSteps && settings.RGmetodo >= kBackwardEuler &&
                      settings.RGmetodo <= kAdamsMoulton &&
                      OrderFits(settings.RGmetodo, settings.Eordem);
-  if (valid) ReadEngineSettings(controls, settings);
-  if (!valid) {
+  if (!valid || !std::isfinite(settings.Etempo) || !std::isfinite(settings.Epasso)) {
     log.log_message("Parâmetros inválidos ou número muito grande de análises.");
+    LogTimingRefusal(controls, settings, log);
+    return false;
+  }
+  ReadEngineSettings(controls, settings);
+  if (!CheckControlValues(controls, settings, nullptr)) {
+    log.log_message("Parâmetros inválidos ou número muito grande de análises.");
+    (void)CheckControlValues(controls, settings, &log);
     return false;
   }
   return true;
+}
+
+bool CheckControlValues(const ParametersControls& controls, const RunSettings& settings,
+                        MessageLog* log) {
+  struct Rule {
+    const char* control;
+    const char* caption;
+    const EditModel& edit;
+    double value;
+    bool used;      // the run reads it
+    double lowest;  // the value must be above (or, with `equal`, at least) this
+    bool equal;
+    const char* need;
+  };
+  const Rule rules[] = {
+      {"Etolg", "Mínimo pivot inicial:", controls.Etolg, settings.Etolg, true, 0, true,
+       "um número de 0 para cima"},
+      {"Etole", "Tolerância:", controls.Etole, settings.Etole, true, 0, false,
+       "um número maior que 0"},
+      {"EG1", "Fator multiplicando dt na análise com cond. iniciais (UIC):", controls.EG1,
+       settings.EG1, true, 0, false, "um número maior que 0"},
+      {"EG0", "Gcapacitor e Rindutor no cálculo  do ponto de operação:", controls.EG0,
+       settings.EG0, true, 0, false, "um número maior que 0"},
+      {"Einicio", "Aproximação inicial para Newton-Raphson:", controls.Einicio,
+       settings.Einicio, true, -HUGE_VAL, false, "um número finito"},
+      {"EGdiodo", "Montar condutor em // com diodos:", controls.EGdiodo, settings.EGdiodo,
+       controls.CBgdiodo.Checked(), 0, true, "um número de 0 para cima"},
+      {"Efaixa", "Faixa de valores a usar em randomizações:", controls.Efaixa, settings.Efaixa,
+       true, -HUGE_VAL, false, "um número finito"},
+      {"Ecbc0", "Cbc", controls.Ecbc0, controls.Ecbc0.Real(), controls.CBcbecbc.Checked(), 0,
+       true, "um número de 0 para cima"},
+      {"Ecbe0", "Cbe", controls.Ecbe0, controls.Ecbe0.Real(), controls.CBcbecbc.Checked(), 0,
+       true, "um número de 0 para cima"},
+      {"Ecdiodo", "Montar capacitor em // com diodos:", controls.Ecdiodo, controls.Ecdiodo.Real(),
+       controls.CBcdiodo.Checked(), 0, true, "um número de 0 para cima"},
+  };
+  bool ok = true;
+  for (const Rule& r : rules) {
+    if (!r.used) continue;
+    const bool fits =
+        std::isfinite(r.value) && (r.equal ? r.value >= r.lowest : r.value > r.lowest);
+    if (fits) continue;
+    ok = false;
+    if (log != nullptr)
+      log->log_message("Parâmetro inválido: %s (\"%s\") = %s; deve ser %s.", r.control,
+                       r.caption, r.edit.Text().c_str(), r.need);
+  }
+  return ok;
 }
 
 // Gmin stepping divides gmin by the factor after each convergence until gmin is not above
@@ -154,13 +239,13 @@ bool CheckGminSettings(const RunSettings& settings, bool nonlinear, MessageLog& 
   };
   const Rule rules[] = {
       {"Egmininicial", "Valor inicial de gmin:", settings.Egmininicial,
-       settings.Egmininicial > 0, "maior que 0"},
-      {"Egminfinal", "Valor final de gmin:", settings.Egminfinal, settings.Egminfinal > 0,
-       "maior que 0"},
-      {"Efatorgmin", "Fator dividindo gmin:", settings.Efatorgmin, settings.Efatorgmin > 1,
-       "maior que 1"},
+       std::isfinite(settings.Egmininicial) && settings.Egmininicial > 0, "maior que 0"},
+      {"Egminfinal", "Valor final de gmin:", settings.Egminfinal,
+       std::isfinite(settings.Egminfinal) && settings.Egminfinal > 0, "maior que 0"},
+      {"Efatorgmin", "Fator dividindo gmin:", settings.Efatorgmin,
+       std::isfinite(settings.Efatorgmin) && settings.Efatorgmin > 1, "maior que 1"},
       {"Efatorgminmin", "Fator divisor mínimo:", settings.Efatorgminmin,
-       settings.Efatorgminmin >= 1, "pelo menos 1"},
+       std::isfinite(settings.Efatorgminmin) && settings.Efatorgminmin >= 1, "pelo menos 1"},
   };
   bool ok = true;
   for (const Rule& r : rules) {

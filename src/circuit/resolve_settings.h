@@ -12,6 +12,8 @@ struct ParametersControls;
 // Fixes the run settings from the command or, when there is none or ignoreCommand is set,
 // from the parameters window after waiting for "Aplicar". Logs them and the step counts;
 // returns false after a logged message when they are invalid or the wait was given up.
+// Invalid settings log "Parâmetros inválidos ou número muito grande de análises." and a line
+// naming the control that broke its rule (see CheckControlValues).
 [[nodiscard]] bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
                                       const std::string& tableName, ParametersControls& controls,
                                       WindowHost& host, MessageLog& log, RunSettings& settings);
@@ -26,3 +28,11 @@ void ReadEngineSettings(const ParametersControls& controls, RunSettings& setting
 // at least 1; each value outside logs a message naming its control, and the run ends.
 [[nodiscard]] bool CheckGminSettings(const RunSettings& settings, bool nonlinear,
                                      MessageLog& log);
+
+// Every numeric control of the engine that the run will read, before it starts: a value
+// that is not finite or lies outside what the run needs (a tolerance, UIC factor or Gcapacitor
+// not above 0; a pivot, diode conductance or junction capacitance below 0, the last ones
+// only when their check box is on) makes it false. With a log, each such control logs a
+// line naming it, its caption, its text and what it must be.
+[[nodiscard]] bool CheckControlValues(const ParametersControls& controls,
+                                      const RunSettings& settings, MessageLog* log);

@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -24,6 +23,7 @@
 #include "editor/file_watch_qt.h"
 #include "editor/netlist_highlighter_qt.h"
 #include "editor/netlist_text_edit_qt.h"
+#include "foundation/checked_file.h"
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
 
@@ -313,10 +313,11 @@ bool NetlistEditorForm::WriteTo(const QString& path) {
   file_.text = Memo1->toPlainText().toStdString();
   const bool wasLatin1 = file_.latin1;
   const std::string bytes = EncodeNetlist(file_);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
-    const QString why = QString("Não foi possível salvar %1: %2").arg(path, file.errorString());
+  std::string reason;
+  if (!ReplaceFile(path.toStdString(), bytes, reason)) {
+    // Nothing was written: the file is as it was, and the edits stay unsaved in the window.
+    const QString why = QString("Não foi possível salvar %1: %2. O arquivo não foi alterado.")
+                            .arg(path, QString::fromStdString(reason));
     StatusBar1->showMessage(why);
     QMessageBox::warning(this, "Netlist", why);
     file_.latin1 = wasLatin1;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
 #include "circuit/netlist_reader.h"
 #include "circuit/number_text.h"
@@ -15,61 +16,12 @@
 
 namespace {
 
-// One conversion of a kind's scan format, in the reader's order (FieldScan):
-//   n  node name (a whole word)  e  element name "%10s" (the inductors of K)
-//   t  type word "%10s"          c  word of the command "%10s"
-//   #  number (with its suffix and unit)   i  whole number
-//   I, L, W  the bracket parts "%[IC= ]", "%[L= ]", "%[W= ]"
-// The letters accepted are those of the kind table (after W reads as M and $ as S).
+// The kind's scan layout, from the kind table (see KindInfo::layout for its codes). The
+// letters accepted are those of the kind table (after W reads as M and $ as S); a letter
+// that is only stored (k, d, s, p) has none.
 const char* LayoutOf(char kind) {
-  if (FindKind(kind) == nullptr) return nullptr;
-  switch (kind) {
-    case 'R':
-    case 'N':
-      return "nn########";
-    case 'B':
-      return "nnnn#I#";
-    case 'C':
-    case 'L':
-    case 'X':
-      return "nn#I#";
-    case 'I':
-    case 'V':
-      return "nnt########";
-    case 'G':
-    case 'E':
-    case 'F':
-    case 'H':
-      return "nnnn########";
-    case 'O':
-      return "nnnn";
-    case 'K':
-      return "nnnn#";
-    case 'D':
-      return "nn##";
-    case 'M':
-      return "nnnntL#W#######";
-    case 'Q':
-      return "nnnt#######";
-    case 'S':
-    case 'P':
-      return "nnnn####";
-    case '&':
-    case '/':
-    case 'Y':
-      return "nnnn#";
-    case '>':
-      return "nn####";
-    case ')':
-    case '(':
-    case '}':
-    case '{':
-    case ']':
-    case '[':
-      return "nnn####";
-    default:
-      return nullptr;  // a stored-only letter (k, d, s, p): no line starts with it
-  }
+  const KindInfo* info = FindKind(kind);
+  return info != nullptr ? info->layout : nullptr;
 }
 
 char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
@@ -252,7 +204,8 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
   if (kind == '.') {
     out.Add(0, nameLength, SyntaxKind::kCommand);
     int stop = 0;
-    ScanFields(rest, nameLength, "##cic", out, stop);
+    const char* commandLayout = CommandLayout(name);
+    ScanFields(rest, nameLength, commandLayout != nullptr ? commandLayout : "##cic", out, stop);
     Remainder(rest, nameLength, stop, false, out);
     return;
   }

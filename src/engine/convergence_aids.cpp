@@ -14,7 +14,6 @@
 
 #include <cmath>
 
-#include "circuit/parameters_model.h"
 #include "foundation/message_log.h"
 
 namespace {
@@ -47,13 +46,13 @@ AidResult RandomRestart(Engine& engine, const Circuit& circuit, const RunSetting
 // The factor restored at each gmin convergence: the Efatorgmin box read again. A box that
 // no longer holds a factor above 1 would stop gmin from falling (or make it grow) and the
 // point would never end, so the factor validated at the start of the run is kept then.
-double RestoredGminFactor(const RunSettings& settings, const ParametersControls& controls) {
+double RestoredGminFactor(const RunSettings& settings, const LiveControls& controls) {
   const double live = controls.Efatorgmin.Real();
   return live > 1 ? live : settings.Efatorgmin;
 }
 
 AidResult GminStepping(Engine& engine, const Circuit& circuit, const RunSettings& settings,
-                       const ParametersControls& controls, MessageLog& log) {
+                       const LiveControls& controls, MessageLog& log) {
   if (engine.IterationCount >= kIterationsBeforeAid && engine.MaxError > settings.Etole) {
     if (engine.GminActive) {
       if (engine.GminFactor > settings.Efatorgminmin) {
@@ -111,10 +110,10 @@ AidResult GminStepping(Engine& engine, const Circuit& circuit, const RunSettings
 
 }  // namespace
 
-AidResult ApplyConvergenceAid(Engine& engine, const Circuit& circuit, const RunSettings& settings,
-                              const ParametersControls& controls, MessageLog& log) {
-  if (settings.CBusargmin) return GminStepping(engine, circuit, settings, controls, log);
-  return RandomRestart(engine, circuit, settings, log);
+AidResult ApplyConvergenceAid(const RunContext& run) {
+  if (run.settings.CBusargmin)
+    return GminStepping(run.engine, run.circuit, run.settings, run.controls, run.log);
+  return RandomRestart(run.engine, run.circuit, run.settings, run.log);
 }
 
 // Gmin terms, on the nodes flagged in NotConverged by the previous iteration (every one with

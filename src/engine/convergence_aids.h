@@ -6,17 +6,13 @@
 #include "circuit/circuit.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
-
-class MessageLog;
-struct ParametersControls;
+#include "engine/run_context.h"
 
 enum class AidResult { kContinue, kGiveUp };
 
 // Called after each convergence measure. May change MaxError, IterationCount, RestartCount,
 // the Approximation and the gmin state; kGiveUp ends the run (its message already logged).
-[[nodiscard]] AidResult ApplyConvergenceAid(Engine& engine, const Circuit& circuit,
-                                            const RunSettings& settings,
-                                            const ParametersControls& controls, MessageLog& log);
+[[nodiscard]] AidResult ApplyConvergenceAid(const RunContext& run);
 
 // The gmin conductances stamped after the element stamps while GminActive.
 void StampGminTerms(Engine& engine, const Circuit& circuit, const RunSettings& settings);

@@ -2,27 +2,28 @@
 
 #include <cmath>
 
-#include "circuit/parameters_model.h"
 #include "engine/convergence_aids.h"
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
 
-StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
-                              const ParametersControls& controls) {
-  return StampContext{engine.system,      engine.Approximation,  engine.SolutionHistory,
-                      engine.CurrentTime, settings.internalStep, engine.AnalysisIndex,
-                      engine.FirstIteration, settings,           controls,
-                      engine.random};
+StampContext PointStampContext(const RunContext& run) {
+  Engine& engine = run.engine;
+  StampContext ctx = MakeStampContext(engine.system, engine.Approximation, engine.SolutionHistory,
+                                      run.settings, run.controls, engine.random);
+  ctx.time = engine.CurrentTime;
+  ctx.analysisIndex = engine.AnalysisIndex;
+  ctx.firstIteration = engine.FirstIteration;
+  ctx.sourcePoints = run.circuit.SourcePoints();
+  return ctx;
 }
 
-void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                  const ParametersControls& controls) {
-  engine.system.n = circuit.variableCount;
+void StampCircuit(const RunContext& run) {
+  Engine& engine = run.engine;
+  engine.system.n = run.circuit.variableCount;
   engine.system.Clear();
-  StampContext ctx = MakeStampContext(engine, settings, controls);
-  ctx.sourcePoints = circuit.SourcePoints();
-  for (Element& e : circuit.Elements()) (void)StampElement(e, ctx);
+  const StampContext ctx = PointStampContext(run);
+  for (Element& e : run.circuit.Elements()) (void)StampElement(e, ctx);
 }
 
 namespace {
@@ -38,14 +39,13 @@ bool KeepsMatrix(const Engine& engine) {
 
 // The right-hand side alone, the matrix part kept: the elements with a right-hand side
 // stamp it, in table order, as they would within the whole stamp.
-void StampRightHandSide(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                        const ParametersControls& controls) {
+void StampRightHandSide(const RunContext& run) {
+  Engine& engine = run.engine;
   engine.system.ClearRightHandSide();
-  StampContext ctx = MakeStampContext(engine, settings, controls);
+  StampContext ctx = PointStampContext(run);
   ctx.stampMatrix = false;
-  ctx.sourcePoints = circuit.SourcePoints();
   for (int k = 0; k < engine.rhsElementCount; ++k)
-    (void)StampElement(circuit.ElementTable[size_t(engine.rhsElements[size_t(k)])], ctx);
+    (void)StampElement(run.circuit.ElementTable[size_t(engine.rhsElements[size_t(k)])], ctx);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ namespace {
 
 // The iterations of the analysis chosen in Eanalise, up to its first restart.
 bool ListingWanted(const Engine& engine, const RunSettings& settings,
-                   const ParametersControls& controls) {
+                   const LiveControls& controls) {
   return controls.CBlistarprimeira.Checked() && engine.AnalysisIndex == settings.Eanalise &&
          engine.RestartCount == 0;
 }
@@ -102,26 +102,28 @@ void LogBlowUp(const Circuit& circuit, const Engine& engine, int k, MessageLog& 
 
 }  // namespace
 
-PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                        const ParametersControls& controls, MessageLog& log,
-                        RunMonitor* monitor) {
+PointOutcome SolvePoint(const RunContext& run) {
+  Circuit& circuit = run.circuit;
+  Engine& engine = run.engine;
+  const RunSettings& settings = run.settings;
+  MessageLog& log = run.log;
   do {
-    if (monitor != nullptr) monitor->Tick(engine.AnalysisIndex, engine.CurrentTime);
+    run.monitor.Tick(engine.AnalysisIndex, engine.CurrentTime);
     const bool keptMatrix = KeepsMatrix(engine);
     if (keptMatrix) {
-      StampRightHandSide(circuit, engine, settings, controls);
+      StampRightHandSide(run);
     } else {
-      StampCircuit(circuit, engine, settings, controls);
+      StampCircuit(run);
       if (engine.GminActive) StampGminTerms(engine, circuit, settings);
     }
     const int solved =
         keptMatrix ? SolveWithKeptMatrix(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log)
                    : engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log);
     if (solved != 0) return PointOutcome::kZeroPivot;
-    if (ListingWanted(engine, settings, controls)) ListIteration(circuit, engine, log);
+    if (ListingWanted(engine, settings, run.controls)) ListIteration(circuit, engine, log);
     ++engine.IterationCount;
     MeasureConvergence(engine, settings.Etole);
-    if (ApplyConvergenceAid(engine, circuit, settings, controls, log) == AidResult::kGiveUp) {
+    if (ApplyConvergenceAid(run) == AidResult::kGiveUp) {
       if (const int k = FirstNonFinite(engine, circuit.variableCount))
         LogBlowUp(circuit, engine, k, log);
       return PointOutcome::kGaveUp;

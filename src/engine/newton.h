@@ -5,11 +5,8 @@
 #include "circuit/circuit.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "engine/run_context.h"
 #include "nodal/stamp_context.h"
-
-class MessageLog;
-class RunMonitor;
-struct ParametersControls;
 
 enum class PointOutcome {
   kConverged,  // the accepted solution is in the Approximation
@@ -18,13 +15,11 @@ enum class PointOutcome {
   kDiverged,   // the solution overflowed to infinity or NaN (its message logged)
 };
 
-// The system and the stamp inputs of the current iteration.
-StampContext MakeStampContext(Engine& engine, const RunSettings& settings,
-                              const ParametersControls& controls);
+// The system and the stamp inputs of the engine's current iteration.
+StampContext PointStampContext(const RunContext& run);
 
 // Clears the nodal system and lets every element add its stamp, in table order.
-void StampCircuit(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                  const ParametersControls& controls);
+void StampCircuit(const RunContext& run);
 
 // Compares the new solution (right-hand-side column) with the Approximation and copies it
 // there. The error of unknown k is |old − new|, divided by |new| when |new| > 1; sets
@@ -35,8 +30,6 @@ void MeasureConvergence(Engine& engine, double tolerance);
 // Solves the current point. The caller has reset IterationCount, RestartCount and set
 // FirstIteration. A circuit without nonlinear elements takes exactly one iteration. A point
 // whose solution holds an infinite or NaN value never converges; when it ends so, a message
-// names the time point and the first such unknown. A monitor, when given, is ticked at every
+// names the time point and the first such unknown. The run's monitor is ticked at every
 // iteration (it may service the windows there; the point itself goes on).
-[[nodiscard]] PointOutcome SolvePoint(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                                      const ParametersControls& controls, MessageLog& log,
-                                      RunMonitor* monitor = nullptr);
+[[nodiscard]] PointOutcome SolvePoint(const RunContext& run);

@@ -49,14 +49,15 @@ bool StampElement(Element& e, const StampContext& ctx) {
 // The matrix parts that depend only on the element's values and on what a run holds fixed:
 // the step, the method and its order, the parameters-window boxes (which cannot change
 // during the time loop). The initial analysis takes other forms, so this holds from the
-// first point after it on.
+// first point after it on. The class of each kind is in the kind table.
 MatrixPart MatrixPartAfterFirstPoint(const Element& e) {
-  switch (e.Kind()) {
-    case 'R': case 'G': case 'E': case 'F': case 'H':
+  const KindInfo* info = FindKind(e.Kind());
+  switch (info != nullptr ? info->matrix : MatrixClass::kVaries) {
+    case MatrixClass::kSameWhenLinear:
       return e.degree < 1 ? MatrixPart::kSameNoRhs : MatrixPart::kVaries;
-    case 'O': case 'Y': case 'k':
+    case MatrixClass::kSame:
       return MatrixPart::kSameNoRhs;
-    case 'C': case 'L': case 'K': case 'V': case 'I':
+    case MatrixClass::kSameWithRhs:
       return MatrixPart::kSameWithRhs;
     default:
       return MatrixPart::kVaries;

@@ -28,6 +28,14 @@ void Duration(double seconds, char* buffer, std::size_t size) {
 
 }  // namespace
 
+RunAxis RunAxis::Make(const char* name, const char* unit, const char* points) {
+  RunAxis axis;
+  std::snprintf(axis.name, sizeof axis.name, "%s", name);
+  std::snprintf(axis.unit, sizeof axis.unit, "%s", unit);
+  axis.points = points;
+  return axis;
+}
+
 int RunProgress::Percent() const {
   if (state != RunState::kRunning) return state == RunState::kIdle ? 0 : 100;
   if (total <= 0) return 0;
@@ -58,11 +66,10 @@ std::string RunStatusText(const RunProgress& progress) {
       return {};
     case RunState::kRunning: {
       const double left = progress.Remaining();
-      std::snprintf(buffer, sizeof buffer,
-                    progress.frequency ? "f = %g Hz de %g Hz    decorrido %s    restante %s"
-                                       : "t = %g s de %g s    decorrido %s    restante %s",
-                    progress.time, progress.finalTime, elapsed.c_str(),
-                    left < 0 ? "?" : FormatDuration(left).c_str());
+      const RunAxis& axis = progress.axis;
+      std::snprintf(buffer, sizeof buffer, "%s = %g %s de %g %s    decorrido %s    restante %s",
+                    axis.name, progress.time, axis.unit, progress.finalTime, axis.unit,
+                    elapsed.c_str(), left < 0 ? "?" : FormatDuration(left).c_str());
       return buffer;
     }
     case RunState::kSucceeded:
@@ -70,10 +77,8 @@ std::string RunStatusText(const RunProgress& progress) {
                     elapsed.c_str());
       return buffer;
     case RunState::kInterrupted:
-      std::snprintf(buffer, sizeof buffer,
-                    progress.frequency ? "Análise interrompida em f = %g Hz, após %s."
-                                       : "Análise interrompida em t = %g s, após %s.",
-                    progress.time, elapsed.c_str());
+      std::snprintf(buffer, sizeof buffer, "Análise interrompida em %s = %g %s, após %s.",
+                    progress.axis.name, progress.time, progress.axis.unit, elapsed.c_str());
       return buffer;
     case RunState::kFailed:
       std::snprintf(buffer, sizeof buffer, "Análise terminada sem sucesso após %s.",
@@ -88,15 +93,15 @@ void FormatProgressLine(const RunProgress& progress, char* buffer, std::size_t s
   const double remaining = progress.Remaining();
   if (remaining >= 0) Duration(remaining, left, sizeof left);
   const double rate = progress.elapsed > 0 ? double(progress.done) / progress.elapsed : 0;
-  std::snprintf(buffer, size,
-                progress.frequency ? "%3d%%  f = %g Hz de %g Hz  %.0f frequências/s  restante %s"
-                                   : "%3d%%  t = %g s de %g s  %.0f pontos/s  restante %s",
-                progress.Percent(), progress.time, progress.finalTime, rate, left);
+  const RunAxis& axis = progress.axis;
+  std::snprintf(buffer, size, "%3d%%  %s = %g %s de %g %s  %.0f %s/s  restante %s",
+                progress.Percent(), axis.name, progress.time, axis.unit, progress.finalTime,
+                axis.unit, rate, axis.points, left);
 }
 
-void RunMonitor::Begin(long totalPoints, double finalTime, bool frequency) {
+void RunMonitor::Begin(long totalPoints, double finalTime, const RunAxis& axis) {
   if (stop_ != StopReason::kProgramEnding) stop_ = StopReason::kNone;
-  progress_ = RunProgress{RunState::kRunning, 0, totalPoints, 0, finalTime, 0, frequency};
+  progress_ = RunProgress{RunState::kRunning, 0, totalPoints, 0, finalTime, 0, axis};
   start_ = lastCheck_ = lastService_ = Clock::now();
   stride_ = countdown_ = 1;
   Notify();

@@ -31,6 +31,20 @@ enum class RunState {
   kFailed,       // ended by a zero pivot, non-convergence or a write error
 };
 
+// What the points of a run step through, for the progress texts: the simulated time
+// ("t", s), a frequency ("f", Hz) or the value of a swept element ("V1", V). `points` is
+// the word of the batch progress line's rate ("pontos/s", "frequências/s").
+struct RunAxis {
+  char name[16] = "t";
+  char unit[8] = "s";
+  const char* points = "pontos";
+
+  static RunAxis Time() { return {}; }
+  static RunAxis Frequency() { return Make("f", "Hz", "frequências"); }
+  // name and unit are cut to their fields' room.
+  static RunAxis Make(const char* name, const char* unit, const char* points = "pontos");
+};
+
 struct RunProgress {
   RunState state = RunState::kIdle;
   long done = 0;           // points solved
@@ -38,7 +52,7 @@ struct RunProgress {
   double time = 0;         // s, simulated time of the point being solved
   double finalTime = 0;    // s, time of the last point
   double elapsed = 0;      // s of wall time since the time loop began
-  bool frequency = false;  // a frequency sweep: points are frequencies, time and finalTime Hz
+  RunAxis axis;            // what time and finalTime measure: seconds, Hz, a swept value
 
   bool Running() const { return state == RunState::kRunning; }
   // Whole per cent of the points done; 100 once the run has ended, however it ended.
@@ -54,8 +68,8 @@ std::string FormatDuration(double seconds);
 // The window title: "VORN - 37%" during a run, "VORN" otherwise.
 std::string RunTitle(const RunProgress& progress);
 // The status bar: "t = 0.0123 s de 0.1 s    decorrido 0:05    restante 0:31" during a run
-// ("f = 1000 Hz de 1e+06 Hz …" during a frequency sweep), how the run ended and how long it
-// took afterwards, empty before the first run.
+// ("f = 1000 Hz de 1e+06 Hz …" during a frequency sweep, "V1 = 0.35 V de 5 V …" during a DC
+// sweep), how the run ended and how long it took afterwards, empty before the first run.
 std::string RunStatusText(const RunProgress& progress);
 // The progress line of batch mode on standard error, into buffer (no allocation):
 // " 37%  t = 0.0123 s de 0.1 s  123456 pontos/s  restante 0:31".
@@ -79,9 +93,9 @@ class RunMonitor {
 
   // The time loop begins: totalPoints points up to finalTime. Clears any earlier stop
   // request (unless the program is ending), tells the listeners and services once, so that
-  // the lines logged so far are shown at once. For a frequency sweep (frequency true) the
-  // points are its frequencies, up to finalTime Hz, and "time" is the frequency.
-  void Begin(long totalPoints, double finalTime, bool frequency = false);
+  // the lines logged so far are shown at once. The axis says what "time" measures (the
+  // simulated time by default; a frequency, a swept value).
+  void Begin(long totalPoints, double finalTime, const RunAxis& axis = RunAxis::Time());
   // One step of work (a Newton-Raphson iteration) on point `point` at simulated time `time`.
   void Tick(long point, double time) {
     if (--countdown_ > 0) return;

@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "circuit/parameters_model.h"
 #include "circuit/resolve_settings.h"
 #include "engine/newton.h"
+#include "engine/sweep.h"
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
@@ -27,16 +29,14 @@ void ReadFrequencySettings(const ParametersControls& controls, RunSettings& sett
 
 namespace {
 
-// The element kinds whose stamp depends on the step: the capacitor-like ones, whose matrix
-// terms go as 1/h (C, L, K, B), and the nodal inductor X, whose conductance goes as h.
-enum class StepDependence { kNone, kInverse, kProportional };
+// The element kinds whose stamp depends on the step (the kind table's reactive kind): the
+// capacitor-like ones, whose matrix terms go as 1/h (C, L, K, B), and the nodal inductor X,
+// whose conductance goes as h.
+using StepDependence = ReactiveKind;
 
 StepDependence DependenceOf(char kind) {
-  switch (kind) {
-    case 'C': case 'L': case 'K': case 'B': return StepDependence::kInverse;
-    case 'X': return StepDependence::kProportional;
-    default: return StepDependence::kNone;
-  }
+  const KindInfo* info = FindKind(kind);
+  return info != nullptr ? info->reactive : ReactiveKind::kNotReactive;
 }
 
 // The exciting source: the last V or I element of that name (its first letter as the
@@ -60,36 +60,25 @@ Element* FindSource(Circuit& circuit, const FrequencyCommand& ac, MessageLog& lo
   return nullptr;
 }
 
-// The initial analysis #0 at t = 0, as the transient analysis starts it.
-void StartOperatingPoint(const Circuit& circuit, Engine& engine, const RunSettings& settings) {
-  StartRun(circuit, engine, settings);
-  engine.IterationCount = 0;
-  engine.RestartCount = 0;
-  engine.FirstIteration = true;
-}
-
 // Stamps the elements of one step dependence at the operating point (analysis 0) or, for
 // the step-dependent ones, as backward Euler would at analysis 1 with step h, into the
 // cleared nodal system.
-void StampGroup(Circuit& circuit, Engine& engine, const RunSettings& settings,
-                const ParametersControls& controls, StepDependence group, double h) {
+void StampGroup(const RunContext& run, StepDependence group, double h) {
+  Engine& engine = run.engine;
   NodalSystem& s = engine.system;
-  s.n = circuit.variableCount;
+  s.n = run.circuit.variableCount;
   s.Clear();
-  const bool atOperatingPoint = group == StepDependence::kNone;
-  const StampContext ctx{s,
-                         engine.Approximation,
-                         engine.SolutionHistory,
-                         0.0,
-                         atOperatingPoint ? settings.internalStep : h,
-                         atOperatingPoint ? 0 : 1,
-                         !atOperatingPoint,
-                         settings,
-                         controls,
-                         engine.random,
-                         true,
-                         circuit.SourcePoints()};
-  for (Element& e : circuit.Elements())
+  const bool atOperatingPoint = group == StepDependence::kNotReactive;
+  StampContext ctx = MakeStampContext(s, engine.Approximation, engine.SolutionHistory,
+                                      run.settings, run.controls, engine.random);
+  if (!atOperatingPoint) {
+    ctx.h = h;
+    ctx.analysisIndex = 1;
+  } else {
+    ctx.firstIteration = false;
+  }
+  ctx.sourcePoints = run.circuit.SourcePoints();
+  for (Element& e : run.circuit.Elements())
     if (DependenceOf(e.Kind()) == group) (void)StampElement(e, ctx);
 }
 
@@ -117,32 +106,31 @@ bool AnyEntry(const RealMatrix& matrix, int n) {
 // a stamp that goes as G0 + C/h gives C = M(1/2) − M(1) and G0 = 2·M(1) − M(1/2); one that
 // goes as G0 + Γ·h gives Γ = M(2) − M(1) and G0 = 2·M(1) − M(2). The excitation is the
 // stamp of the source as a DC source of 1.
-void BuildSmallSignal(Circuit& circuit, Engine& engine, FrequencyState& state,
-                      const RunSettings& settings, const ParametersControls& controls,
-                      const Element& source) {
-  const int n = circuit.variableCount;
+void BuildSmallSignal(const RunContext& run, FrequencyState& state, const Element& source) {
+  Engine& engine = run.engine;
+  const int n = run.circuit.variableCount;
   // Reactive stamps at analysis 1 read the previous point: the operating point.
   for (UnknownVector& row : engine.SolutionHistory) row = engine.Approximation;
 
   RealMatrix& scratch = state.scratch;
-  StampGroup(circuit, engine, settings, controls, StepDependence::kNone, 0);
+  StampGroup(run, StepDependence::kNotReactive, 0);
   Take(engine.system, state.G, 1, 0);
 
-  StampGroup(circuit, engine, settings, controls, StepDependence::kInverse, 1.0);
+  StampGroup(run, StepDependence::kInverse, 1.0);
   Take(engine.system, state.C, -1, 0);        // C = −M(1)
   Take(engine.system, scratch, 2, 0);         // 2·M(1)
-  StampGroup(circuit, engine, settings, controls, StepDependence::kInverse, 0.5);
+  StampGroup(run, StepDependence::kInverse, 0.5);
   Take(engine.system, state.C, 1, 1);         // C = M(1/2) − M(1)
   Take(engine.system, scratch, -1, 1);        // 2·M(1) − M(1/2)
   Add(scratch, state.G, n);
 
-  StampGroup(circuit, engine, settings, controls, StepDependence::kProportional, 1.0);
+  StampGroup(run, StepDependence::kProportional, 1.0);
   Take(engine.system, scratch, 2, 0);         // 2·M(1)
-  StampGroup(circuit, engine, settings, controls, StepDependence::kProportional, 2.0);
+  StampGroup(run, StepDependence::kProportional, 2.0);
   Take(engine.system, scratch, -1, 1);        // 2·M(1) − M(2)
   Add(scratch, state.G, n);
   Take(engine.system, state.Gamma, 1, 0);     // M(2)
-  StampGroup(circuit, engine, settings, controls, StepDependence::kProportional, 1.0);
+  StampGroup(run, StepDependence::kProportional, 1.0);
   Take(engine.system, state.Gamma, -1, 1);    // Γ = M(2) − M(1)
   state.hasGamma = AnyEntry(state.Gamma, n);
 
@@ -153,7 +141,7 @@ void BuildSmallSignal(Circuit& circuit, Engine& engine, FrequencyState& state,
   NodalSystem& s = engine.system;
   s.n = n;
   s.Clear();
-  const StampContext ctx = MakeStampContext(engine, settings, controls);
+  const StampContext ctx = PointStampContext(run);
   (void)StampElement(unit, ctx);
   for (int r = 0; r <= n; ++r) state.excitation[size_t(r)] = r == 0 ? 0 : s.Cell(r, n + 1);
 }
@@ -173,6 +161,78 @@ int FirstNonFinite(const ComplexSystem& s) {
   return 0;
 }
 
+// The operating point, then one row per frequency of the sweep.
+class FrequencyPoints final : public SweepAnalysis {
+ public:
+  FrequencyPoints(FrequencyState& state, const FrequencyCommand& ac, const Element& source,
+                  const std::string& tableName)
+      : state_(state),
+        ac_(ac),
+        source_(source),
+        tableName_(tableName),
+        count_(long(FrequencyCount(ac))) {}
+
+  const std::string& TableName() const override { return tableName_; }
+  TableWriter& Table() override { return state_.table.Writer(); }
+  // The initial analysis #0 at t = 0, as the transient analysis starts it.
+  void Start(const RunContext& run) override {
+    StartRun(run.circuit, run.engine, run.settings);
+    run.engine.IterationCount = 0;
+    run.engine.RestartCount = 0;
+    run.engine.FirstIteration = true;
+  }
+  void WriteHeader(const RunContext& run) override { state_.table.WriteHeader(run.circuit); }
+  long Points() const override { return count_; }
+  RunAxis Axis() const override { return RunAxis::Frequency(); }
+  double FinalValue() const override { return SweepFrequency(ac_, count_ - 1); }
+  double RowValue() const override { return lastFrequency_; }
+  void StopPlace(char* buffer, std::size_t size) const override {
+    std::snprintf(buffer, size, "f=%g Hz (#%ld)", lastFrequency_, rows_);
+  }
+  const RunSettings& StatisticsSettings(const RunContext&) const override {
+    return state_.settings;
+  }
+
+  PointStep Point(const RunContext& run, long i) override {
+    Engine& engine = run.engine;
+    if (i == 0) {
+      // The operating point: analysis #0 by Newton-Raphson and its aids.
+      if (SolvePoint(run) != PointOutcome::kConverged) return PointStep::kFailed;
+      RecordPointStatistics(engine);  // the operating point's iterations and restarts
+      // The reactive stamps give their backward-Euler companions, whose matrix terms are
+      // exactly C/h and L/h.
+      state_.settings.RGmetodo = kBackwardEuler;
+      BuildSmallSignal(run, state_, source_);
+    }
+    const int n = run.circuit.variableCount;
+    const double f = SweepFrequency(ac_, i);
+    run.monitor.Tick(i, f);
+    AssembleSmallSignal(state_, n, 2.0 * std::numbers::pi * f);
+    if (SolveComplexSystem(state_.system, engine.PivotThreshold, int(i + 1), run.log) != 0)
+      return PointStep::kFailed;
+    if (const int k = FirstNonFinite(state_.system)) {
+      run.log.log_message("A solução divergiu em f=%g Hz (#%ld): a variável %s ficou infinita "
+                          "ou indefinida. Análise interrompida.",
+                          f, i + 1, run.circuit.VariableTable[k].c_str());
+      return PointStep::kFailed;
+    }
+    const ComplexSystem& s = state_.system;
+    state_.table.WriteRow(f, s.ColumnRe(n + 1), s.ColumnIm(n + 1), n);
+    lastFrequency_ = f;
+    rows_ = i + 1;
+    return PointStep::kRow;
+  }
+
+ private:
+  FrequencyState& state_;
+  const FrequencyCommand& ac_;
+  const Element& source_;
+  const std::string& tableName_;
+  const long count_;
+  double lastFrequency_ = 0;  // of the last row written
+  long rows_ = 0;
+};
+
 }  // namespace
 
 void AssembleSmallSignal(FrequencyState& state, int n, double omega) {
@@ -191,19 +251,10 @@ void AssembleSmallSignal(FrequencyState& state, int n, double omega) {
   }
 }
 
-RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
-                                const FrequencyCommand& ac, const RunSettings& settings,
-                                const ParametersControls& controls, MessageLog& log,
-                                const std::string& tableName) {
-  RunMonitor quiet;
-  return RunFrequencyAnalysis(circuit, engine, state, ac, settings, controls, log, tableName,
-                              quiet);
-}
-
-RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
-                                const FrequencyCommand& ac, const RunSettings& settings,
-                                const ParametersControls& controls, MessageLog& log,
-                                const std::string& tableName, RunMonitor& monitor) {
+RunOutcome RunFrequencyAnalysis(const RunContext& run, FrequencyState& state,
+                                const FrequencyCommand& ac, const std::string& tableName) {
+  Circuit& circuit = run.circuit;
+  MessageLog& log = run.log;
   Element* source = FindSource(circuit, ac, log);
   if (source == nullptr) {
     circuit.lineNumber = ac.line;  // the command's line ended the run
@@ -226,87 +277,8 @@ RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState
       }
   }
 
-  state.settings = settings;
+  state.settings = run.settings;
   state.settings.CBUIC = false;
-  log.log_message("Calculando...");
-  const long startClock = engine.clock();
-  const RunSettings& opSettings = state.settings;
-  StartOperatingPoint(circuit, engine, opSettings);
-  engine.stats.StartClock = startClock;
-  engine.random.Seed(std::uint32_t(engine.clock()));
-
-  FrequencyTable& table = state.table;
-  if (!table.Open(tableName)) {
-    log.log_message("Não foi possível criar a tabela %s.", tableName.c_str());
-    return RunOutcome::kNotStarted;
-  }
-  table.WriteHeader(circuit);
-
-  monitor.Begin(count, SweepFrequency(ac, count - 1), true);
-  double lastFrequency = 0;  // of the last row written
-  const auto finish = [&](RunOutcome outcome, long done) {
-    monitor.End(outcome == RunOutcome::kSucceeded     ? RunState::kSucceeded
-                : outcome == RunOutcome::kInterrupted ? RunState::kInterrupted
-                                                      : RunState::kFailed,
-                done, lastFrequency);
-    return outcome;
-  };
-
-  // The operating point: analysis #0 by Newton-Raphson and its aids.
-  if (SolvePoint(circuit, engine, opSettings, controls, log, &monitor) !=
-      PointOutcome::kConverged) {
-    if (!table.Close()) LogWriteError(tableName, log);
-    return finish(RunOutcome::kFailed, 0);
-  }
-  RecordPointStatistics(engine);  // the operating point's iterations and restarts
-  // The reactive stamps give their backward-Euler companions, whose matrix terms are exactly
-  // C/h and L/h.
-  state.settings.RGmetodo = kBackwardEuler;
-  BuildSmallSignal(circuit, engine, state, opSettings, controls, *source);
-
-  const int n = circuit.variableCount;
-  for (long i = 0; i < count; ++i) {
-    const double f = SweepFrequency(ac, i);
-    monitor.Tick(i, f);
-    AssembleSmallSignal(state, n, 2.0 * std::numbers::pi * f);
-    if (SolveComplexSystem(state.system, engine.PivotThreshold, int(i + 1), log) != 0) {
-      if (!table.Close()) LogWriteError(tableName, log);
-      return finish(RunOutcome::kFailed, i);
-    }
-    if (const int k = FirstNonFinite(state.system)) {
-      log.log_message("A solução divergiu em f=%g Hz (#%ld): a variável %s ficou infinita ou "
-                      "indefinida. Análise interrompida.",
-                      f, i + 1, circuit.VariableTable[k].c_str());
-      if (!table.Close()) LogWriteError(tableName, log);
-      return finish(RunOutcome::kFailed, i);
-    }
-    const ComplexSystem& s = state.system;
-    table.WriteRow(f, s.ColumnRe(n + 1), s.ColumnIm(n + 1), n);
-    if (!table.Good()) {
-      LogWriteError(tableName, log);
-      (void)table.Close();
-      return finish(RunOutcome::kFailed, i);
-    }
-    lastFrequency = f;
-    if (monitor.StopRequested() && i + 1 < count) {
-      if (!table.Close()) {
-        LogWriteError(tableName, log);
-        return finish(RunOutcome::kFailed, i + 1);
-      }
-      log.log_message(
-          "Análise interrompida pelo usuário em f=%g Hz (#%ld). Resultados parciais salvos em "
-          "%s.",
-          f, i + 1, tableName.c_str());
-      return finish(RunOutcome::kInterrupted, i + 1);
-    }
-  }
-  if (!table.Close()) {
-    LogWriteError(tableName, log);
-    return finish(RunOutcome::kFailed, count);
-  }
-  // The statistics of the transient run, for its one Newton-Raphson point.
-  LogStatistics(engine, opSettings, log);
-  log.log_message("Terminado com sucesso em %g s. Resultados salvos em %s.",
-                  double(engine.clock() - engine.stats.StartClock), tableName.c_str());
-  return finish(RunOutcome::kSucceeded, count);
+  FrequencyPoints points(state, ac, *source, tableName);
+  return RunSweep(run.With(state.settings), points);
 }

@@ -10,11 +10,9 @@
 #include "circuit/netlist_reader.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
-#include "engine/transient.h"
+#include "engine/run_context.h"
 #include "frequency/frequency_state.h"
 
-class MessageLog;
-class RunMonitor;
 struct ParametersControls;
 
 // The settings of the operating point as the parameters window holds them, without waiting
@@ -26,17 +24,10 @@ void ReadFrequencySettings(const ParametersControls& controls, RunSettings& sett
 // G + jω·C + Γ/(jω), with the excitation on the right.
 void AssembleSmallSignal(FrequencyState& state, int n, double omega);
 
-// Runs the analysis of the command with the settings given (initial conditions are never
+// Runs the analysis of the command with the run's settings (initial conditions are never
 // used) and writes tableName. kNotStarted when it ended before the table was opened (an
-// unknown or dependent source, a resistance of zero, a table that cannot be created).
-RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
-                                const FrequencyCommand& ac, const RunSettings& settings,
-                                const ParametersControls& controls, MessageLog& log,
-                                const std::string& tableName);
-// The same, ticking the monitor at every frequency (and Newton-Raphson iteration of the
-// operating point): a stop asked for meanwhile ends the sweep after a whole row, with
-// kInterrupted.
-RunOutcome RunFrequencyAnalysis(Circuit& circuit, Engine& engine, FrequencyState& state,
-                                const FrequencyCommand& ac, const RunSettings& settings,
-                                const ParametersControls& controls, MessageLog& log,
-                                const std::string& tableName, RunMonitor& monitor);
+// unknown or dependent source, a resistance of zero, a table that cannot be created). The
+// monitor is ticked at every frequency (and Newton-Raphson iteration of the operating
+// point): a stop asked for meanwhile ends the sweep after a whole row, with kInterrupted.
+RunOutcome RunFrequencyAnalysis(const RunContext& run, FrequencyState& state,
+                                const FrequencyCommand& ac, const std::string& tableName);

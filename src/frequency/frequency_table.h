@@ -32,6 +32,7 @@ class FrequencyTable {
   void WriteRow(double frequency, const double* re, const double* im, int n);
   bool Good() const { return writer_.Good(); }
   [[nodiscard]] bool Close() { return writer_.Close(); }
+  TableWriter& Writer() { return writer_; }
 
  private:
   // Room for the longest line: 301 numbers of at most 13 characters and their blanks, or 150

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -48,7 +49,10 @@ class Words {
 // fgets gave them (see ReadLine).
 class TableFile {
  public:
-  explicit TableFile(std::FILE* file) : file_(file) {}
+  // `start`: the file's position when it is handed over (where Tell begins).
+  explicit TableFile(std::FILE* file, std::int64_t start = 0) : file_(file), base_(start) {}
+  // The file offset of the next byte to be read.
+  std::int64_t Tell() const { return base_ + std::int64_t(pos_); }
   // Copies bytes up to and including the next line feed, at most max of them, to out, and
   // returns how many (0 at the end of the file, or on a read error: then, as with fgets, the
   // bytes of the line read before the error are not a line).
@@ -94,6 +98,7 @@ class TableFile {
 
  private:
   bool Refill() {
+    base_ += std::int64_t(end_);
     pos_ = 0;
     end_ = std::fread(block_, 1, kBlockSize, file_);
     return end_ > 0;
@@ -118,6 +123,7 @@ class TableFile {
   }
   static constexpr size_t kBlockSize = 1 << 16;
   std::FILE* file_;
+  std::int64_t base_;  // the file offset of block_[0]
   size_t pos_ = 0, end_ = 0;
   char block_[kBlockSize + 16] = {};  // 16 bytes of room for LineEnd
 };
@@ -264,9 +270,125 @@ bool NumberedColumns(Curve& curve, MessageLog& log) {
   return true;
 }
 
+// One line of a table read for a curve: a row, with the values of its two columns (a word
+// that is not a number, or a value that is not finite, gives NaN: a point neither drawn nor
+// measured); a line whose first word is no number (not a row); or a row that ends the load.
+struct ParsedRow {
+  enum Kind { kRow, kNotARow, kTooManyColumns, kShort } kind = kRow;
+  double x = kNotDrawn, y = kNotDrawn;
+  int nonFinite = 0;           // values that became NaN
+  bool seenX = false, seenY = false;
+  int upToFirstWord = 0;       // kNotARow: the characters up to the end of the first word
+};
+
+ParsedRow ParseRow(const char* line, int xColumn, int yColumn) {
+  ParsedRow r;
+  Words words(line);
+  std::string_view word = words.Next();
+  double value = 0;
+  if (!LeadingNumber(word, value)) {
+    r.kind = ParsedRow::kNotARow;
+    r.upToFirstWord = int(word.data() + word.size() - line);
+    return r;
+  }
+  for (int k = 1; !word.empty(); ++k, word = words.Next()) {
+    if (k > kMaxColumns) {
+      r.kind = ParsedRow::kTooManyColumns;
+      return r;
+    }
+    if (k != xColumn && k != yColumn) continue;
+    // (The first word has been read already.)
+    if (k != 1 && !LeadingNumber(word, value)) value = kNotDrawn;
+    if (!std::isfinite(value)) {
+      value = kNotDrawn;
+      ++r.nonFinite;
+    }
+    if (k == xColumn) {
+      r.x = value;
+      r.seenX = true;
+    }
+    if (k == yColumn) {
+      r.y = value;
+      r.seenY = true;
+    }
+    if (r.seenX && r.seenY) return r;
+  }
+  r.kind = ParsedRow::kShort;
+  return r;
+}
+
+// Builds a curve's envelope row by row: runs of rowsPerRun rows; when every run is in use,
+// neighbouring runs are merged and runs become twice as long.
+class EnvelopeBuilder {
+ public:
+  explicit EnvelopeBuilder(CurveEnvelope& e) : e_(e) {
+    e_.runCount = 0;
+    e_.rowsPerRun = 1;
+  }
+  void Add(std::int64_t row, double x, double y, std::int64_t offset) {
+    if (e_.runCount == 0 || inRun_ == e_.rowsPerRun) {
+      if (e_.runCount == kEnvelopeRuns) Halve();
+      EnvelopeRun& r = e_.runs[size_t(e_.runCount++)];
+      r.firstX = r.lastX = x;
+      r.firstY = r.lastY = y;
+      r.lowRow = r.highRow = 0;
+      r.lowX = r.lowY = r.highX = r.highY = kNotDrawn;
+      r.xLo = HUGE_VAL;
+      r.xHi = -HUGE_VAL;
+      r.offset = offset;
+      r.gap = false;
+      inRun_ = 0;
+    }
+    ++inRun_;
+    EnvelopeRun& r = e_.runs[size_t(e_.runCount - 1)];
+    r.lastX = x;
+    r.lastY = y;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      r.gap = true;
+      return;
+    }
+    if (r.lowRow == 0 || y < r.lowY) r.lowX = x, r.lowY = y, r.lowRow = row;
+    if (r.highRow == 0 || y > r.highY) r.highX = x, r.highY = y, r.highRow = row;
+    if (x < r.xLo) r.xLo = x;
+    if (x > r.xHi) r.xHi = x;
+  }
+
+ private:
+  void Halve() {
+    for (int k = 0; k < kEnvelopeRuns / 2; ++k) {
+      const EnvelopeRun a = e_.runs[size_t(2 * k)], &b = e_.runs[size_t(2 * k + 1)];
+      EnvelopeRun& r = e_.runs[size_t(k)];
+      r = a;
+      r.lastX = b.lastX;
+      r.lastY = b.lastY;
+      if (b.lowRow != 0 && (a.lowRow == 0 || b.lowY < a.lowY))
+        r.lowX = b.lowX, r.lowY = b.lowY, r.lowRow = b.lowRow;
+      if (b.highRow != 0 && (a.highRow == 0 || b.highY > a.highY))
+        r.highX = b.highX, r.highY = b.highY, r.highRow = b.highRow;
+      r.xLo = std::min(a.xLo, b.xLo);
+      r.xHi = std::max(a.xHi, b.xHi);
+      r.gap = a.gap || b.gap;
+    }
+    e_.runCount = kEnvelopeRuns / 2;
+    e_.rowsPerRun *= 2;
+  }
+  CurveEnvelope& e_;
+  std::int64_t inRun_ = 0;
+};
+
+// The identity of an open table: its size and modification time, or -1 for what cannot be
+// read again (a pipe).
+void FileIdentity(const struct stat& info, std::int64_t& size, std::int64_t& time) {
+  size = time = -1;
+  if (!S_ISREG(info.st_mode)) return;
+  size = std::int64_t(info.st_size);
+  time = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 // Reads the table of curve number i into its slot. False after a message that ends the load.
 bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   Curve& curve = plot.table->curves[size_t(i)];
+  CurveEnvelope& envelope = plot.table->envelopes[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
   if (file == nullptr) return NotFound(i, curve, log);
@@ -278,6 +400,8 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
     std::fclose(file);
     return NotFound(i, curve, log);
   }
+  FileIdentity(info, envelope.fileSize, envelope.fileTime);
+  envelope.xFactor = envelope.yFactor = 1;
   char buffer[kLineBufferSize];
   TableFile table(file);  // 64 KiB on the stack, for this read only
   curve.xColumn = curve.yColumn = 0;
@@ -294,76 +418,83 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
     return false;
   }
 
+  // Every row goes into the envelope; the first kMaxCurvePoints are also stored as they are.
+  EnvelopeBuilder runs(envelope);
+  constexpr int kMostRows = std::numeric_limits<int>::max() - 1;
   int rows = 0;
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
   const char* line;
-  while (rows < kMaxCurvePoints && (line = ReadLine(table, buffer)) != nullptr) {
+  for (std::int64_t at = table.Tell(); rows < kMostRows && (line = ReadLine(table, buffer)) != nullptr;
+       at = table.Tell()) {
     monitor.Tick(0, 0);  // the windows are serviced at intervals
     ++linesRead;
     const int row = rows + 1;
-    Words words(line);
-    std::string_view word = words.Next();
-    double value = 0;
-    if (!LeadingNumber(word, value)) {
-      const int upToFirstWord = int(word.data() + word.size() - line);
-      log.log_message("Linha que seria %d ignorada: %.*s", row, upToFirstWord, line);
+    const ParsedRow r = ParseRow(line, curve.xColumn, curve.yColumn);
+    if (r.kind == ParsedRow::kNotARow) {
+      log.log_message("Linha que seria %d ignorada: %.*s", row, r.upToFirstWord, line);
       continue;
     }
-    bool seenX = false, seenY = false, tooMany = false;
-    for (int k = 1; !word.empty(); ++k, word = words.Next()) {
-      if (k > kMaxColumns) {
-        tooMany = true;
-        break;
-      }
-      if (k != curve.xColumn && k != curve.yColumn) continue;
-      // A word that is not a number gives a point that is neither drawn nor measured. (The
-      // first word has been read already.)
-      if (k != 1 && !LeadingNumber(word, value)) value = kNotDrawn;
-      if (!std::isfinite(value)) {
-        value = kNotDrawn;
-        if (badValues++ == 0) firstBadRow = row;
-      }
-      if (k == curve.xColumn) {
-        curve.xData[size_t(row)] = value;
-        seenX = true;
-      }
-      if (k == curve.yColumn) {
-        curve.yData[size_t(row)] = value;
-        seenY = true;
-      }
-      if (seenX && seenY) break;
-    }
-    if (tooMany) {
+    if (r.kind == ParsedRow::kTooManyColumns) {
       log.log_message("Mais de 1000 colunas?!");
       ok = false;
       break;
     }
-    if (!seenX || !seenY) {
-      if (!seenX)
+    if (r.kind == ParsedRow::kShort) {
+      if (!r.seenX)
         log.log_message("Coluna %d não encontrada na linha %d da tabela %d %s", curve.xColumn, row,
                         i, curve.fileName.c_str());
-      if (!seenY)
+      if (!r.seenY)
         log.log_message("Coluna %d não encontrada na linha %d da tabela %d %s", curve.yColumn, row,
                         i, curve.fileName.c_str());
       ok = false;
       break;
     }
+    if (r.nonFinite > 0 && badValues == 0) firstBadRow = row;
+    badValues += r.nonFinite;
+    if (row <= kMaxCurvePoints) {
+      curve.xData[size_t(row)] = r.x;
+      curve.yData[size_t(row)] = r.y;
+    }
+    runs.Add(row, r.x, r.y, at);
     rows = row;
-    if (rows == kMaxCurvePoints)
-      log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   }
+  if (rows == kMaxCurvePoints)
+    log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   if (ok && table.Failed()) ok = ReadError(i, curve, linesRead, log);
   std::fclose(file);
-  curve.rowCount = rows;
+  curve.rowCount = std::min(rows, kMaxCurvePoints);
+  curve.tableRows = rows;
   if (!ok) return false;
   if (badValues > 0)
     log.log_message("Tabela %d, %s: %d valor(es) não numérico(s), o primeiro na linha %d; "
                     "esses pontos não são desenhados.",
                     i, curve.fileName.c_str(), badValues, firstBadRow);
+  if (curve.Thinned())
+    log.log_message("A tabela %d, %s, tem mais de %d linhas: o gráfico mostra todas, a análise "
+                    "espectral usa as %d primeiras.",
+                    i, curve.fileName.c_str(), kMaxCurvePoints, kMaxCurvePoints);
   log.log_message("A tabela %d, %s, tem %d linhas e está nas colunas %d e %d", i,
                   curve.fileName.c_str(), rows, curve.xColumn, curve.yColumn);
   return true;
+}
+
+// The current multiplier on a curve's envelope; a negative one swaps lowest and highest.
+void ScaleEnvelope(CurveEnvelope& e, double xFactor, double yFactor) {
+  e.xFactor = xFactor;
+  e.yFactor = yFactor;
+  for (int k = 0; k < e.runCount; ++k) {
+    EnvelopeRun& r = e.runs[size_t(k)];
+    r.firstX *= xFactor, r.lastX *= xFactor, r.lowX *= xFactor, r.highX *= xFactor;
+    r.xLo *= xFactor, r.xHi *= xFactor;
+    r.firstY *= yFactor, r.lastY *= yFactor, r.lowY *= yFactor, r.highY *= yFactor;
+    if (xFactor < 0) std::swap(r.xLo, r.xHi);
+    if (yFactor < 0) {
+      std::swap(r.lowX, r.highX);
+      std::swap(r.lowY, r.highY);
+      std::swap(r.lowRow, r.highRow);
+    }
+  }
 }
 
 void Scale(double* values, int count, double factor) {
@@ -386,15 +517,75 @@ void ReadScaleBox(const EditModel& box, double& value) {
   if (end != box.Text().c_str() && std::isfinite(v)) value = v;
 }
 
-void ComputeExtents(Curve& curve) {
+void ComputeExtents(Curve& curve, const CurveEnvelope* rest) {
   curve.xMin = curve.yMin = kNoLowerBound;
   curve.xMax = curve.yMax = kNoUpperBound;
   for (int j = 1; j <= curve.rowCount; ++j) {
     Widen(curve.xData[size_t(j)], curve.xMin, curve.xMax);
     Widen(curve.yData[size_t(j)], curve.yMin, curve.yMax);
   }
+  for (int k = 0; rest != nullptr && k < rest->runCount; ++k) {
+    const EnvelopeRun& r = rest->runs[size_t(k)];
+    for (const double x : {r.firstX, r.lastX, r.xLo, r.xHi}) Widen(x, curve.xMin, curve.xMax);
+    Widen(r.firstY, curve.yMin, curve.yMax);
+    Widen(r.lastY, curve.yMin, curve.yMax);
+    if (r.lowRow != 0) Widen(r.lowY, curve.yMin, curve.yMax);
+    if (r.highRow != 0) Widen(r.highY, curve.yMin, curve.yMax);
+  }
   if (curve.xMin == curve.xMax) curve.xMin = curve.xMax - 1;
   if (curve.yMin == curve.yMax) curve.yMin = curve.yMax - 1;
+}
+
+struct TableWindow::Reader {
+  Reader(std::FILE* f, std::int64_t start) : table(f, start) {}
+  TableFile table;
+  char buffer[kLineBufferSize];
+};
+
+TableWindow::TableWindow(const Curve& curve, const CurveEnvelope& envelope)
+    : curve_(curve), envelope_(envelope) {
+  if (envelope.fileSize < 0) return;
+  file_ = std::fopen(curve.fileName.c_str(), "r");
+  if (file_ == nullptr) return;
+  struct stat info {};
+  std::int64_t size = -1, time = -1;
+  if (fstat(fileno(file_), &info) == 0) FileIdentity(info, size, time);
+  if (size != envelope.fileSize || time != envelope.fileTime) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+TableWindow::~TableWindow() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+int TableWindow::Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys,
+                      int capacity) {
+  if (file_ == nullptr || firstRow < 1 || lastRow < firstRow) return -1;
+  const std::int64_t run = (firstRow - 1) / envelope_.rowsPerRun;
+  if (run >= envelope_.runCount) return -1;
+  // Rows that follow the last read go on from where it stopped; others from their run.
+  if (reader_ == nullptr || firstRow < nextRow_ || (firstRow - nextRow_) > envelope_.rowsPerRun) {
+    const std::int64_t offset = envelope_.runs[size_t(run)].offset;
+    if (std::fseek(file_, long(offset), SEEK_SET) != 0) return -1;
+    reader_ = std::make_unique<Reader>(file_, offset);
+    nextRow_ = run * envelope_.rowsPerRun + 1;
+  }
+  int n = 0;
+  const char* line;
+  while (nextRow_ <= lastRow && n < capacity &&
+         (line = ReadLine(reader_->table, reader_->buffer)) != nullptr) {
+    const ParsedRow r = ParseRow(line, curve_.xColumn, curve_.yColumn);
+    if (r.kind == ParsedRow::kNotARow) continue;
+    if (r.kind != ParsedRow::kRow) break;  // the load stopped before such a row
+    if (nextRow_++ < firstRow) continue;
+    xs[n] = r.x * envelope_.xFactor;
+    ys[n] = r.y * envelope_.yFactor;
+    ++n;
+  }
+  if (reader_->table.Failed()) return -1;
+  return n;
 }
 
 bool ParseCurveList(PlotState& plot, MessageLog& log) {
@@ -433,7 +624,10 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
     Curve& curve = table.curves[size_t(i)];
     if (curve.xName.chars[0] == 'j') Scale(curve.xData.data(), curve.rowCount, table.currentMultiplier);
     if (curve.yName.chars[0] == 'j') Scale(curve.yData.data(), curve.rowCount, table.currentMultiplier);
-    ComputeExtents(curve);
+    CurveEnvelope& envelope = table.envelopes[size_t(i)];
+    ScaleEnvelope(envelope, curve.xName.chars[0] == 'j' ? table.currentMultiplier : 1,
+                  curve.yName.chars[0] == 'j' ? table.currentMultiplier : 1);
+    ComputeExtents(curve, curve.Thinned() ? &envelope : nullptr);
   }
 
   PlotScalesT& s = table.PlotScales;
@@ -464,6 +658,7 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
   }
   table.curvesLoaded = true;
   plot.graph.imageCacheValid = false;
+  for (DrawnCurve& drawn : plot.graph.drawn) drawn.valid = false;
   plot.graph.readouts.clear();
   host.Invalidate(FormId::TForm4);
   host.Show(FormId::TForm4);

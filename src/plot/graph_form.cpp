@@ -10,7 +10,9 @@
 
 #include "plot/graph_input.h"
 #include "plot/graph_painter.h"
+#include "plot/png_file_qt.h"
 #include "plot/qt_canvas_qt.h"
+#include "plot/table_selection.h"
 
 namespace {
 
@@ -146,13 +148,16 @@ void TForm4::showEvent(QShowEvent* event) {
 }
 
 void TForm4::SavePicture() {
-  QString name = QFileDialog::getSaveFileName(this, QString::fromUtf8("Salvar gráfico"),
-                                              "grafico.png", "Imagens PNG (*.png)");
+  // In the folder of the table plotted.
+  QString name = QFileDialog::getSaveFileName(
+      this, QString::fromUtf8("Salvar gráfico"),
+      QString::fromStdString(DefaultPictureName(app_.plot)), "Imagens PNG (*.png)");
   if (name.isEmpty()) return;
   if (!name.endsWith(".png", Qt::CaseInsensitive)) name += ".png";
   EditModel& status = app_.plot.graph.StatusBar1;
-  if (PaintBox1->grab().save(name, "PNG"))
+  std::string why;
+  if (WritePngFile(PaintBox1->grab().toImage(), name, why))
     status.SetText("Imagem salva em " + name.toStdString());
   else
-    status.SetText("Não foi possível salvar " + name.toStdString());
+    status.SetText("Não foi possível salvar " + name.toStdString() + ": " + why + ".");
 }

@@ -11,6 +11,7 @@
 #include "plot/curve_loader.h"
 #include "plot/graph_painter.h"
 #include "plot/plot_context.h"
+#include "plot/png_file_qt.h"
 #include "plot/qt_canvas_qt.h"
 
 namespace {
@@ -116,8 +117,10 @@ bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::s
     QtCanvas canvas(painter);
     PaintGraph(plot, canvas);
   }
-  if (!picture.save(QString::fromStdString(png), "PNG")) {
+  std::string why;
+  if (!WritePngFile(picture, QString::fromStdString(png), why)) {
     app.log.log_message("Não foi possível gravar o gráfico em %s.", png.c_str());
+    app.log.log_message("(%s.)", why.c_str());
     return false;
   }
   app.log.log_message("Gráfico salvo em %s.", png.c_str());

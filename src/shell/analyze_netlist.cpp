@@ -7,6 +7,10 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "engine/operating_point.h"
+#include "engine/transient.h"
+#include "foundation/input_file.h"
+#include "foundation/table_writer.h"
 #include "foundation/window_host.h"
 #include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
@@ -49,10 +53,6 @@ class RunGuard {
   App& app_;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 RunFileNames DeriveFileNames(const std::string& dialogName) {
@@ -65,6 +65,8 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
   }
   names.table = names.netlist.substr(0, dot) + ".tab";
   names.frequencyTable = names.netlist.substr(0, dot) + ".ac.tab";
+  names.operatingPointTable = names.netlist.substr(0, dot) + ".op.tab";
+  names.dcTable = names.netlist.substr(0, dot) + ".dc.tab";
   return names;
 }
 
@@ -117,10 +119,21 @@ RunOutcome RunNetlist(App& app) {
                         names.netlist.c_str());
     return RunOutcome::kNotStarted;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(names.netlist.c_str(), "r"));
-  if (file == nullptr) {
-    app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
-    return RunOutcome::kNotStarted;
+  InputFile file;
+  switch (file.Open(names.netlist, app.host.Monitor())) {
+    case InputFile::Result::kOpened:
+      break;
+    case InputFile::Result::kStopped:
+      app.log.log_message("Leitura do netlist %s interrompida.", names.netlist.c_str());
+      return RunOutcome::kInterrupted;
+    case InputFile::Result::kTooLarge:
+      app.log.log_message("Arquivo %s grande demais para ser um netlist.",
+                          names.netlist.c_str());
+      return RunOutcome::kNotStarted;
+    default:
+      app.log.log_message("Arquivo %s inexistente.", names.netlist.c_str());
+      if (!file.Failure().empty()) app.log.log_message("(%s.)", file.Failure().c_str());
+      return RunOutcome::kNotStarted;
   }
   app.circuit.hasNonlinear = false;
 
@@ -130,19 +143,22 @@ RunOutcome RunNetlist(App& app) {
   AnalysisCommand& command = app.command;
   const bool read =
       ReadNetlist(app.circuit, app.log, app.form2, file.get(), names.netlist, command);
-  file.reset();
+  file.Close();
   if (!read) return RunOutcome::kNotStarted;
   if (app.circuit.nodeOverflow) return RunOutcome::kNotStarted;
 
   // 6. Extra currents and the listing of the unknowns.
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
 
-  // 7. Run settings, from the command or the parameters window; a netlist whose only
-  // command is ".AC" has no transient analysis and waits for nothing.
+  // 7. Run settings, from the command or the parameters window; a netlist whose commands
+  // are analyses other than ".TRAN" has no transient analysis and waits for nothing.
   const bool frequency = command.ac.found;
-  const bool transient = !frequency || command.commandFound || app.form1.CBignorar.Checked();
+  const bool operatingPoint = command.op.found;
+  const bool dc = command.dc.found;
+  const bool transient = !(frequency || operatingPoint || dc) || command.commandFound ||
+                         app.form1.CBignorar.Checked();
   app.frequency.ran = false;
-  RunOutcome outcome = RunOutcome::kSucceeded;
+  app.results.Clear();
   if (transient) {
     if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
                             app.host, app.log, app.settings)) {
@@ -153,39 +169,68 @@ RunOutcome RunNetlist(App& app) {
     }
     if (!CheckGminSettings(app.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
-
-    // 8. The transient analysis and its result table.
-    outcome = RunTransient(app.circuit, app.engine, app.settings, app.form2, app.log,
-                           app.host.Monitor());
-
-    // 9. Plotting offers the fresh table, whether the run succeeded or not.
-    if (outcome != RunOutcome::kNotStarted)
-      app.plot.OpenDialog1.SetFileName(app.settings.Etabela);
-    // A run the user, the window's closing or a signal stopped goes no further.
-    if (!frequency || outcome == RunOutcome::kNotStarted || outcome == RunOutcome::kInterrupted)
-      return outcome;
   }
   // Without a transient analysis, the operating point takes the window's settings as they
   // stand.
   const RunSettings* settings = &app.settings;
   if (!transient) {
     ReadFrequencySettings(app.form2, app.frequency.settings);
+    if (!CheckControlValues(app.form2, app.frequency.settings, &app.log))
+      return RunOutcome::kNotStarted;
     if (!CheckGminSettings(app.frequency.settings, app.circuit.hasNonlinear, app.log))
       return RunOutcome::kNotStarted;
     settings = &app.frequency.settings;
   }
+  const RunContext run =
+      MakeRunContext(app.circuit, app.engine, *settings, app.form2, app.log, app.host.Monitor());
 
-  // 10. The frequency analysis, from the operating point, and its table.
-  app.frequency.ran = true;
-  app.frequency.tableName = names.frequencyTable;
-  const RunOutcome ac = RunFrequencyAnalysis(app.circuit, app.engine, app.frequency, command.ac,
-                                             *settings, app.form2, app.log,
-                                             names.frequencyTable, app.host.Monitor());
-  if (ac != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(names.frequencyTable);
-  if (ac == RunOutcome::kSucceeded) return outcome;
-  if (ac == RunOutcome::kInterrupted) return ac;
-  return ac == RunOutcome::kFailed || outcome == RunOutcome::kFailed ? RunOutcome::kFailed
-                                                                     : RunOutcome::kNotStarted;
+  // 8. The analyses asked for, in a fixed order, each writing its own table. A run the
+  // user, the window's closing or a signal stopped goes no further; nor does one whose
+  // analysis could not start. kSucceeded only when every analysis succeeded.
+  struct Planned {
+    AnalysisKind kind;
+    bool wanted;
+  };
+  const Planned plan[] = {
+      {AnalysisKind::kOperatingPoint, operatingPoint},
+      {AnalysisKind::kDcSweep, dc},
+      {AnalysisKind::kTransient, transient},
+      {AnalysisKind::kFrequency, frequency},
+  };
+  bool anyFailed = false;
+  for (const Planned& analysis : plan) {
+    if (!analysis.wanted) continue;
+    RunOutcome outcome = RunOutcome::kNotStarted;
+    const std::string* table = nullptr;
+    switch (analysis.kind) {
+      case AnalysisKind::kOperatingPoint:
+        outcome = RunOperatingPoint(run, names.operatingPointTable);
+        table = &names.operatingPointTable;
+        break;
+      case AnalysisKind::kTransient:
+        table = &app.settings.Etabela;
+        if (!RefuseTableOverNetlist(*table, names.netlist, app.log)) outcome = RunTransient(run);
+        break;
+      case AnalysisKind::kFrequency:
+        // The small-signal analysis, from the operating point.
+        table = &names.frequencyTable;
+        if (RefuseTableOverNetlist(*table, names.netlist, app.log)) break;
+        app.frequency.ran = true;
+        app.frequency.tableName = names.frequencyTable;
+        outcome = RunFrequencyAnalysis(run, app.frequency, command.ac, names.frequencyTable);
+        break;
+      default:
+        continue;
+    }
+    app.results.Add(analysis.kind, outcome, *table);
+    // 9. Plotting offers the fresh table, whether the analysis succeeded or not.
+    if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(*table);
+    if (outcome == RunOutcome::kInterrupted) return outcome;
+    if (outcome == RunOutcome::kNotStarted)
+      return anyFailed ? RunOutcome::kFailed : RunOutcome::kNotStarted;
+    if (outcome == RunOutcome::kFailed) anyFailed = true;
+  }
+  return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
 }
 
 }  // namespace
@@ -194,7 +239,7 @@ RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
   const RunGuard guard(app);
   const RunOutcome outcome = RunNetlist(app);
-  // 11. "Replotar após a análise": the graph again, from the list as it stands.
+  // 10. "Replotar após a análise": the graph again, from the list as it stands.
   ReplotAfterRun(app.plot, app.log, app.host, outcome == RunOutcome::kSucceeded);
   return outcome;
 }

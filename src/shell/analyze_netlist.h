@@ -2,17 +2,20 @@
 
 #include <string>
 
-#include "engine/transient.h"
+#include "engine/run_context.h"
 
 struct App;
 
 // The netlist name with ".net" added when it has no "." of its own, and the result-table
 // name: the netlist name up to its first "." plus ".tab" (and the frequency analysis's,
-// plus ".ac.tab"). A "." or ".." path component does not count as a dot for either rule.
+// plus ".ac.tab", the operating point's ".op.tab", the DC sweep's ".dc.tab"). A "." or ".."
+// path component does not count as a dot for either rule.
 struct RunFileNames {
   std::string netlist;
   std::string table;
   std::string frequencyTable;
+  std::string operatingPointTable;
+  std::string dcTable;
 };
 RunFileNames DeriveFileNames(const std::string& dialogName);
 

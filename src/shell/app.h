@@ -11,6 +11,7 @@
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
+#include "engine/run_context.h"
 #include "frequency/frequency_state.h"
 #include "foundation/controls.h"
 #include "foundation/message_log.h"
@@ -43,6 +44,7 @@ struct App {
   RunSettings settings;
   FrequencyState frequency;
   AnalysisCommand command;  // the values of the ".TRAN" lines, kept from run to run
+  RunResults results;       // how each analysis of the last run ended, and its table
   PlotState plot;
   SpectrumState spectrum;
   GearControls gear;

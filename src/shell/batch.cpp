@@ -127,19 +127,23 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   // ends the program the same way.
   if (const StopReason late = signals.TakePending(); late != StopReason::kNone)
     host.Monitor().RequestStop(late);
-  std::fflush(stdout);
-  switch (host.Monitor().Reason()) {
-    case StopReason::kInterruptSignal:
-      return kExitInterrupted;
-    case StopReason::kTerminateSignal:
-      return kExitTerminated;
-    default:
-      break;
+  const StopReason stop = host.Monitor().Reason();
+  if (stop == StopReason::kInterruptSignal || stop == StopReason::kTerminateSignal) {
+    // A stop inside a run's loop has logged its own line; one at any other moment says so
+    // here.
+    if (outcome != RunOutcome::kInterrupted)
+      app->log.log_message("Programa terminado por %s.",
+                           stop == StopReason::kInterruptSignal ? "SIGINT" : "SIGTERM");
+    std::fflush(stdout);
+    return stop == StopReason::kInterruptSignal ? kExitInterrupted : kExitTerminated;
   }
+  std::fflush(stdout);
   bool ok = outcome == RunOutcome::kSucceeded;
-  // The graph of a netlist with ".AC" is its Bode plot.
-  if (ok && afterRun)
-    ok = afterRun(*app, app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
+  // The graph is the last analysis's: the Bode plot of a netlist with ".AC".
+  if (ok && afterRun) {
+    const std::string* table = app->results.LastTable();
+    ok = afterRun(*app, table != nullptr ? *table : app->settings.Etabela);
+  }
   std::fflush(stdout);
   return ok ? kExitSuccess : kExitRunFailed;
 }

@@ -12,6 +12,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cl.help = true;
     return cl;
   }
+  if (!args.empty() && args[0] == "--version") {
+    cl.version = true;
+    return cl;
+  }
   if (args.empty() || args[0] != "--batch") {
     // Window mode: "vorn [netlist [t]]"; further arguments are ignored.
     if (!args.empty() && args[0].starts_with("--")) {
@@ -69,6 +73,8 @@ const char* const kUsageText =
     "       e com t o programa termina depois da análise.\n"
     "     vorn --batch NETLIST [--set CONTROLE=VALOR]... [--ignore-command] [--png ARQUIVO]\n"
     "       analisa o NETLIST sem janelas, com as mensagens na saída padrão.\n"
+    "     vorn --version\n"
+    "       mostra a versão do programa.\n"
     "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso ou interrompida,\n"
     "2 uso incorreto; com --batch, 130 e 143 para uma análise interrompida por SIGINT (Ctrl+C)\n"
     "ou SIGTERM.\n";

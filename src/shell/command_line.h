@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's command line: "vorn [netlist [t]]" opens the windows; "vorn --batch NETLIST
-// [--set CONTROL=VALUE]... [--ignore-command] [--png FILE]" runs one analysis without any.
+// [--set CONTROL=VALUE]... [--ignore-command] [--png FILE]" runs one analysis without any;
+// "vorn --version" prints the version.
 
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ struct CommandLine {
   std::string png;                                        // --png FILE
   std::string error;                                      // non-empty: bad usage, with the reason
   bool help = false;                                      // --help: print the usage and end
+  bool version = false;  // --version: print "vorn VERSION" and end
 };
 
 // The usage text printed for --help and after a usage error.

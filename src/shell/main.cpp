@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "shell/command_line.h"
 #include "shell/forms_qt.h"
 #include "shell/main_form.h"
+#include "shell/startup.h"
 #include "shell/translation_qt.h"
 #include "shell/window_host_qt.h"
 
@@ -58,11 +60,18 @@ int RunWindows(const CommandLine& cl, int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file-size limit a write fails (EFBIG) and is reported like any failed write,
+  // instead of the signal ending the program in the middle of a row.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {
     std::fputs(kUsageText, stdout);
     std::fputs(ControlsHelpText().c_str(), stdout);
+    return kExitSuccess;
+  }
+  if (cl.version) {
+    std::printf("vorn %s\n", kProgramVersion);
     return kExitSuccess;
   }
   if (!cl.error.empty()) {

@@ -89,6 +89,7 @@ Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
                            internos> [UIC]]
 Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
                            <f final>
+Ponto de operação:         .OP
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>, ou só <valor>
@@ -597,6 +598,29 @@ maior que 0, <f inicial> não positiva em DEC ou OCT (ou negativa em LIN),
 e frequências diferentes, número errado de campos, e f=0 num circuito com
 indutor X (cuja admitância seria infinita).
 
+Ponto de operação e varredura DC (comandos .OP e .DC):
+
+.OP (em maiúsculas ou minúsculas) pede o ponto de operação do circuito,
+calculado como na análise em frequência: a análise inicial em t=0 por
+Newton-Raphson, com os recursos de convergência, sem condições iniciais
+(UIC é ignorado), os capacitores como condutâncias e os indutores como
+resistências de "Gcapacitor e Rindutor no cálculo do ponto de operação:", e
+as fontes nos seus valores em t=0. Depois de "Calculando...", a janela
+mostra "Ponto de operação:" e uma linha por variável, com o nome da tabela,
+o valor e a unidade (V nas tensões dos nós, A nas correntes), por exemplo
+"2 = 8 V" e "jV1 = -0.004 A". Seguem-se uma linha por diodo (corrente do
+anodo para o catodo e tensão), por transistor bipolar (Ic e Ib entrando no
+coletor e na base, Vbe, Vce e a região: ativa, saturação, corte ou ativa
+reversa; uma junção conduz a partir de 0.5 V diretos) e por transistor MOS
+(Id entrando no dreno, Vgs, Vds e a região: corte, triodo ou saturação).
+  A tabela tem o nome do netlist até o primeiro "." mais .op.tab (amp.net
+gera amp.op.tab): a primeira linha tem os nomes das variáveis, a segunda os
+seus valores. Um netlist pode ter .OP junto com .TRAN e .AC; a ordem das
+análises é sempre .OP, .TRAN, .AC, cada uma com a sua tabela e a sua linha
+"Terminado com sucesso". Só com .OP (e .AC), não há espera por "Aplicar":
+as opções da janela "Análise" valem como estiverem. .OP não tem campos: uma
+linha .OP com campos é recusada.
+
 Gráficos:
 
 O menu Gráficos abre a janela "Seleção de tabelas". Cada linha da lista é
@@ -611,7 +635,10 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
                  primeira linha da tabela (t, 1, jV1...); desmarcado, são
                  números de colunas.
-  "Escalar cada curva separadamente" desenha cada curva na sua escala.
+  "Escalar cada curva separadamente" desenha cada curva na sua escala: a
+                 grade fica, e com "Rótulos em todas as linhas da grade" a
+                 legenda mostra o mínimo e o máximo de Y de cada curva (e de
+                 X, quando as curvas não têm o mesmo intervalo de X).
   "Usar estas escalas" usa Xmin, Xmax, Ymin, Ymax; "Copiar escalas" copia as
                  escalas do gráfico para esses campos.
   "Multiplicar correntes por" multiplica as curvas cujas variáveis Y começam
@@ -622,7 +649,26 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  em 2..9 dentro de cada década quando há espaço), os rótulos
                  mostram as frequências, e as teclas a, r, < e > agem sobre
                  as décadas. Só pontos com X maior que 0 são desenhados.
-  "Plotar"       lê as tabelas e abre a janela "Gráfico".
+  "Rótulos em todas as linhas da grade" (marcada ao começar) põe a grade em
+                 passos de 1, 2 ou 5 vezes uma potência de 10 e escreve o
+                 valor arredondado em cada linha, com a unidade da coluna
+                 quando ela é conhecida (s, Hz, V, A, dB, °; em tabelas do
+                 VORN, pelos nomes t, f, dos nós, j..., dB(...) e fase(...));
+                 a legenda fica num quadro e diz a tabela de cada curva.
+                 Desmarcada, o gráfico só tem os rótulos dos extremos dos
+                 eixos, como antes.
+  "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de
+                 qualquer comprimento são lidas inteiras (as de 2000001
+                 linhas, o máximo de uma análise, em cerca de 0,1 s por
+                 curva): o gráfico mostra todos os pontos, reduzidos em cada
+                 coluna de pixels ao menor e ao maior valor, de modo que
+                 nenhum pico se perde; com zoom em até 100000 linhas, as
+                 linhas são lidas de novo do arquivo e desenhadas uma a uma.
+                 A memória não cresce com a tabela: de cada tabela ficam as
+                 primeiras 200000 linhas e um resumo de 16384 trechos. A
+                 análise espectral usa as primeiras 200000 linhas. Se a
+                 tabela mudar depois de "Plotar", o zoom mostra só o resumo
+                 e a barra de estado avisa; clique em "Plotar" de novo.
   "Replotar após a análise" repete "Plotar" depois de cada análise que
                  termina com sucesso (desmarcado, a análise só fecha o
                  gráfico).
@@ -634,16 +680,21 @@ Teclas da janela "Gráfico":
   setas   o mesmo que <, >, u e d
   espaço  lê de novo as escalas de Xmin, Xmax, Ymin e Ymax
   c   troca as cores das curvas        i   inverte fundo preto/branco
-  z   volta à escala anterior ao último zoom (sem zoom, o mesmo que #)
+  z   volta à escala anterior ao último zoom (sem zoom, não faz nada)
   #   ajusta o gráfico ao tamanho 640 x 400
 Mouse: arrastar com o botão esquerdo para a direita e para baixo faz zoom
 no retângulo marcado (durante o arraste a barra de estado mostra dX, 1/dX
 em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;
 com Ctrl, mostra também as diferenças (dx, dy), a média, dy/dx e a razão
-y/yant em relação ao ponto marcado antes; com Alt, permite escolher a cor
-da curva. Ao mover o mouse sem arrastar, a barra de estado mostra X e Y
-(quando as curvas usam a mesma escala). Ctrl+S salva a imagem do gráfico
-num arquivo PNG.
+y/yant em relação ao ponto marcado antes (na escala logarítmica, em lugar
+de dy/dx, a razão das frequências x/xant e a variação de Y por década,
+dy/década; o arraste mostra X1/X0, o número de décadas, dY e dY/década);
+com Alt, permite escolher a cor da curva. Ao mover o mouse sem arrastar, a
+barra de estado mostra X e Y (quando as curvas usam a mesma escala). As
+curvas ficam dentro do quadro do gráfico também depois de um zoom, e no
+fundo branco as cores claras (amarelo) são desenhadas mais escuras. Ctrl+S
+salva a imagem do gráfico num arquivo PNG (o diálogo abre na pasta da
+tabela da curva 1).
 
 Análise espectral:
 
@@ -750,6 +801,39 @@ atualizada até 10 vezes por segundo e apagada no final; fora de um terminal
 nada é escrito na saída de erros. Ctrl+C (SIGINT) ou SIGTERM param a
 análise como "Interromper análise": a mesma mensagem, linhas inteiras, a
 tabela fechada, e código de saída 130 (SIGINT) ou 143 (SIGTERM).
+Fora da análise (por exemplo enquanto um netlist é lido de um pipe ou fifo)
+o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
+... interrompida." ou "Programa terminado por SIGINT." (ou SIGTERM).
+
+  vorn --version
+Mostra o nome e a versão do programa (a mesma da primeira linha das
+mensagens) e termina com código de saída 0. Instalado, o programa tem também
+uma página de manual, em português: man vorn.
+
+Arquivos gravados:
+
+Tudo o que o programa grava é verificado antes de ser dado como gravado.
+O netlist salvo pelo editor e as imagens PNG (Ctrl+S nos gráficos, --png)
+são escritos primeiro num arquivo temporário na mesma pasta, levados ao
+disco e só então postos no lugar do arquivo antigo, com as permissões dele.
+Se algo falha (disco cheio, permissão negada, sistema de arquivos somente
+leitura...), o arquivo antigo fica como estava, o motivo é mostrado e o
+editor mantém as alterações como não salvas.
+  Uma tabela de resultados é gravada em blocos; se o disco enche ou um
+limite de tamanho de arquivo é atingido, a mensagem "Erro ao gravar a
+tabela ..." termina a análise e a tabela fica com as linhas inteiras
+gravadas até ali. Enquanto uma análise grava uma tabela, ela fica reservada
+(trava consultiva do sistema): uma segunda análise da mesma tabela, neste ou
+em outro processo, é recusada logo no início com "Não foi possível criar a
+tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
+primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
+existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
+recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
+qualquer gravação.
+  Antes de cada análise, todo controle numérico da janela "Análise" que a
+análise usa é verificado: um valor que não é um número finito, ou fora da
+faixa que a análise precisa, é recusado com uma linha que dá o nome do
+controle, o seu rótulo, o seu valor e a regra.
 )MANUAL";
 
 }  // namespace

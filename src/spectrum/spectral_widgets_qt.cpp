@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/message_log.h"
+#include "plot/png_file_qt.h"
 #include "plot/qt_canvas_qt.h"
 
 namespace {
@@ -166,8 +167,10 @@ void SpectralPaintBox::mousePressEvent(QMouseEvent* event) {
 
 bool SavePicturePng(const QImage& picture, const QString& path, MessageLog& log) {
   const std::string name = path.toStdString();
-  if (!picture.save(path, "PNG")) {
+  std::string why;
+  if (!WritePngFile(picture, path, why)) {
     log.log_message("Não foi possível gravar a imagem em %s.", name.c_str());
+    log.log_message("(%s.)", why.c_str());
     return false;
   }
   log.log_message("Imagem gravada em %s.", name.c_str());

@@ -97,33 +97,40 @@ const CommandCase kCommandCases[] = {
     {".TRAN 1e-3 1e-6 GEAR9",
      ".TRAN 0.001 1e-06 GEAR9 1 ",
      {"Tempo=0.001 s, passo=1e-06 s, passos internos=1, método=4, ordem=9, uic=0.", kThousandSteps,
-      kRefused},
+      kRefused,
+      "Parâmetro inválido: Eordem (\"Ordem para Gear ou Adams:\") = 9; deve ser um número inteiro de 1 a 8."},
      false},
     {".TRAN 1e-3 1e-6 ADMO6",
      ".TRAN 0.001 1e-06 ADMO6 1 ",
      {"Tempo=0.001 s, passo=1e-06 s, passos internos=1, método=5, ordem=6, uic=0.", kThousandSteps,
-      kRefused},
+      kRefused,
+      "Parâmetro inválido: Eordem (\"Ordem para Gear ou Adams:\") = 6; deve ser um número inteiro de 1 a 5."},
      false},
     // Orders below 1 are refused like those above the limit (#3).
     {".TRAN 1e-3 1e-6 GEAR0",
      ".TRAN 0.001 1e-06 GEAR0 1 ",
      {"Tempo=0.001 s, passo=1e-06 s, passos internos=1, método=4, ordem=0, uic=0.", kThousandSteps,
-      kRefused},
+      kRefused,
+      "Parâmetro inválido: Eordem (\"Ordem para Gear ou Adams:\") = 0; deve ser um número inteiro de 1 a 8."},
      false},
     {".TRAN 1e-3 1e-6 ADMO-",
      ".TRAN 0.001 1e-06 ADMO- 1 ",
      {"Tempo=0.001 s, passo=1e-06 s, passos internos=1, método=5, ordem=-3, uic=0.", kThousandSteps,
-      kRefused},
+      kRefused,
+      "Parâmetro inválido: Eordem (\"Ordem para Gear ou Adams:\") = -3; deve ser um número inteiro de 1 a 5."},
      false},
     {".TRAN 1 1e-7 BE 2",
      ".TRAN 1 1e-07 BE 2 ",
      {"Tempo=1 s, passo=1e-07 s, passos internos=2, método=1, ordem=1, uic=0.",
-      "Total de passos: 20000000. Passos na tabela: 10000000.", kRefused},
+      "Total de passos: 20000000. Passos na tabela: 10000000.", kRefused,
+      "Parâmetro inválido: Etempo (\"Tempo final:\") = 1 dá 20000000 passos (Tempo final / Passo "
+      "(fixo) × Passos internos); o limite é 2000000."},
      false},
     // No step counts without a positive step.
     {".TRAN 1e-3 0 BE",
      ".TRAN 0.001 0 BE 1 ",
-     {"Tempo=0.001 s, passo=0 s, passos internos=1, método=1, ordem=1, uic=0.", kRefused},
+     {"Tempo=0.001 s, passo=0 s, passos internos=1, método=1, ordem=1, uic=0.", kRefused,
+      "Parâmetro inválido: Epasso (\"Passo (fixo):\") = 0; deve ser um número maior que 0."},
      false},
 };
 
@@ -193,27 +200,91 @@ TEST(ResolveRunSettings, GivingUpTheWaitEndsTheRun) {
   EXPECT_EQ(run.read.LastLine(), "Análise cancelada: o programa está terminando.");
 }
 
-// Window values refused by the check (the gmin group has a check of its own, #15).
+// Window values refused by the check (the gmin group has a check of its own, #15). Every
+// refusal logs the specified line, then one naming the control, its caption, its text and
+// its rule; each rule is shown at both of its edges. A control whose check box is off is
+// not read, and not checked.
 struct WindowCase {
-  const char* control;
-  const char* value;
+  std::vector<std::pair<const char*, const char*>> set;
   bool accepted;
+  const char* detail;  // the last line when refused
 };
 
 const WindowCase kWindowCases[] = {
-    {"Epasso", "0", false},     {"Einterno", "0", false},   {"Etempo", "-1", false},
-    {"Etempo", "abc", false},   {"Epasso", "1e-11", false}, {"Eordem", "0", true},
-    {"Efatorgmin", "1", true},  {"Egminfinal", "-1", true},
+    {{{"Epasso", "0"}}, false,
+     "Parâmetro inválido: Epasso (\"Passo (fixo):\") = 0; deve ser um número maior que 0."},
+    {{{"Einterno", "0"}}, false,
+     "Parâmetro inválido: Einterno (\"Passos internos:\") = 0; deve ser um número inteiro maior "
+     "que 0."},
+    {{{"Etempo", "-1"}}, false,
+     "Parâmetro inválido: Etempo (\"Tempo final:\") = -1; deve ser um número maior que 0."},
+    {{{"Etempo", "abc"}}, false,
+     "Parâmetro inválido: Etempo (\"Tempo final:\") = abc; deve ser um número maior que 0."},
+    {{{"Etempo", "inf"}}, false,
+     "Parâmetro inválido: Etempo (\"Tempo final:\") = inf; deve ser um número maior que 0."},
+    {{{"Epasso", "nan"}}, false,
+     "Parâmetro inválido: Epasso (\"Passo (fixo):\") = nan; deve ser um número maior que 0."},
+    {{{"Epasso", "inf"}}, false,
+     "Parâmetro inválido: Epasso (\"Passo (fixo):\") = inf; deve ser um número maior que 0."},
+    {{{"Epasso", "1e-11"}}, false,
+     "Parâmetro inválido: Etempo (\"Tempo final:\") = 100e-6 dá 10000000 passos (Tempo final / "
+     "Passo (fixo) × Passos internos); o limite é 2000000."},
+    {{{"Etempo", "0.2"}}, true, ""},  // 2,000,000 steps: the limit itself
+    {{{"Etempo", "0.2000001"}}, false,
+     "Parâmetro inválido: Etempo (\"Tempo final:\") = 0.2000001 dá 2000001 passos (Tempo final / "
+     "Passo (fixo) × Passos internos); o limite é 2000000."},
+    {{{"Eordem", "0"}}, true, ""},
+    {{{"Efatorgmin", "1"}}, true, ""},
+    {{{"Egminfinal", "-1"}}, true, ""},
+    {{{"Etole", "nan"}}, false,
+     "Parâmetro inválido: Etole (\"Tolerância:\") = nan; deve ser um número maior que 0."},
+    {{{"Etole", "0"}}, false,
+     "Parâmetro inválido: Etole (\"Tolerância:\") = 0; deve ser um número maior que 0."},
+    {{{"Etole", "1e-300"}}, true, ""},
+    {{{"Etolg", "-1e-300"}}, false,
+     "Parâmetro inválido: Etolg (\"Mínimo pivot inicial:\") = -1e-300; deve ser um número de 0 "
+     "para cima."},
+    {{{"Etolg", "0"}}, true, ""},
+    {{{"EG1", "0"}}, false,
+     "Parâmetro inválido: EG1 (\"Fator multiplicando dt na análise com cond. iniciais (UIC):\") "
+     "= 0; deve ser um número maior que 0."},
+    {{{"EG0", "inf"}}, false,
+     "Parâmetro inválido: EG0 (\"Gcapacitor e Rindutor no cálculo  do ponto de operação:\") = "
+     "inf; deve ser um número maior que 0."},
+    {{{"Einicio", "-inf"}}, false,
+     "Parâmetro inválido: Einicio (\"Aproximação inicial para Newton-Raphson:\") = -inf; deve "
+     "ser um número finito."},
+    {{{"Einicio", "-1e300"}}, true, ""},
+    {{{"Efaixa", "NAN"}}, false,
+     "Parâmetro inválido: Efaixa (\"Faixa de valores a usar em randomizações:\") = NAN; deve "
+     "ser um número finito."},
+    {{{"EGdiodo", "-1"}}, true, ""},  // its check box is off
+    {{{"EGdiodo", "-1"}, {"CBgdiodo", "1"}}, false,
+     "Parâmetro inválido: EGdiodo (\"Montar condutor em // com diodos:\") = -1; deve ser um "
+     "número de 0 para cima."},
+    {{{"EGdiodo", "0"}, {"CBgdiodo", "1"}}, true, ""},
+    {{{"Ecbc0", "nan"}}, true, ""},
+    {{{"Ecbc0", "nan"}, {"CBcbecbc", "1"}}, false,
+     "Parâmetro inválido: Ecbc0 (\"Cbc\") = nan; deve ser um número de 0 para cima."},
+    {{{"Ecdiodo", "-1e-12"}, {"CBcdiodo", "1"}}, false,
+     "Parâmetro inválido: Ecdiodo (\"Montar capacitor em // com diodos:\") = -1e-12; deve ser "
+     "um número de 0 para cima."},
 };
 
 TEST(ResolveRunSettings, ChecksTheWindowValues) {
   for (const WindowCase& c : kWindowCases) {
-    SCOPED_TRACE(std::string(c.control) + "=" + c.value);
+    std::string trace;
+    for (const auto& [control, value] : c.set) trace += std::string(control) + "=" + value + " ";
+    SCOPED_TRACE(trace);
     SettingsRun run;
-    ASSERT_TRUE(SetParameterControl(run.read.controls, c.control, c.value));
+    for (const auto& [control, value] : c.set)
+      ASSERT_TRUE(SetParameterControl(run.read.controls, control, value));
     EXPECT_EQ(run.Go("R1 1 0 1\n"), c.accepted);
     if (!c.accepted) {
-      EXPECT_EQ(run.read.LastLine(), "Parâmetros inválidos ou número muito grande de análises.");
+      const Lines lines = run.Resolved();
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[lines.size() - 2], kRefused);
+      EXPECT_EQ(lines.back(), c.detail);
     }
   }
   // Gear and Adams-Moulton orders from the window are bounded on both sides.
@@ -232,7 +303,20 @@ TEST(ResolveRunSettings, ZeroStepTypedInTheWindowLogsNoStepCounts) {
   EXPECT_EQ(run.Resolved(),
             (Lines{"Linha de comando não encontrada.", "Parâmetros de análise dados.",
                    "Tempo=0.0001 s, passo=0 s, passos internos=1, método=1, ordem=2, uic=1.",
-                   "Parâmetros inválidos ou número muito grande de análises."}));
+                   "Parâmetros inválidos ou número muito grande de análises.",
+                   "Parâmetro inválido: Epasso (\"Passo (fixo):\") = 0; deve ser um número maior "
+                   "que 0."}));
+}
+
+// A final time that is no positive number is refused before any step count is shown.
+TEST(ResolveRunSettings, ANegativeFinalTimeLogsNoStepCounts) {
+  SettingsRun run;
+  EXPECT_FALSE(run.Go("R1 1 0 1\n.TRAN -1e-3 1e-9 BE\n"));
+  EXPECT_EQ(run.Resolved(),
+            (Lines{"Tempo=-0.001 s, passo=1e-09 s, passos internos=1, método=1, ordem=1, uic=0.",
+                   kRefused,
+                   "Parâmetro inválido: Etempo (\"Tempo final:\") = -0.001; deve ser um número maior "
+                   "que 0."}));
 }
 
 }  // namespace

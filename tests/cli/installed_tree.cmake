@@ -38,7 +38,8 @@ endif()
 foreach(f bin/vorn share/vorn/vorn.xpl share/applications/vorn.desktop
           share/mime/packages/vorn.xml share/icons/hicolor/scalable/apps/vorn.svg
           share/icons/hicolor/48x48/apps/vorn.png share/doc/vorn/README.md
-          share/doc/vorn/examples/README.md)
+          share/doc/vorn/examples/README.md share/doc/vorn/copyright share/doc/vorn/changelog.gz
+          share/man/man1/vorn.1.gz share/man/pt/man1/vorn.1.gz)
   if(NOT EXISTS ${usr}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

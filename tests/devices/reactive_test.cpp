@@ -30,6 +30,7 @@ struct StampBench {
   HistoryTable history{};
   RunSettings settings;
   ParametersControls controls;
+  LiveControls live = LiveControlsOf(controls);
   Random random;
   double h = 1e-3;
   int analysisIndex = 1;
@@ -41,8 +42,10 @@ struct StampBench {
   template <typename StampFunction>
   void Stamp(StampFunction stamp, Element& e) {
     system.Clear();
-    const StampContext ctx{system,        approximation, history,  0.0,     h,
-                           analysisIndex, firstIteration, settings, controls, random};
+    StampContext ctx = MakeStampContext(system, approximation, history, settings, live, random);
+    ctx.h = h;
+    ctx.analysisIndex = analysisIndex;
+    ctx.firstIteration = firstIteration;
     stamp(e, ctx);
   }
   double Cell(int row, int column) const { return system.Cell(row, column); }

@@ -25,6 +25,7 @@ struct StampFixture {
   HistoryTable history{};
   RunSettings settings;
   ParametersControls controls;
+  LiveControls live = LiveControlsOf(controls);
   Random random;
   int analysisIndex = 1;  // past the initial analysis unless a test asks for it
   bool firstIteration = false;
@@ -38,8 +39,10 @@ struct StampFixture {
   }
   // Adds the stamp of e to what the system holds.
   void Add(Element& e) {
-    StampContext ctx{system, approximation, history, 0.0, 1e-6, analysisIndex, firstIteration,
-                     settings, controls, random};
+    StampContext ctx = MakeStampContext(system, approximation, history, settings, live, random);
+    ctx.h = 1e-6;
+    ctx.analysisIndex = analysisIndex;
+    ctx.firstIteration = firstIteration;
     ASSERT_TRUE(StampElement(e, ctx)) << "no stamp for kind " << e.Kind();
   }
 

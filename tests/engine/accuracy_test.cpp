@@ -51,7 +51,7 @@ void RunFromExactPast(EngineFixture& f, const Exact& exact, long steps, double h
     engine.IterationCount = 0;
     engine.RestartCount = 0;
     engine.FirstIteration = true;
-    ASSERT_EQ(SolvePoint(*f.circuit, engine, f.settings, f.controls, f.log),
+    ASSERT_EQ(SolvePoint(f.Ctx()),
               PointOutcome::kConverged);
     for (int r = order; r >= 1; --r) engine.SolutionHistory[r] = engine.SolutionHistory[r - 1];
     engine.SolutionHistory[0] = engine.Approximation;

@@ -13,6 +13,7 @@
 #include "engine/convergence_aids.h"
 #include "engine/engine_state.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct AidFixture {
   RunSettings settings;
   ParametersControls controls;
   MessageLog log;
+  RunMonitor monitor;
 
   AidFixture() {
     circuit->Reset();
@@ -47,7 +49,8 @@ struct AidFixture {
     engine->NotConverged[1] = false;
     engine->NotConverged[2] = !converges;
     engine->NotConverged[3] = false;
-    const AidResult r = ApplyConvergenceAid(*engine, *circuit, settings, controls, log);
+    const AidResult r =
+        ApplyConvergenceAid(MakeRunContext(*circuit, *engine, settings, controls, log, monitor));
     if (result) *result = r;
     return r == AidResult::kContinue && engine->MaxError > settings.Etole;
   }

@@ -104,26 +104,28 @@ TEST(Transient, TableThatCannotBeCreatedEndsTheRunBeforeTheLoop) {
   BuildDivider(f);
   f.settings.Etabela = ::testing::TempDir() + "no_such_folder/x.tab";
   EXPECT_EQ(f.Run(), RunOutcome::kNotStarted);
-  EXPECT_EQ(f.log.Lines().back(), "Não foi possível criar a tabela " + f.settings.Etabela + ".");
+  const auto& lines = f.log.Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Não foi possível criar a tabela " + f.settings.Etabela + ".");
+  EXPECT_EQ(lines.back(), "(a pasta ou o arquivo não existe.)");  // and why
   EXPECT_EQ(f.engine->IterationCount, 0);
 }
 
 // Mended fault (issue 4): a failed write or close is a failure, never "Terminado com sucesso".
+// A device such as /dev/full is no table: it is refused before the loop, with its reason (a
+// full disk during the loop is tried on a small file system in tests/foundation).
 TEST(Transient, FullDiskEndsTheRunAsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  // Caught at the close, and during the loop (a table of 100,000 rows outgrows the write
-  // buffer many times).
   for (double finalTime : {2e-7, 10e-3}) {
     EngineFixture f;
     BuildDivider(f);
     f.settings.Etabela = "/dev/full";
     f.SetTiming(finalTime, 1e-7, 1);
-    EXPECT_EQ(f.Run(), RunOutcome::kFailed);
-    EXPECT_TRUE(f.Logged("Erro ao gravar a tabela /dev/full."));
+    EXPECT_EQ(f.Run(), RunOutcome::kNotStarted);
+    EXPECT_TRUE(f.Logged("Não foi possível criar a tabela /dev/full."));
+    EXPECT_TRUE(f.Logged("(/dev/full é um dispositivo, não um arquivo comum.)"));
     EXPECT_FALSE(f.Logged("Terminado"));
-    if (finalTime > 1e-6) {
-      EXPECT_LT(f.engine->AnalysisIndex, 100000);
-    }
+    EXPECT_EQ(f.engine->IterationCount, 0);
     f.settings.Etabela = ::testing::TempDir() + "unused.tab";  // nothing to remove
   }
 }

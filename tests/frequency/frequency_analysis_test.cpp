@@ -544,7 +544,7 @@ TEST(FrequencyAnalysis, AStopEndsTheSweepAfterAWholeRow) {
   for (std::string w; row >> w;) ++fields;
   EXPECT_EQ(fields, 7);
   ASSERT_FALSE(host.monitor.seen.empty());
-  EXPECT_TRUE(host.monitor.seen.front().frequency);
+  EXPECT_STREQ(host.monitor.seen.front().axis.name, "f");
   EXPECT_EQ(host.monitor.seen.front().total, 6001);
   EXPECT_EQ(host.monitor.seen.back().state, RunState::kInterrupted);
   EXPECT_EQ(app->plot.OpenDialog1.FileName(), "sweep.ac.tab");

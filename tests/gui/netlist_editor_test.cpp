@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +43,7 @@
 #include "shell/main_form.h"
 #include "shell/manual.h"
 #include "shell/window_host_qt.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -237,6 +240,44 @@ TEST_F(EditorWindow, EditAValueAndF5SavesRunsAndTheLogEchoesTheEditedLine) {
   EXPECT_EQ(Count("Terminado com sucesso em "), 2);
 }
 
+// Mended fault: a save on a full disk used to leave an empty file behind "Salvo". Now the
+// file stays as it was, the window keeps the edits as unsaved and says why; with room again
+// the save goes through. A read-only netlist saved by root stays read-only.
+TEST_F(EditorWindow, ASaveThatFailsKeepsTheFileAndTheEditsAndSaysWhy) {
+  SmallDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const std::string old = std::string(kRc) + "* " + std::string(250 - std::strlen(kRc) - 3, 'x') + "\n";
+  const fs::path net = disk.Path("net.net");
+  std::ofstream(net, std::ios::binary) << old;
+  app->form1.OpenDialog1.SetFileName(net.string());
+  disk.Fill();
+  OpenEditor();
+  CursorToEndOf(5);
+  QTest::keyClick(editor->Memo1, Qt::Key_Return);
+  QTest::keyClicks(editor->Memo1, "* uma linha nova");
+  QStringList seen;
+  Answer("OK", &seen);
+  Press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return !seen.isEmpty(); }, 6000));
+  const QString why = "Não foi possível salvar " + QString::fromStdString(net.string()) +
+                      ": não há espaço no dispositivo. O arquivo não foi alterado.";
+  EXPECT_EQ(seen.front(), why);
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), why);
+  EXPECT_EQ(ReadFile(net), old);
+  EXPECT_TRUE(editor->HasUnsavedEdits());
+  EXPECT_TRUE(editor->FileLabel->text().endsWith("(modificado)"));
+
+  fs::remove(disk.Path("filler"));
+  ASSERT_EQ(::chmod(net.c_str(), 0444), 0);
+  Press(Qt::Key_S, Qt::ControlModifier);
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(editor->StatusBar1->currentMessage().startsWith("Salvo em "));
+    EXPECT_NE(ReadFile(net).find("* uma linha nova\n"), std::string::npos);
+    EXPECT_FALSE(editor->HasUnsavedEdits());
+    EXPECT_EQ(fs::status(net).permissions() & fs::perms::all, fs::perms(0444));
+  }
+}
+
 // "Salvar e analisar" runs as Reanalisar does: the editor shows the progress, and Esc in the
 // editor stops the run with whole rows, as "Interromper análise" of the main window does.
 TEST_F(EditorWindow, F5RunsWithTheProgressShownAndEscInTheEditorStopsIt) {
@@ -337,9 +378,9 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
       {"T\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n", 4, "Comando desconhecido: .four"},
       {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
       {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
-       "Parâmetros inválidos ou número muito grande de análises."},
+       "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0."},
       {"T\n.TRAN 1e-3 1e-5 BE\nR1 1 0 1\n.TRAN 1e-3 0 BE\n", 4,
-       "Parâmetros inválidos ou número muito grande de análises."},
+       "Parâmetro inválido: Epasso (\"Passo (fixo):\") = 0; deve ser um número maior que 0."},
       {manyNodes, 152, "O programa so aceita até 150 nós."},
       // Found after the reading: the .AC line is what to change.
       {"T\n.AC V9 DEC 10 1 1e3\nV1 1 0 DC 1\nR1 1 0 1\n", 2,
@@ -365,7 +406,10 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
   app->form2.Etempo.SetText("0");
   QTimer::singleShot(0, [&] { app->form2.Button1Click(); });
   Press(Qt::Key_F5);
-  EXPECT_EQ(app->log.Lines().back(), "Parâmetros inválidos ou número muito grande de análises.");
+  const auto& lines = app->log.Lines();
+  EXPECT_EQ(lines[lines.size() - 2], "Parâmetros inválidos ou número muito grande de análises.");
+  EXPECT_EQ(lines.back(),
+            "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0.");
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 0);
 }
 

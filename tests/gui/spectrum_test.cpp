@@ -243,7 +243,9 @@ TEST_F(SpectralWindows, PicturesAreSavedAsPng) {
   EXPECT_EQ(back.size(), form9.PBFFT()->size());
   EXPECT_EQ(app->log.Lines().back(), "Imagem gravada em " + path.toStdString() + ".");
   EXPECT_FALSE(SavePicturePng(form9.Picture(), "/no/such/dir/x.png", app->log));
-  EXPECT_EQ(app->log.Lines().back(), "Não foi possível gravar a imagem em /no/such/dir/x.png.");
+  const auto& lines = app->log.Lines();
+  EXPECT_EQ(lines[lines.size() - 2], "Não foi possível gravar a imagem em /no/such/dir/x.png.");
+  EXPECT_EQ(lines.back(), "(a pasta ou o arquivo não existe.)");
 }
 
 }  // namespace

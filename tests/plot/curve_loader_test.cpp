@@ -182,6 +182,8 @@ TEST_F(CurveLoader, FailuresEndTheLoadWithTheirMessage) {
   }
 }
 
+// The first 200000 rows are stored as they are; a longer table is read whole (the graph
+// draws all of it, see long_table_test.cpp).
 TEST_F(CurveLoader, ExactlyTheMaximumOfRowsLoadsFullyAndSaysSo) {
   std::string text = "t v\n";
   text.reserve(size_t(kMaxCurvePoints + 2) * 12);
@@ -194,10 +196,15 @@ TEST_F(CurveLoader, ExactlyTheMaximumOfRowsLoadsFullyAndSaysSo) {
     log = MessageLog();
     List({file + " t v"});
     ASSERT_TRUE(LoadCurves(*plot, log, host));
-    EXPECT_TRUE(Logged("Número máximo de linhas, 200000, atingido"));
+    const bool longer = file == over;
+    EXPECT_EQ(Logged("Número máximo de linhas, 200000, atingido"), !longer);
+    EXPECT_EQ(Logged("A tabela 1, " + file + ", tem mais de 200000 linhas: o gráfico mostra "
+                     "todas, a análise espectral usa as 200000 primeiras."),
+              longer);
     EXPECT_EQ(CurveAt(1).rowCount, kMaxCurvePoints);
+    EXPECT_EQ(CurveAt(1).tableRows, kMaxCurvePoints + longer);
     EXPECT_EQ(CurveAt(1).xData[kMaxCurvePoints], kMaxCurvePoints);
-    EXPECT_EQ(CurveAt(1).xMax, kMaxCurvePoints);
+    EXPECT_EQ(CurveAt(1).xMax, kMaxCurvePoints + longer);
   }
 }
 

@@ -36,6 +36,7 @@ TEST(Manual, HasItsFirstLineAndEveryHeadingInOrder) {
       "Capacitâncias em semicondutores:",
       "Fontes de sinal:",
       "Controle de convergência:",
+      "Ponto de operação e varredura DC (comandos .OP e .DC):",
       "Gráficos:",
       "Análise espectral:",
       "Uso com linha de comando:",

@@ -28,7 +28,7 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 TEST(RunProgressTexts, ShowTheShareTheTimesAndHowTheRunEnded) {
-  RunProgress p{RunState::kRunning, 370, 1000, 0.0123, 0.1, 10.0};
+  RunProgress p{RunState::kRunning, 370, 1000, 0.0123, 0.1, 10.0, RunAxis::Time()};
   EXPECT_EQ(p.Percent(), 37);
   EXPECT_NEAR(p.Remaining(), 10.0 * 630 / 370, 1e-12);
   EXPECT_EQ(RunTitle(p), "VORN - 37%");
@@ -38,16 +38,22 @@ TEST(RunProgressTexts, ShowTheShareTheTimesAndHowTheRunEnded) {
   EXPECT_STREQ(line, " 37%  t = 0.0123 s de 0.1 s  37 pontos/s  restante 0:17");
 
   // A frequency sweep counts frequencies, in Hz.
-  const RunProgress sweep{RunState::kRunning, 370, 1000, 1000, 1e6, 10.0, true};
+  const RunProgress sweep{RunState::kRunning, 370, 1000, 1000, 1e6, 10.0, RunAxis::Frequency()};
   EXPECT_EQ(RunTitle(sweep), "VORN - 37%");
   EXPECT_EQ(RunStatusText(sweep), "f = 1000 Hz de 1e+06 Hz    decorrido 0:10    restante 0:17");
   FormatProgressLine(sweep, line, sizeof line);
   EXPECT_STREQ(line, " 37%  f = 1000 Hz de 1e+06 Hz  37 frequências/s  restante 0:17");
-  const RunProgress stopped{RunState::kInterrupted, 370, 1000, 1000, 1e6, 65, true};
+  const RunProgress stopped{RunState::kInterrupted, 370, 1000, 1000, 1e6, 65, RunAxis::Frequency()};
   EXPECT_EQ(RunStatusText(stopped), "Análise interrompida em f = 1000 Hz, após 1:05.");
 
+  // A DC sweep steps through the swept element's values, in its unit.
+  const RunProgress dc{RunState::kRunning, 370, 1000, 0.35, 5, 10.0, RunAxis::Make("V1", "V")};
+  EXPECT_EQ(RunStatusText(dc), "V1 = 0.35 V de 5 V    decorrido 0:10    restante 0:17");
+  FormatProgressLine(dc, line, sizeof line);
+  EXPECT_STREQ(line, " 37%  V1 = 0.35 V de 5 V  37 pontos/s  restante 0:17");
+
   // Nothing done yet: no estimate.
-  const RunProgress start{RunState::kRunning, 0, 1000, 0, 0.1, 0};
+  const RunProgress start{RunState::kRunning, 0, 1000, 0, 0.1, 0, RunAxis::Time()};
   EXPECT_EQ(start.Percent(), 0);
   EXPECT_LT(start.Remaining(), 0);
   EXPECT_EQ(RunStatusText(start), "t = 0 s de 0.1 s    decorrido 0:00    restante ?");
@@ -64,7 +70,7 @@ TEST(RunProgressTexts, ShowTheShareTheTimesAndHowTheRunEnded) {
       {RunState::kFailed, 100, "Análise terminada sem sucesso após 1:01:05."},
   };
   for (const Case& c : ends) {
-    const RunProgress end{c.state, 370, 1000, 0.0123, 0.1, 3665.9};
+    const RunProgress end{c.state, 370, 1000, 0.0123, 0.1, 3665.9, RunAxis::Time()};
     EXPECT_EQ(end.Percent(), c.percent);
     EXPECT_EQ(RunTitle(end), "VORN");
     EXPECT_EQ(RunStatusText(end), c.status);
@@ -105,7 +111,7 @@ TEST(RunInterruption, EndsAfterAWholePointWithTheLastListedRowInTheMessage) {
     BuildRc(f);
     f.SetTiming(2.0, 1e-6 * double(every), every);  // 2,000,000 points
     StoppingMonitor monitor(2);
-    ASSERT_EQ(RunTransient(*f.circuit, *f.engine, f.settings, f.controls, f.log, monitor),
+    ASSERT_EQ(RunTransient(f.Ctx(&monitor)),
               RunOutcome::kInterrupted);
     const std::string& last = f.log.Lines().back();
     double t = -1;
@@ -141,7 +147,7 @@ TEST(RunInterruption, AStopAfterTheLastPointLeavesASuccessfulRunAsItIs) {
   BuildRc(f);
   f.SetTiming(0, 1e-6, 1);
   StoppingMonitor monitor(1);
-  ASSERT_EQ(RunTransient(*f.circuit, *f.engine, f.settings, f.controls, f.log, monitor),
+  ASSERT_EQ(RunTransient(f.Ctx(&monitor)),
             RunOutcome::kSucceeded);
   EXPECT_EQ(f.TableRows().size(), 1u);
   EXPECT_EQ(monitor.states.back(), RunState::kSucceeded);
@@ -150,11 +156,11 @@ TEST(RunInterruption, AStopAfterTheLastPointLeavesASuccessfulRunAsItIs) {
   // the same monitor starts with no stop left over.
   f.SetTiming(1e-6, 1e-6, 1);
   StoppingMonitor twice(1);
-  ASSERT_EQ(RunTransient(*f.circuit, *f.engine, f.settings, f.controls, f.log, twice),
+  ASSERT_EQ(RunTransient(f.Ctx(&twice)),
             RunOutcome::kInterrupted);
   EXPECT_EQ(f.TableRows().size(), 1u);
   EXPECT_EQ(f.log.Lines().back().rfind("Análise interrompida pelo usuário em t=0 (#0).", 0), 0u);
-  ASSERT_EQ(RunTransient(*f.circuit, *f.engine, f.settings, f.controls, f.log, twice),
+  ASSERT_EQ(RunTransient(f.Ctx(&twice)),
             RunOutcome::kSucceeded);
   EXPECT_EQ(f.TableRows().size(), 2u);
 }

@@ -14,6 +14,7 @@
 //   auto rows = f.TableRows();        // every data row as numbers, time first
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -30,9 +31,11 @@
 #include "circuit/run_settings.h"
 #include "engine/engine_state.h"
 #include "engine/newton.h"
+#include "engine/run_context.h"
 #include "engine/stamp_element.h"
 #include "engine/transient.h"
 #include "foundation/message_log.h"
+#include "foundation/run_monitor.h"
 
 struct EngineFixture {
   std::unique_ptr<Circuit> circuit = std::make_unique<Circuit>();
@@ -40,6 +43,7 @@ struct EngineFixture {
   RunSettings settings;
   ParametersControls controls;
   MessageLog log;
+  RunMonitor quiet;       // never asks for a stop
   long fakeClock = 1000;  // seconds; the engine's clock reads it
 
   EngineFixture() {
@@ -50,7 +54,8 @@ struct EngineFixture {
                                        : std::string("engine_fixture");
     for (char& ch : name)
       if (ch == '/') ch = '_';
-    settings.Etabela = ::testing::TempDir() + name + ".tab";
+    // The process id keeps apart the same test run by other builds at the same time.
+    settings.Etabela = ::testing::TempDir() + name + "_" + std::to_string(::getpid()) + ".tab";
     SetTiming(1e-3, 1e-4, 1);
   }
   ~EngineFixture() { std::remove(settings.Etabela.c_str()); }
@@ -108,14 +113,19 @@ struct EngineFixture {
     return -1;
   }
 
-  StampContext Context() { return MakeStampContext(*engine, settings, controls); }
+  // The run as the engine sees it, with the given monitor (one that never stops by default).
+  RunContext Ctx(RunMonitor* monitor = nullptr) {
+    return MakeRunContext(*circuit, *engine, settings, controls, log,
+                          monitor != nullptr ? *monitor : quiet);
+  }
+  StampContext Context() { return PointStampContext(Ctx()); }
   // Clears the system and stamps one element, or all of them.
   void Stamp(::Element& e) {
     engine->system.n = circuit->variableCount;
     engine->system.Clear();
     (void)StampElement(e, Context());
   }
-  void StampAll() { StampCircuit(*circuit, *engine, settings, controls); }
+  void StampAll() { StampCircuit(Ctx()); }
   double M(int row, int column) const { return engine->system.Cell(row, column); }
   double Rhs(int row) const { return engine->system.Cell(row, circuit->variableCount + 1); }
 
@@ -128,7 +138,7 @@ struct EngineFixture {
     settings.internalStep = step / double(internal);
   }
 
-  RunOutcome Run() { return RunTransient(*circuit, *engine, settings, controls, log); }
+  RunOutcome Run() { return RunTransient(Ctx()); }
 
   bool Logged(std::string_view text) const {
     for (const std::string& line : log.Lines())

@@ -1,0 +1,147 @@
+#include "circuit/analysis_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/message_log.h"
+
+namespace {
+
+char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+
+bool SameWord(const char* word, const char* upper) {
+  for (; *word != '\0' && *upper != '\0'; ++word, ++upper)
+    if (Upper(*word) != *upper) return false;
+  return *word == '\0' && *upper == '\0';
+}
+
+// A number as a whole word: "0.35", "-5", "1e-3".
+bool ReadNumber(const char* word, double& value) {
+  char* end = nullptr;
+  value = std::strtod(word, &end);
+  return end != word && *end == '\0' && std::isfinite(value);
+}
+
+constexpr int kMostWords = 9;  // one more than the longest command, to count a wrong one
+constexpr int kWordRoom = 64;
+
+// The blank-separated words of the rest of the line, at most kMostWords kept (and counted);
+// longer words are cut to their room.
+int SplitWords(const char* rest, char (&words)[kMostWords][kWordRoom]) {
+  int count = 0;
+  const char* p = rest;
+  while (true) {
+    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '\0') return count;
+    const char* start = p;
+    while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (count < kMostWords) {
+      const size_t n = std::min(size_t(p - start), size_t(kWordRoom - 1));
+      std::memcpy(words[count], start, n);
+      words[count][n] = '\0';
+    }
+    ++count;
+  }
+}
+
+void Echo(const char* word, const char (&words)[kMostWords][kWordRoom], int count,
+          MessageLog& log) {
+  char text[kMostWords * kWordRoom + 16];
+  int at = std::snprintf(text, sizeof text, "%s", word);
+  for (int i = 0; i < count && i < kMostWords; ++i)
+    at += std::snprintf(text + at, sizeof text - size_t(at), " %s", words[i]);
+  log.log_message("%s", text);
+}
+
+// Number of points of a sweep as a real, so that an absurd one is refused before it is
+// counted in a whole number.
+double PointsOf(const DcSweep& s) {
+  return std::floor((s.stop - s.start) / s.step + 1e-9) + 1;
+}
+
+bool ReadSweep(const char* word, const char (*fields)[kWordRoom], MessageLog& log,
+               DcSweep& sweep) {
+  // Cut to the element names' room, as the reader reads them.
+  const size_t length = std::min(std::strlen(fields[0]), sizeof sweep.element - 1);
+  std::memcpy(sweep.element, fields[0], length);
+  sweep.element[length] = '\0';
+  sweep.element[0] = Upper(sweep.element[0]);
+  double* values[] = {&sweep.start, &sweep.stop, &sweep.step};
+  for (int i = 0; i < 3; ++i)
+    if (!ReadNumber(fields[1 + i], *values[i])) {
+      log.log_message("Valor inválido no comando %s: %s.", word, fields[1 + i]);
+      return false;
+    }
+  if (sweep.step == 0) {
+    log.log_message("Passo nulo no comando %s para %s.", word, sweep.element);
+    return false;
+  }
+  if ((sweep.stop - sweep.start) * sweep.step < 0) {
+    log.log_message("O passo %g do comando %s não leva %s de %g a %g.", sweep.step, word,
+                    sweep.element, sweep.start, sweep.stop);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+long DcPointCount(const DcSweep& sweep) { return long(PointsOf(sweep)); }
+
+double DcValue(const DcSweep& sweep, long i) {
+  const double value = sweep.start + double(i) * sweep.step;
+  if (i == DcPointCount(sweep) - 1 && std::fabs(value - sweep.stop) <= 1e-9 * std::fabs(sweep.step))
+    return sweep.stop;
+  return value;
+}
+
+CommandRead ReadAnalysisCommand(const char* word, const char* rest, int line, MessageLog& log,
+                                OperatingPointCommand& op, DcCommand& dc) {
+  const bool isOp = SameWord(word, ".OP");
+  const bool isDc = SameWord(word, ".DC");
+  if (!isOp && !isDc) return CommandRead::kOther;
+  char words[kMostWords][kWordRoom] = {};
+  const int count = SplitWords(rest, words);
+  Echo(word, words, count, log);
+  if (isOp) {
+    if (count != 0) {
+      log.log_message("Número errado de parâmetros no comando %s. Lidos %d e deviam ser 0.", word,
+                      count);
+      return CommandRead::kRefused;
+    }
+    op.found = true;
+    op.line = line;
+    return CommandRead::kRead;
+  }
+  if (count != 4 && count != 8) {
+    log.log_message("Número errado de parâmetros no comando %s. Lidos %d e deviam ser 4 ou 8.",
+                    word, count);
+    return CommandRead::kRefused;
+  }
+  DcCommand read;
+  read.found = true;
+  read.line = line;
+  read.sweeps = count / 4;
+  double total = 1;
+  for (int s = 0; s < read.sweeps; ++s) {
+    if (!ReadSweep(word, words + 4 * s, log, read.sweep[size_t(s)])) return CommandRead::kRefused;
+    total *= PointsOf(read.sweep[size_t(s)]);
+  }
+  if (!(total <= double(kMaxDcPoints))) {
+    log.log_message("O comando %s pede %g pontos; o programa só aceita até %ld.", word, total,
+                    kMaxDcPoints);
+    return CommandRead::kRefused;
+  }
+  dc = read;
+  return CommandRead::kRead;
+}
+
+const char* CommandLayout(const char* word) {
+  if (SameWord(word, ".OP")) return "";
+  if (SameWord(word, ".DC")) return "e###e###";
+  return nullptr;
+}
