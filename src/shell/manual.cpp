@@ -232,7 +232,8 @@ sua cor; o texto que o programa não lê (depois do último campo) aparece
 riscado. Uma linha que o programa recusaria tem o número em vermelho e um
 sublinhado ondulado vermelho; com o cursor nela, a barra de estado da janela
 mostra a mensagem que a análise daria. Uma linha com continuações "+" é
-julgada junto com elas; as linhas "+" não são marcadas.
+julgada junto com elas; as linhas "+" não são marcadas. As linhas depois de
+.END aparecem riscadas: não são lidas.
 Menu Arquivo da janela "Netlist":
   Novo netlist (Ctrl+N)
                     começa de um modelo curto: título, fonte, resistor,

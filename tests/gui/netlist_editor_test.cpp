@@ -559,6 +559,29 @@ TEST_F(EditorWindow, AStatementIsJudgedWithItsContinuationLines) {
   EXPECT_FALSE(valid(2));
 }
 
+// Lines below ".END" are not read: they are drawn as text not read, never as refused, and
+// come back when the ".END" goes.
+TEST_F(EditorWindow, LinesBelowEndAreNotRead) {
+  Netlist("fim.net", "Titulo\nR1 1 0 1\n.TRAN 1m 1u BE\n.end\nisto nao e lido\n");
+  OpenEditor();
+  QTextDocument* document = editor->Memo1->document();
+  const QTextBlock below = document->findBlockByNumber(4);
+  const LineData* data = NetlistHighlighter::DataOf(below);
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->valid);
+  const QList<QTextLayout::FormatRange> formats = below.layout()->formats();
+  ASSERT_FALSE(formats.isEmpty());
+  EXPECT_TRUE(formats.front().format.fontStrikeOut());
+  // Without the .END the line is read, and refused.
+  QTextCursor c(document->findBlockByNumber(3));
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  editor->Memo1->setTextCursor(c);
+  QTest::keyClicks(editor->Memo1, "* fim");
+  data = NetlistHighlighter::DataOf(document->findBlockByNumber(4));
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->valid);
+}
+
 TEST_F(EditorWindow, ASaveByAnotherProgramWithTheWatchOnRunsTheNetlistOnce) {
   const fs::path net = Netlist("rc.net", kRc);
   QAction* watch = Item(form1.get(), "Reanalisarquandooarquivomudar1");
