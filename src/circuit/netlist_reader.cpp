@@ -542,7 +542,9 @@ bool Reader::Coupling(Element& e, const char* rest) {
   const int count = scan.Count();
   if (!NamesFit(scan, e)) return false;
   if (count == 3) {
-    v[0] = LeadingReal(w3);
+    // The coupling is the word's leading number (0 without one), suffix and unit included.
+    FieldScan coupling(w3, &log_, e.name.c_str());
+    if (coupling.Number(v[0]).Count() != 1) v[0] = 0;
     log_.log_message("%s %s %s %g", e.name.c_str(), w1, w2, v[0]);
     // Only inductors read before this line count; a later match overrides an earlier one.
     const int self = circuit_.elementCount;

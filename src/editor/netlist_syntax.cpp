@@ -231,9 +231,8 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
       fields[0].kind = fields[1].kind = SyntaxKind::kElementName;
       const SyntaxSpan word = fields[2];
       const std::string text(line + word.start, size_t(word.length));
-      char* end = nullptr;
-      std::strtod(text.c_str(), &end);
-      const int numberLength = int(end - text.c_str());
+      const NumberText number = ReadNumberText(text.c_str());
+      const int numberLength = number.read ? int(number.end - text.c_str()) : 0;
       fields[2] = {word.start, numberLength, SyntaxKind::kNumber};
       if (numberLength < word.length)
         fields.push_back({word.start + numberLength, word.length - numberLength,

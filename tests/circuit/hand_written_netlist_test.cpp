@@ -40,6 +40,10 @@ const ReadCase kReadCases[] = {
     {"L1 1 0 1MEG\n", {"L1 1 0 1e+06 () 0"}, {1e6}},
     {"R1 1 2 10kOhm\n", {"R1 1 2 10000"}, {10e3}},
     {"R1 1 2 2m\n", {"R1 1 2 0.002"}, {2e-3}},
+    {"L1 1 0 1m\nL2 2 0 4mH\nK1 L1 L2 900m\n",
+     {"L1 1 0 0.001 () 0", "L2 2 0 0.004 () 0", "K1 L1 L2 0.9",
+      "(L1 está na linha 1, L2 está na linha 2.)"},
+     {1e-3}},
     // Text that is neither a suffix nor a unit: the leading number, and a warning.
     {"R1 1 2 10x\n", {"Aviso: \"10x\" em R1 lido como 10.", "R1 1 2 10"}, {10}},
     {"V1 1 0 5\n", {"V1 1 0 DC (5 0 0 0 0 0 0 0)"}, {5}},

@@ -142,7 +142,9 @@ TEST(ReadNetlist, StoresTheFieldsTheEngineReads) {
 TEST(ReadNetlist, CouplingFindsInductorsReadBefore) {
   NetlistRead r;
   ASSERT_TRUE(r.Read("l1 1 0 1e-3\nL2 2 0 4e-3\nK1 L1 L2 0.5xyz\n"));
-  EXPECT_EQ(r.Lines(), (Lines{"L1 1 0 0.001 () 0", "L2 2 0 0.004 () 0", "K1 L1 L2 0.5",
+  // The coupling is the word's leading number; the text after it is warned about.
+  EXPECT_EQ(r.Lines(), (Lines{"L1 1 0 0.001 () 0", "L2 2 0 0.004 () 0",
+                              "Aviso: \"0.5xyz\" em K1 lido como 0.5.", "K1 L1 L2 0.5",
                               "(L1 está na linha 1, L2 está na linha 2.)"}));
   const Element& k = r.At(3);
   EXPECT_EQ(k.a, 1);
