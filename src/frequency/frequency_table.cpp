@@ -8,6 +8,13 @@
 #include "foundation/format_g.h"
 
 double MagnitudeDb(double re, double im) {
+  // 10·log10(re² + im²) where the sum of squares neither overflows nor leaves the normal
+  // numbers; otherwise 20·log10 of the magnitude.
+  const double square = re * re + im * im;
+  if (square > 1e-300 && square < 1e300) {
+    const double db = 10.0 * std::log10(square);
+    return db < kMagnitudeFloorDb ? kMagnitudeFloorDb : db;
+  }
   const double magnitude = std::hypot(re, im);
   if (!(magnitude > 0)) return std::isnan(magnitude) ? magnitude : kMagnitudeFloorDb;
   const double db = 20.0 * std::log10(magnitude);

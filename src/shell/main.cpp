@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <QApplication>
 #include <clocale>
 #include <csignal>
@@ -20,6 +22,38 @@
 
 namespace {
 
+// Qt paints large areas with helper threads of its own and waits for them. Where the system
+// refuses a new thread (a tight limit of virtual memory, ulimit -v), the wait would never
+// end: the refusal, which Qt reports as a warning, ends the program instead, with a line
+// that says why and status 1. The tables keep their whole rows (they are written in blocks
+// of whole lines).
+QtMessageHandler previousQtHandler = nullptr;
+
+void EndOnThreadFailure(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if ((type == QtWarningMsg || type == QtCriticalMsg) &&
+      text.startsWith("QThread::start: Thread creation error")) {
+    std::fflush(stdout);
+    const char* line =
+        "Erro: o sistema não criou uma linha de execução (thread) pedida para desenhar as "
+        "janelas (memória virtual insuficiente?). O programa termina.\n";
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+    std::fputs(line, stderr);
+    std::_Exit(kExitRunFailed);
+  }
+  if (previousQtHandler != nullptr) previousQtHandler(type, context, text);
+}
+
+// Threads made by Qt take a small stack instead of the default 8 MiB of address space, so
+// that a limit of virtual memory leaves room for them.
+void UseSmallThreadStacks() {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, size_t(1) << 20) == 0)
+    (void)pthread_setattr_default_np(&attributes);
+  pthread_attr_destroy(&attributes);
+}
+
 void PrintLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
@@ -38,7 +72,12 @@ int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication gui(argc, argv);
     KeepNumbersInCLocale();
-    return SaveGraphPng(app, table, cl.png);
+    // A DC family's table has its outer sweep as a second column.
+    const bool family = app.results.count > 0 &&
+                        app.results.results[size_t(app.results.count - 1)].kind ==
+                            AnalysisKind::kDcSweep &&
+                        app.command.dc.sweeps == 2;
+    return SaveGraphPng(app, table, cl.png, family ? 2 : 1);
   });
 }
 
@@ -63,6 +102,8 @@ int main(int argc, char** argv) {
   // Beyond a file-size limit a write fails (EFBIG) and is reported like any failed write,
   // instead of the signal ending the program in the middle of a row.
   std::signal(SIGXFSZ, SIG_IGN);
+  UseSmallThreadStacks();
+  previousQtHandler = qInstallMessageHandler(EndOnThreadFailure);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {

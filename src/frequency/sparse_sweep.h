@@ -1,0 +1,19 @@
+#pragma once
+
+// The solver of a sweep: at its start the pattern of the small-signal matrix decides
+// between the sparse LU (ordered and analysed once for the sweep, refactored at each
+// frequency) and the dense elimination; then each frequency is assembled and solved by the
+// one chosen, the solution in column n+1 of the complex system.
+
+#include "frequency/frequency_state.h"
+
+class MessageLog;
+
+// Takes the matrices of the operating point in state (G, C, Γ of n unknowns) for the sweep
+// that follows. True when it solves with the sparse LU.
+bool StartSmallSignalSweep(FrequencyState& state, int n);
+
+// Assembles and solves the system at angular frequency omega: 0, or 1 after a zero pivot,
+// with the messages and the threshold rule of SolveComplexSystem.
+[[nodiscard]] int SolveSmallSignal(FrequencyState& state, int n, double omega,
+                                   double& pivotThreshold, int analysisIndex, MessageLog& log);
