@@ -17,12 +17,9 @@ StampContext PointStampContext(const RunContext& run) {
   ctx.time = engine.CurrentTime;
   ctx.analysisIndex = engine.AnalysisIndex;
   ctx.firstIteration = engine.FirstIteration;
-<<<<<<< HEAD
-  ctx.sourcePoints = run.circuit.SourcePoints();
-=======
   if (engine.limitingJunctions) ctx.limits = &engine.junctionLimits;
   ctx.sourceScale = engine.sourceScale;
->>>>>>> main
+  ctx.sourcePoints = run.circuit.SourcePoints();
   return ctx;
 }
 

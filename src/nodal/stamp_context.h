@@ -40,17 +40,14 @@ struct StampContext {
   // False while the matrix part is kept from the points before: a stamp then writes its
   // right-hand side only (the elements that take part in such points honour it).
   bool stampMatrix = true;
-<<<<<<< HEAD
-  // The circuit's PWL points (Circuit::SourcePoints), read by the PWL sources.
-  std::span<const double> sourcePoints{};
-=======
   // Set while the engine limits the junction voltages of D, Q and M between iterations:
   // their stamps linearise at the limited voltages kept there.
   JunctionLimits* limits = nullptr;
   // The fraction of their values the independent sources give while the engine ramps
   // them up at the initial analysis; 1 otherwise.
   double sourceScale = 1;
->>>>>>> main
+  // The circuit's PWL points (Circuit::SourcePoints), read by the PWL sources.
+  std::span<const double> sourcePoints{};
 
   double V(int k) const { return approximation[k]; }
 };
