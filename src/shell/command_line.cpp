@@ -86,6 +86,7 @@ struct ControlCaption {
   const char* caption;  // as the parameters window "Análise" shows it
 };
 
+// One row for every control SetParameterControl accepts (ControlsHelpText's test checks it).
 constexpr ControlCaption kCaptions[] = {
     {"Etempo", "Tempo final"},
     {"Epasso", "Passo (fixo)"},
@@ -122,6 +123,7 @@ constexpr ControlCaption kCaptions[] = {
     {"CBgminnos", "Colocar gmin de todos os nós para terra"},
     {"CBtodos", "Colocar também em nós que convergiram"},
     {"CBdetalhes", "Listar operações"},
+    {"CBoutrosauxilios", "Tentar outros auxílios quando estes falharem"},
     {"CBlistarprimeira", "Listar soluções da análise #"},
     {"Eanalise", "Número da análise a listar"},
 };

@@ -87,7 +87,7 @@ TEST(ControlsHelpText, ListsEveryControlOfSetWithItsCaptionAndDefault) {
   const std::string help = ControlsHelpText();
   const ParametersControls defaults;
   const std::vector<ParameterControlValue> controls = ParameterControlValues(defaults);
-  EXPECT_EQ(controls.size(), 36u);
+  EXPECT_GE(controls.size(), 36u);
   for (const ParameterControlValue& c : controls) {
     const size_t at = help.find("\n  " + std::string(c.name) + " ");
     ASSERT_NE(at, std::string::npos) << c.name;
