@@ -488,7 +488,8 @@ indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
 pivot aceito sem aviso pela solução do sistema: pivots menores geram a
 mensagem "Possível sistema singular" e a tolerância é reduzida; um pivot
 nulo (por exemplo, num nó ligado só a fontes de corrente) interrompe a
-análise, e uma última linha, "(variáveis envolvidas: ...)", dá os nomes das
+análise; com "Tentar outros auxílios quando estes falharem" marcado, uma
+última linha, "(variáveis envolvidas: ...)", dá os nomes (até oito) das
 variáveis (como na tabela) envolvidas: a da coluna do pivot nulo, a da
 equação que estava na sua linha, as das colunas de que aquela coluna é
 combinação (num laço de fontes de tensão, chaves ideais fechadas e diodos
