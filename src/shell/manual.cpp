@@ -478,7 +478,8 @@ de terminar a análise, e diz no relatório o que tentou e se deu certo:
   em passos (10% no início, dobrando a cada sucesso até 50%), cada um
   resolvido a partir da solução do anterior; um passo que falha é refeito
   com um quarto do tamanho, e a rampa desiste quando o passo fica menor que
-  0,1%, dizendo até que fração das fontes chegou.
+  0,1% (ou depois de 200 passos, ou quando se pede a interrupção da
+  análise), dizendo até que fração das fontes chegou.
 Esses auxílios só agem num ponto em que os recursos acima desistiram: uma
 análise que termina sem eles fica exatamente igual com a opção marcada ou
 não. Desmarcada, a análise termina no primeiro ponto em que os recursos
