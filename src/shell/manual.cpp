@@ -733,7 +733,11 @@ recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 a análise terminou com sucesso e 1 se não (também se foi interrompida,
 ou se Sair ou o fechamento da janela a pararam);
 nesse caso as mensagens também são escritas na saída padrão. Sem
-argumentos, nada é analisado ao iniciar.
+argumentos, nada é analisado ao iniciar. SIGINT (Ctrl+C) ou SIGTERM
+terminam o programa a qualquer momento, sem perguntas, com a linha
+"Programa terminado por SIGINT." (ou SIGTERM) e código de saída 130 ou
+143; uma análise em andamento para como "Interromper análise", com as
+linhas inteiras já gravadas.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
 aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
 escrita ao lado do netlist. Os exemplos são instalados em
