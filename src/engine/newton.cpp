@@ -146,7 +146,7 @@ PointOutcome IteratePoint(const RunContext& run) {
         keptMatrix ? SolveWithKeptMatrix(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log)
                    : engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log);
     if (solved != 0) {
-      LogSingularUnknowns(circuit, engine.system, log);
+      if (settings.CBoutrosauxilios) LogSingularUnknowns(circuit, engine.system, log);
       return PointOutcome::kZeroPivot;
     }
     if (ListingWanted(engine, settings, run.controls)) ListIteration(circuit, engine, log);

@@ -555,7 +555,8 @@ de terminar a análise, e diz no relatório o que tentou e se deu certo:
   em passos (10% no início, dobrando a cada sucesso até 50%), cada um
   resolvido a partir da solução do anterior; um passo que falha é refeito
   com um quarto do tamanho, e a rampa desiste quando o passo fica menor que
-  0,1%, dizendo até que fração das fontes chegou.
+  0,1% (ou depois de 200 passos, ou quando se pede a interrupção da
+  análise), dizendo até que fração das fontes chegou.
 Esses auxílios só agem num ponto em que os recursos acima desistiram: uma
 análise que termina sem eles fica exatamente igual com a opção marcada ou
 não. Desmarcada, a análise termina no primeiro ponto em que os recursos
@@ -565,7 +566,8 @@ indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
 pivot aceito sem aviso pela solução do sistema: pivots menores geram a
 mensagem "Possível sistema singular" e a tolerância é reduzida; um pivot
 nulo (por exemplo, num nó ligado só a fontes de corrente) interrompe a
-análise, e uma última linha, "(variáveis envolvidas: ...)", dá os nomes das
+análise; com "Tentar outros auxílios quando estes falharem" marcado, uma
+última linha, "(variáveis envolvidas: ...)", dá os nomes (até oito) das
 variáveis (como na tabela) envolvidas: a da coluna do pivot nulo, a da
 equação que estava na sua linha, as das colunas de que aquela coluna é
 combinação (num laço de fontes de tensão, chaves ideais fechadas e diodos
@@ -839,7 +841,11 @@ recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 a análise terminou com sucesso e 1 se não (também se foi interrompida,
 ou se Sair ou o fechamento da janela a pararam);
 nesse caso as mensagens também são escritas na saída padrão. Sem
-argumentos, nada é analisado ao iniciar.
+argumentos, nada é analisado ao iniciar. SIGINT (Ctrl+C) ou SIGTERM
+terminam o programa a qualquer momento, sem perguntas, com a linha
+"Programa terminado por SIGINT." (ou SIGTERM) e código de saída 130 ou
+143; uma análise em andamento para como "Interromper análise", com as
+linhas inteiras já gravadas.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
 aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
 escrita ao lado do netlist. Os exemplos são instalados em
