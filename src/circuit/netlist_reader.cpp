@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
@@ -98,6 +100,7 @@ class Reader {
   bool Gate(Element& e, const char* rest);
   bool Command(const char* word, const char* rest);
   bool FrequencyAnalysis(const char* word, const char* rest);
+  bool FiniteValues(const char* word, std::initializer_list<std::pair<const char*, double>> values);
 
   int Node(const char* name) { return FindOrAddNode(circuit_, log_, name); }
   void MarkNonlinear(const Element& e);
@@ -600,6 +603,19 @@ bool Reader::Gate(Element& e, const char* rest) {
   return AddCompanionCapacitor(circuit_, log_, "Cin2", e.b, 0, v[2]);
 }
 
+// A command's numbers that are not finite (inf, nan) get a message of their own, naming
+// the first such value, and the command is refused.
+bool Reader::FiniteValues(const char* word,
+                          std::initializer_list<std::pair<const char*, double>> values) {
+  for (const auto& [name, value] : values) {
+    if (std::isfinite(value)) continue;
+    log_.log_message("Valor não finito no comando %s: %s = %g (deve ser um número finito).", word,
+                     name, value);
+    return false;
+  }
+  return true;
+}
+
 // .TRAN final-time step method [internal-steps] [UIC]; the command word's second character
 // must be an upper-case T. The method's first letter chooses it; GEAR and ADMO take their
 // order from the word's fifth character.
@@ -621,6 +637,7 @@ bool Reader::Command(const char* word, const char* rest) {
   long internal = 1;
   std::sscanf(rest, "%lg%lg%10s%ld%10s", &finalTime, &step, method, &internal, uic);
   log_.log_message("%s %g %g %s %ld %s", word, finalTime, step, method, internal, uic);
+  if (!FiniteValues(word, {{"tempo final", finalTime}, {"passo", step}})) return false;
   command_.commandFound = true;
   command_.line = circuit_.lineNumber;
   const bool hasOrderDigit = std::strlen(method) >= 5;
@@ -667,6 +684,8 @@ bool Reader::FrequencyAnalysis(const char* word, const char* rest) {
                      count);
     return false;
   }
+  if (!FiniteValues(word, {{"pontos", points}, {"f inicial", fstart}, {"f final", fstop}}))
+    return false;
   FrequencyCommand ac;
   ac.found = true;
   ac.line = circuit_.lineNumber;

@@ -35,6 +35,7 @@ constexpr CheckEntry kChecks[] = {
     {"CBfontegmin", &P::CBfontegmin}, {"CBgminnos", &P::CBgminnos},
     {"CBtodos", &P::CBtodos},       {"CBdetalhes", &P::CBdetalhes},
     {"CBlistarprimeira", &P::CBlistarprimeira},
+    {"CBoutrosauxilios", &P::CBoutrosauxilios},
 };
 
 }  // namespace

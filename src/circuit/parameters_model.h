@@ -45,6 +45,8 @@ struct ParametersControls {
   CheckModel CBgminnos{false};
   CheckModel CBtodos{false};
   CheckModel CBdetalhes{false};
+  // "Tentar outros auxílios quando estes falharem"
+  CheckModel CBoutrosauxilios{true};
   CheckModel CBlistarprimeira{false};
   EditModel Eanalise{"0"};
 

@@ -67,12 +67,14 @@ double SourceValue(Element& e, double t, int analysisIndex, double h, Random& ra
 }
 
 void StampCurrentSource(Element& e, const StampContext& ctx) {
-  const double i = SourceValue(e, ctx.time, ctx.analysisIndex, ctx.h, ctx.random);  // A
+  double i = SourceValue(e, ctx.time, ctx.analysisIndex, ctx.h, ctx.random);  // A
+  if (ctx.sourceScale != 1) i *= ctx.sourceScale;  // ramped up at the initial analysis
   StampCurrent(ctx.system, e.a, e.b, i);
 }
 
 void StampVoltageSource(Element& e, const StampContext& ctx) {
-  const double v = SourceValue(e, ctx.time, ctx.analysisIndex, ctx.h, ctx.random);  // V
+  double v = SourceValue(e, ctx.time, ctx.analysisIndex, ctx.h, ctx.random);  // V
+  if (ctx.sourceScale != 1) v *= ctx.sourceScale;  // ramped up at the initial analysis
   NodalSystem& s = ctx.system;
   if (ctx.stampMatrix) {
     s.At(e.a, e.x) += 1;

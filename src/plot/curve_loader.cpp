@@ -1,6 +1,7 @@
 #include "plot/curve_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -56,6 +58,13 @@ class TableFile {
   explicit TableFile(std::FILE* file, std::int64_t start = 0) : file_(file), base_(start) {}
   // The file offset of the next byte to be read.
   std::int64_t Tell() const { return base_ + std::int64_t(pos_); }
+  // After the file was moved to `start`: reads go on from there, `readSize` bytes at a time
+  // (a few rows read here and there need no block of 64 KiB each).
+  void Restart(std::int64_t start, size_t readSize) {
+    base_ = start;
+    pos_ = end_ = 0;
+    readSize_ = std::min(readSize, kBlockSize);
+  }
   // Copies bytes up to and including the next line feed, at most max of them, to out, and
   // returns how many (0 at the end of the file, or on a read error: then, as with fgets, the
   // bytes of the line read before the error are not a line).
@@ -112,7 +121,7 @@ class TableFile {
   bool Refill() {
     base_ += std::int64_t(end_);
     pos_ = 0;
-    end_ = std::fread(block_, 1, kBlockSize, file_);
+    end_ = std::fread(block_, 1, readSize_, file_);
     return end_ > 0;
   }
   // The offset of the first line feed or NUL byte in p[0, limit), or limit. Reads whole
@@ -137,6 +146,7 @@ class TableFile {
   std::FILE* file_;
   std::int64_t base_;  // the file offset of block_[0]
   size_t pos_ = 0, end_ = 0;
+  size_t readSize_ = kBlockSize;
   long lineFeeds_ = 0;
   char block_[kBlockSize + 16] = {};  // 16 bytes of room for LineEnd
 };
@@ -416,8 +426,9 @@ void FileIdentity(const struct stat& info, std::int64_t& size, std::int64_t& tim
   time = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
-// Reads the table of curve number i into its slot. False after a message that ends the load.
-bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
+// Opens the table of curve number i, after its first message. Nullptr after a message that
+// ends the load.
+std::FILE* OpenTable(PlotState& plot, int i, MessageLog& log) {
   Curve& curve = plot.table->curves[size_t(i)];
   CurveEnvelope& envelope = plot.table->envelopes[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
@@ -426,39 +437,77 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
       kind != nullptr && (std::strcmp(kind, "um fifo") == 0 || std::strcmp(kind, "um socket") == 0)) {
     NotFound(i, curve, log);
     log.log_message("(%s é %s, não um arquivo comum.)", curve.fileName.c_str(), kind);
-    return false;
+    return nullptr;
   }
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
-  if (file == nullptr) return NotFound(i, curve, log);
+  if (file == nullptr) {
+    NotFound(i, curve, log);
+    return nullptr;
+  }
   // A folder holds no lines, and a device such as /dev/zero would give lines without end.
   // (A pipe is read to its end.)
   struct stat info {};
   if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) ||
       S_ISBLK(info.st_mode)) {
     std::fclose(file);
-    return NotFound(i, curve, log);
+    NotFound(i, curve, log);
+    return nullptr;
   }
   FileIdentity(info, envelope.fileSize, envelope.fileTime);
   envelope.xFactor = envelope.yFactor = 1;
-  char buffer[kLineBufferSize];
-  TableFile table(file);  // 64 KiB on the stack, for this read only
+  return file;
+}
+
+// Finds the columns of curve i (from the heading, which it reads, or from the numbers).
+// False after a message that ends the load.
+bool FindColumns(PlotState& plot, int i, TableFile& table, MessageLog& log,
+                 char (&buffer)[kLineBufferSize], int& linesRead) {
+  Curve& curve = plot.table->curves[size_t(i)];
   curve.xColumn = curve.yColumn = 0;
-  int linesRead = 0;  // of the file, the heading included
+  linesRead = 0;  // of the file, the heading included
   if (plot.CBnomes.Checked()) {
     linesRead = 1;
-    if (!FindNamedColumns(table, i, curve, log, buffer)) {
-      std::fclose(file);
-      return false;
-    }
+    if (!FindNamedColumns(table, i, curve, log, buffer)) return false;
     log.log_message("Tabela %d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str());
   } else if (!NumberedColumns(curve, log)) {
+    return false;
+  }
+  return true;
+}
+
+// The messages that end a table read without error.
+void LogTableRead(int i, const Curve& curve, int rows, int badValues, int firstBadRow,
+                  MessageLog& log) {
+  if (badValues > 0)
+    log.log_message("Tabela %d, %s: %d valor(es) não numérico(s), o primeiro na linha %d; "
+                    "esses pontos não são desenhados.",
+                    i, curve.fileName.c_str(), badValues, firstBadRow);
+  if (curve.Thinned())
+    log.log_message("A tabela %d, %s, tem mais de %d linhas: o gráfico mostra todas, a análise "
+                    "espectral usa as %d primeiras.",
+                    i, curve.fileName.c_str(), kMaxCurvePoints, kMaxCurvePoints);
+  log.log_message("A tabela %d, %s, tem %d linhas e está nas colunas %d e %d", i,
+                  curve.fileName.c_str(), rows, curve.xColumn, curve.yColumn);
+}
+
+constexpr int kMostRows = std::numeric_limits<int>::max() - 1;
+
+// Reads the table of curve number i into its slot. False after a message that ends the load.
+bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
+  Curve& curve = plot.table->curves[size_t(i)];
+  CurveEnvelope& envelope = plot.table->envelopes[size_t(i)];
+  std::FILE* file = OpenTable(plot, i, log);
+  if (file == nullptr) return false;
+  char buffer[kLineBufferSize];
+  TableFile table(file);  // 64 KiB on the stack, for this read only
+  int linesRead = 0;
+  if (!FindColumns(plot, i, table, log, buffer, linesRead)) {
     std::fclose(file);
     return false;
   }
 
   // Every row goes into the envelope; the first kMaxCurvePoints are also stored as they are.
   EnvelopeBuilder runs(envelope);
-  constexpr int kMostRows = std::numeric_limits<int>::max() - 1;
   int rows = 0;
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
@@ -507,16 +556,100 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   curve.rowCount = std::min(rows, kMaxCurvePoints);
   curve.tableRows = rows;
   if (!ok) return false;
-  if (badValues > 0)
-    log.log_message("Tabela %d, %s: %d valor(es) não numérico(s), o primeiro na linha %d; "
-                    "esses pontos não são desenhados.",
-                    i, curve.fileName.c_str(), badValues, firstBadRow);
-  if (curve.Thinned())
-    log.log_message("A tabela %d, %s, tem mais de %d linhas: o gráfico mostra todas, a análise "
-                    "espectral usa as %d primeiras.",
-                    i, curve.fileName.c_str(), kMaxCurvePoints, kMaxCurvePoints);
-  log.log_message("A tabela %d, %s, tem %d linhas e está nas colunas %d e %d", i,
-                  curve.fileName.c_str(), rows, curve.xColumn, curve.yColumn);
+  LogTableRead(i, curve, rows, badValues, firstBadRow, log);
+  return true;
+}
+
+// Several curves of one table in one pass over it: what ReadTable does for each of them,
+// with each one's messages in logs[curve], when nothing goes wrong. False (the slots and the
+// messages to be thrown away) at anything else: a line that is not a row, a row without a
+// column, a read error, a file that changed in between. ReadTable then reads each curve.
+bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
+                     std::vector<MessageLog>& logs, RunMonitor& monitor) {
+  CurveTable& t = *plot.table;
+  char buffer[kLineBufferSize];
+  int linesRead = 0, lastColumn = 0;
+  for (const int i : curves) {
+    std::FILE* file = OpenTable(plot, i, logs[size_t(i)]);
+    if (file == nullptr) return false;
+    {
+      const auto table = std::make_unique<TableFile>(file);
+      const bool found = FindColumns(plot, i, *table, logs[size_t(i)], buffer, linesRead);
+      std::fclose(file);
+      if (!found) return false;
+    }
+    const Curve& c = t.curves[size_t(i)];
+    lastColumn = std::max({lastColumn, c.xColumn, c.yColumn});
+  }
+  if (lastColumn > kMaxColumns) return false;
+  const CurveEnvelope& first = t.envelopes[size_t(curves.front())];
+  std::FILE* file = std::fopen(t.curves[size_t(curves.front())].fileName.c_str(), "r");
+  if (file == nullptr) return false;
+  struct stat info {};
+  std::int64_t size = -1, time = -1;
+  if (fstat(fileno(file), &info) == 0) FileIdentity(info, size, time);
+  const auto table = std::make_unique<TableFile>(file);
+  // The heading is taken as the first curve's read takes it, without its messages.
+  MessageLog unused;
+  if (size < 0 || size != first.fileSize || time != first.fileTime ||
+      !FindColumns(plot, curves.front(), *table, unused, buffer, linesRead)) {
+    std::fclose(file);
+    return false;
+  }
+
+  std::vector<EnvelopeBuilder> runs;
+  std::vector<int> badValues(curves.size()), firstBadRow(curves.size());
+  for (const int i : curves) runs.emplace_back(t.envelopes[size_t(i)]);
+  std::vector<char> wanted(size_t(lastColumn) + 1, 0);
+  for (const int i : curves) wanted[size_t(t.curves[size_t(i)].xColumn)] = wanted[size_t(t.curves[size_t(i)].yColumn)] = 1;
+  std::vector<double> values(size_t(lastColumn) + 1);
+  std::vector<char> bad(size_t(lastColumn) + 1);
+  int rows = 0;
+  bool ok = true;
+  const char* line;
+  for (std::int64_t at = table->Tell(); rows < kMostRows && (line = ReadLine(*table, buffer)) != nullptr;
+       at = table->Tell()) {
+    monitor.Tick(0, 0);
+    Words words(line);
+    int k = 1;
+    for (std::string_view word = words.Next(); k <= lastColumn && !word.empty(); word = words.Next(), ++k) {
+      if (k > 1 && !wanted[size_t(k)]) continue;
+      double value = 0;
+      const bool number = LeadingNumber(word, value);
+      if (k == 1 && !number) break;  // not a row
+      bad[size_t(k)] = !number || !std::isfinite(value);
+      values[size_t(k)] = bad[size_t(k)] ? kNotDrawn : value;
+    }
+    if (k <= lastColumn) {
+      ok = false;
+      break;
+    }
+    const int row = ++rows;
+    for (size_t m = 0; m < curves.size(); ++m) {
+      Curve& c = t.curves[size_t(curves[m])];
+      const int nonFinite = bad[size_t(c.xColumn)] + (c.yColumn != c.xColumn && bad[size_t(c.yColumn)]);
+      if (nonFinite > 0 && badValues[m] == 0) firstBadRow[m] = row;
+      badValues[m] += nonFinite;
+      const double x = values[size_t(c.xColumn)], y = values[size_t(c.yColumn)];
+      if (row <= kMaxCurvePoints) {
+        c.xData[size_t(row)] = x;
+        c.yData[size_t(row)] = y;
+      }
+      runs[m].Add(row, x, y, at);
+    }
+  }
+  if (table->Failed()) ok = false;
+  std::fclose(file);
+  if (!ok) return false;
+  for (size_t m = 0; m < curves.size(); ++m) {
+    const int i = curves[m];
+    Curve& c = t.curves[size_t(i)];
+    if (rows == kMaxCurvePoints)
+      logs[size_t(i)].log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
+    c.rowCount = std::min(rows, kMaxCurvePoints);
+    c.tableRows = rows;
+    LogTableRead(i, c, rows, badValues[m], firstBadRow[m], logs[size_t(i)]);
+  }
   return true;
 }
 
@@ -577,6 +710,9 @@ void ComputeExtents(Curve& curve, const CurveEnvelope* rest) {
   if (curve.yMin == curve.yMax) curve.yMin = curve.yMax - 1;
 }
 
+// What TableWindow reads at a time: a run of rows or two, not a whole block.
+constexpr size_t kWindowReadSize = 8192;
+
 struct TableWindow::Reader {
   Reader(std::FILE* f, std::int64_t start) : table(f, start) {}
   TableFile table;
@@ -610,7 +746,8 @@ int TableWindow::Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, d
   if (reader_ == nullptr || firstRow < nextRow_ || (firstRow - nextRow_) > envelope_.rowsPerRun) {
     const std::int64_t offset = envelope_.runs[size_t(run)].offset;
     if (std::fseek(file_, long(offset), SEEK_SET) != 0) return -1;
-    reader_ = std::make_unique<Reader>(file_, offset);
+    if (reader_ == nullptr) reader_ = std::make_unique<Reader>(file_, offset);
+    reader_->table.Restart(offset, kWindowReadSize);
     nextRow_ = run * envelope_.rowsPerRun + 1;
   }
   int n = 0;
@@ -656,8 +793,28 @@ bool ParseCurveList(PlotState& plot, MessageLog& log) {
 
 bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
   CurveTable& table = *plot.table;
-  for (int i = 1; i <= table.curveCount; ++i)
+  // Curves of one table are read in one pass over it, their messages kept and logged in the
+  // order of the curves, as if each had been read alone.
+  std::vector<MessageLog> kept(size_t(kMaxCurves) + 1);
+  std::array<bool, kMaxCurves + 1> read{}, tried{};
+  for (int i = 1; i <= table.curveCount; ++i) {
+    if (!read[size_t(i)] && !tried[size_t(i)]) {
+      std::vector<int> same{i};
+      for (int k = i + 1; k <= table.curveCount; ++k)
+        if (table.curves[size_t(k)].fileName.View() == table.curves[size_t(i)].fileName.View()) same.push_back(k);
+      for (const int k : same) tried[size_t(k)] = true;
+      if (same.size() > 1 && ReadSharedTable(plot, same, kept, host.Monitor())) {
+        for (const int k : same) read[size_t(k)] = true;
+      } else {
+        for (const int k : same) kept[size_t(k)] = MessageLog();
+      }
+    }
+    if (read[size_t(i)]) {
+      for (const std::string& line : kept[size_t(i)].Lines()) log.Append(line);
+      continue;
+    }
     if (!ReadTable(plot, i, log, host.Monitor())) return false;
+  }
 
   // Currents (the columns named "j...") are rescaled by the current multiplier.
   ReadScaleBox(plot.Efatori, table.currentMultiplier);

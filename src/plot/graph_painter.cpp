@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plot/curve_loader.h"
+#include "plot/curve_pieces.h"
 #include "plot/log_axis.h"
 #include "plot/text_format.h"
 #include "plot/text_placement.h"
@@ -168,8 +169,10 @@ void PaintCurve(PlotState& plot, Canvas& c, int i, CurvePoints points, PlotEdges
   };
   const double* const xs = curve.xs;
   const double* const ys = curve.ys;
+  CurvePieces pieces(plot.table->curves[size_t(i)]);
   for (int j = 0; j < curve.count; ++j) {
     const double x = xs[j], y = ys[j];
+    if (pieces.StartsAnew(x)) flush();
     if (!Drawn(m, x, y)) {
       flush();
       continue;

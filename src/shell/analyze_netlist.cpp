@@ -7,6 +7,7 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "engine/dc_sweep.h"
 #include "engine/operating_point.h"
 #include "engine/transient.h"
 #include "foundation/input_file.h"
@@ -209,8 +210,14 @@ RunOutcome RunNetlist(App& app) {
     const std::string* table = nullptr;
     switch (analysis.kind) {
       case AnalysisKind::kOperatingPoint:
-        outcome = RunOperatingPoint(run, names.operatingPointTable);
         table = &names.operatingPointTable;
+        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+          outcome = RunOperatingPoint(run, *table);
+        break;
+      case AnalysisKind::kDcSweep:
+        table = &names.dcTable;
+        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+          outcome = RunDcSweep(run, command.dc, *table);
         break;
       case AnalysisKind::kTransient:
         table = &app.settings.Etabela;

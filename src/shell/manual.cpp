@@ -87,6 +87,8 @@ Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
 Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
                            <f final>
 Ponto de operação:         .OP
+Varredura DC:              .DC <elemento> <início> <fim> <passo> [<elemento2>
+                           <início2> <fim2> <passo2>]
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>
@@ -451,12 +453,48 @@ programa usa um de dois recursos:
   fator dividindo gmin maior que 1 e o fator divisor mínimo pelo menos 1;
   senão a análise não começa, com uma mensagem que indica o campo. Em
   circuitos lineares esses valores não são usados.
+Quando esses recursos desistem de um ponto e "Tentar outros auxílios quando
+estes falharem" está marcado (o normal), o programa tenta mais dois antes
+de terminar a análise, e diz no relatório o que tentou e se deu certo:
+- Limitação das tensões de junção ("Tentando limitação das tensões de
+  junção em t=... (#...)."): o ponto recomeça da solução do ponto anterior
+  (na análise inicial, da aproximação inicial), e entre uma iteração e a
+  seguinte a tensão de cada junção de diodo (D), transistor bipolar (Q) e
+  diodo de substrato de MOS (M) só avança cerca de VT*ln(1+dv/VT) além da
+  tensão crítica VT*ln(VT/(raiz(2)*Is)), calculada com o Is e o VT da própria
+  junção; nos MOS as tensões de porta e de dreno avançam por passos
+  limitados em torno do limiar, como nos simuladores da família SPICE. Uma
+  iteração que limitou alguma tensão não conta como convergida. Primeiro
+  com o recurso da análise (o "gmin stepping" de novo); se ele desistir,
+  com reinícios aleatórios, que a limitação protege de valores absurdos
+  (sorteados por um gerador próprio, iniciado pelo número do ponto: a mesma
+  netlist dá sempre a mesma tabela). Resolve as comutações regenerativas,
+  como as de multivibradores e disparadores de Schmitt sem capacitâncias
+  de junção. Só age em circuitos com D, Q ou M. No final, "Usos da
+  limitação de junções: N" conta os pontos que só convergiram assim.
+- Rampa das fontes, só na análise inicial ("Tentando rampa das fontes na
+  análise inicial."), se a limitação também falhar ou não houver junções:
+  todas as fontes independentes V e I começam em 0 e sobem até o seu valor
+  em passos (10% no início, dobrando a cada sucesso até 50%), cada um
+  resolvido a partir da solução do anterior; um passo que falha é refeito
+  com um quarto do tamanho, e a rampa desiste quando o passo fica menor que
+  0,1%, dizendo até que fração das fontes chegou.
+Esses auxílios só agem num ponto em que os recursos acima desistiram: uma
+análise que termina sem eles fica exatamente igual com a opção marcada ou
+não. Desmarcada, a análise termina no primeiro ponto em que os recursos
+acima desistem, como sempre.
 "Listar soluções da análise #" mostra as iterações do ponto de tempo
 indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
 pivot aceito sem aviso pela solução do sistema: pivots menores geram a
 mensagem "Possível sistema singular" e a tolerância é reduzida; um pivot
 nulo (por exemplo, num nó ligado só a fontes de corrente) interrompe a
-análise. "Montar condutor em // com diodos:" coloca uma
+análise, e uma última linha, "(variáveis envolvidas: ...)", dá os nomes das
+variáveis (como na tabela) envolvidas: a da coluna do pivot nulo, a da
+equação que estava na sua linha, as das colunas de que aquela coluna é
+combinação (num laço de fontes de tensão, chaves ideais fechadas e diodos
+ideais conduzindo aparecem as suas correntes) e as que sobraram naquela
+equação (um indutor sem caminho aparece com o nó e a sua corrente).
+"Montar condutor em // com diodos:" coloca uma
 condutância em paralelo com cada junção. No final, o programa mostra o
 número máximo de iterações e o uso dos recursos de convergência.
 
@@ -539,10 +577,42 @@ reversa; uma junção conduz a partir de 0.5 V diretos) e por transistor MOS
   A tabela tem o nome do netlist até o primeiro "." mais .op.tab (amp.net
 gera amp.op.tab): a primeira linha tem os nomes das variáveis, a segunda os
 seus valores. Um netlist pode ter .OP junto com .TRAN e .AC; a ordem das
-análises é sempre .OP, .TRAN, .AC, cada uma com a sua tabela e a sua linha
-"Terminado com sucesso". Só com .OP (e .AC), não há espera por "Aplicar":
-as opções da janela "Análise" valem como estiverem. .OP não tem campos: uma
-linha .OP com campos é recusada.
+análises é sempre .OP, .DC, .TRAN, .AC, cada uma com a sua tabela e a sua
+linha "Terminado com sucesso". Sem .TRAN (só com .OP, .DC ou .AC), não há
+espera por "Aplicar": as opções da janela "Análise" valem como estiverem.
+.OP não tem campos: uma linha .OP com campos é recusada.
+
+.DC <elemento> <início> <fim> <passo> (em maiúsculas ou minúsculas) pede uma
+varredura DC: um ponto de operação para cada valor do elemento, de <início>
+a <fim> em passos de <passo> (o último valor é <fim> quando o passo chega
+nele). O elemento é uma fonte independente V ou I, cujo valor é trocado em
+cada ponto qualquer que seja o seu tipo (DC, SIN, PULSE, NOISE), ou um
+resistor linear, cuja resistência é trocada. As outras fontes ficam nos
+seus valores em t=0. Cada ponto é calculado como o ponto de operação, com o
+Newton-Raphson partindo da solução do ponto anterior; no fim os elementos
+voltam aos seus valores do netlist. Com um segundo elemento, a varredura
+dele é a externa e dá uma família de curvas: por exemplo as características
+de saída de um transistor bipolar, Ic x Vce para cinco correntes de base:
+  .DC VCE 0 10 0.05 IB 1e-5 5e-5 1e-5
+  A tabela tem o nome do netlist até o primeiro "." mais .dc.tab. A primeira
+coluna é o elemento varrido (a segunda, o segundo elemento, quando há), e
+depois vêm as variáveis, como na tabela do .TRAN. As linhas vêm em blocos da
+varredura interna, um bloco para cada valor da externa. No gráfico, cada
+bloco é uma curva separada: nenhuma linha volta do fim de um bloco ao
+começo do seguinte (a curva recomeça onde a coluna X muda de sentido, quando
+X é a primeira coluna da tabela). Durante a varredura a barra de estado
+mostra, por exemplo, "V1 = 0.35 V de 5 V", e ela pode ser parada como as
+outras análises: as linhas já escritas ficam inteiras na tabela e a
+mensagem é "Análise interrompida pelo usuário em V1=... V (#...).
+Resultados parciais salvos em ...". Com --png, o gráfico mostra as tensões
+dos nós em função do valor varrido.
+  Erros do comando .DC (cada um com a sua mensagem, a linha marcada no
+editor, sem tabela e com código de saída 1): elemento que não existe no
+netlist, elemento que não é fonte V ou I nem resistor linear, resistor que
+passaria por resistência nula, passo nulo, passo cujo sinal não leva de
+<início> a <fim>, mais de 100000 pontos ao todo, valor que não é um número,
+o mesmo elemento nas duas varreduras, e número de campos diferente de 4 ou
+8.
 
 Gráficos:
 
@@ -661,7 +731,11 @@ recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 a análise terminou com sucesso e 1 se não (também se foi interrompida,
 ou se Sair ou o fechamento da janela a pararam);
 nesse caso as mensagens também são escritas na saída padrão. Sem
-argumentos, nada é analisado ao iniciar.
+argumentos, nada é analisado ao iniciar. SIGINT (Ctrl+C) ou SIGTERM
+terminam o programa a qualquer momento, sem perguntas, com a linha
+"Programa terminado por SIGINT." (ou SIGTERM) e código de saída 130 ou
+143; uma análise em andamento para como "Interromper análise", com as
+linhas inteiras já gravadas.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
 aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
 escrita ao lado do netlist. Os exemplos são instalados em

@@ -81,6 +81,12 @@ TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict)
       {".TRAN 1e-3 1e-6 GEAR 10 UIC", "ccccc #### #### cccc ## ccc", true},
       {".tran 1e-3 1e-6 BE", "ccccc #### #### cc", false},
       {".TRAN 1e-3 1e-6 XY", "ccccc #### #### cc", false},
+      {".OP", "ccc", true},
+      {".op 2", "ccc x", false},
+      {".DC V1 0 5 0.1", "ccc EE # # ###", true},
+      {".dc v1 0 5 0.1 I1 1e-3 3e-3 1e-3", "ccc EE # # ### EE #### #### ####", true},
+      {".DC V1 0 5 0", "ccc EE # # #", false},
+      {".DC V1 0 5", "ccc EE # #", false},
       {"Z1 1 0 5", "        ", false},
       {" R1 1 2 3", "         ", false},  // a line must start with its kind
       {"", "", false},

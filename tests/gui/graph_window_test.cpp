@@ -165,8 +165,12 @@ TEST_F(GraphWindow, LongTableGivesEachPixelColumnTheExtremesOfItsRows) {
           }
       // Where pieces join, the rasterizer may set or leave out one pixel at a turn.
       differ += std::abs(top[0] - top[1]) > 1 || std::abs(bottom[0] - bottom[1]) > 1;
-      if (x == spikeColumn(123457)) EXPECT_EQ(top[0], top[1]);
-      if (x == spikeColumn(345679)) EXPECT_EQ(bottom[0], bottom[1]);
+      if (x == spikeColumn(123457)) {
+        EXPECT_EQ(top[0], top[1]);
+      }
+      if (x == spikeColumn(345679)) {
+        EXPECT_EQ(bottom[0], bottom[1]);
+      }
     }
     EXPECT_EQ(differ, 0) << w << " x " << h;
   }

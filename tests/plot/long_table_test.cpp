@@ -122,3 +122,42 @@ TEST_F(LongTable, EnvelopeRunsKeepTheirEndsAndExtremesInRowOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Curves of one table are read in one pass; the log is the one of reading each alone, in
+// the order of the list, also when a line of the table is not a row (then each curve is
+// read alone).
+TEST_F(LongTable, CurvesOfOneTableShareOnePassAndKeepTheirMessages) {
+  const std::string a = Write("a.tab", "t 1 2 jV1\n0 0 0 0\n1 1 inf 0.5\n2 0 4 1\n");
+  const std::string b = Write("b.tab", "t v\n0 5\n1 6\n");
+  List({a + " t 1", b + " t v", a + " t 2", a + " t jV1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  const std::vector<std::string> lines(log.Lines().begin() + 4, log.Lines().end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Lendo arquivo " + a, "Colunas: t 1 2 jV1", "Tabela 1: t x 1",
+                       "A tabela 1, " + a + ", tem 3 linhas e está nas colunas 1 e 2",
+                       "Lendo arquivo " + b, "Colunas: t v", "Tabela 2: t x v",
+                       "A tabela 2, " + b + ", tem 2 linhas e está nas colunas 1 e 2",
+                       "Lendo arquivo " + a, "Colunas: t 1 2 jV1", "Tabela 3: t x 2",
+                       "Tabela 3, " + a + ": 1 valor(es) não numérico(s), o primeiro na linha 2; "
+                       "esses pontos não são desenhados.",
+                       "A tabela 3, " + a + ", tem 3 linhas e está nas colunas 1 e 3",
+                       "Lendo arquivo " + a, "Colunas: t 1 2 jV1", "Tabela 4: t x jV1",
+                       "A tabela 4, " + a + ", tem 3 linhas e está nas colunas 1 e 4"}));
+  EXPECT_DOUBLE_EQ(CurveAt(3).yData[3], 4);
+  EXPECT_DOUBLE_EQ(CurveAt(4).yData[2], 0.5);
+  EXPECT_DOUBLE_EQ(CurveAt(2).yData[2], 6);
+  EXPECT_EQ(CurveAt(4).tableRows, 3);
+
+  const std::string c = Write("c.tab", "t 1\n0 0\n* meio\n1 1\n");
+  log = MessageLog();
+  List({c + " t 1", c + " t t"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  int ignored = 0;
+  for (const std::string& line : log.Lines()) ignored += line == "Linha que seria 3 ignorada: *";  // the line of the file
+  EXPECT_EQ(ignored, 2);
+  EXPECT_EQ(log.Lines().back(), "A tabela 2, " + c + ", tem 2 linhas e está nas colunas 1 e 1");
+}
+
+}  // namespace
