@@ -78,6 +78,7 @@ void StampGroup(const RunContext& run, StepDependence group, double h) {
   } else {
     ctx.firstIteration = false;
   }
+  ctx.sourcePoints = run.circuit.SourcePoints();
   for (Element& e : run.circuit.Elements())
     if (DependenceOf(e.Kind()) == group) (void)StampElement(e, ctx);
 }

@@ -116,6 +116,7 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
     if (!SetParameterControl(app->form2, name, value)) {
       std::fprintf(stderr, "vorn: controle desconhecido ou valor inválido em --set %s=%s\n",
                    name.c_str(), value.c_str());
+      std::fputs(NearestControlsText(name).c_str(), stderr);
       return kExitUsage;
     }
   }

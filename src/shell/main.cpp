@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {
     std::fputs(kUsageText, stdout);
+    std::fputs(ControlsHelpText().c_str(), stdout);
     return kExitSuccess;
   }
   if (cl.version) {

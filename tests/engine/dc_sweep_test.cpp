@@ -158,3 +158,19 @@ TEST(DcSweep, TheAnalysesRunInTheOrderOpDcTranAc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DcSweep, ReplotAfterTheRunDrawsTheFreshTable) {
+  AnalysisRun run;
+  run.app->plot.CBreplotar.SetChecked(true);
+  run.app->plot.CBnomes.SetChecked(true);
+  run.app->plot.Memo1.SetLines({"rep.dc.tab V1 1"});
+  run.Run("rep", "t\nV1 1 0 DC 1\nR1 1 0 1000\n.DC V1 0 1 0.1\n");
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
+  ASSERT_TRUE(run.app->plot.table->curvesLoaded);
+  EXPECT_EQ(run.app->plot.table->curves[1].rowCount, 11);
+  EXPECT_EQ(run.app->plot.table->curves[1].xColumn, 1);
+}
+
+}  // namespace
