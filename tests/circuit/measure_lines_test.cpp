@@ -28,6 +28,13 @@ TEST(MeasureLines, KeptAsWrittenWithTheirLinesInAnyCase) {
   const auto lines = r.Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), ".meas tran pico MAX v(1)"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), ".Four 1k v(1) v(2)"), lines.end());
+  // A statement continued on "+" lines is kept whole, at its first line.
+  ASSERT_TRUE(r.Read("R1 1 0 1\n.MEAS TRAN d TRIG v(1) VAL=0.1\n+ TARG v(1) VAL=0.9\n"));
+  ASSERT_EQ(r.command.measures.count, 1);
+  EXPECT_EQ(r.command.measures.entries[0].line, 3);
+  const std::string joined(r.command.measures.entries[0].text.View());
+  EXPECT_NE(joined.find("TRIG v(1) VAL=0.1"), std::string::npos) << joined;
+  EXPECT_NE(joined.find("TARG v(1) VAL=0.9"), std::string::npos) << joined;
   // The next netlist starts without them; other words still are unknown commands.
   ASSERT_FALSE(r.Read("R1 1 0 1\n.MEASX TRAN a MAX v(1)\n"));
   EXPECT_EQ(r.command.measures.count, 0);
