@@ -40,7 +40,7 @@ void ResultTable::WriteRow(std::span<const double> first, const UnknownVector& v
     ++rest;
     --n;
   } else {
-    out += FormatG(first[0], out);
+    out += timeColumn_.Write(first[0], out);  // the swept value, distinct from row to row
     out += FormatRow(first.data() + 1, int(first.size()) - 1, out);
   }
   out += FormatRow(rest, n, out);
