@@ -809,7 +809,8 @@ parte: resistores, capacitores e indutores com valores e IC=, fontes
 independentes DC, SIN, PULSE, PWL, EXP e SFFM (com os valores omitidos
 do SIN e do PULSE como neles), fontes controladas E, G, F e H lineares,
 acoplamentos K, sufixos de escala (10k, 1meg, 4.7u), comandos em
-minúsculas (.tran, .ac), continuações "+" e .END.
+minúsculas (.tran, .ac), continuações "+" e .END, e .op e .dc (com uma ou
+duas varreduras de fontes V, I ou resistores, na mesma ordem de campos).
 Não são lidos: subcircuitos (.SUBCKT, X<nome> ... e .ENDS; aqui X é o
 indutor nodal), modelos (.MODEL e os nomes de modelo nas linhas D, Q e M),
 .OPTIONS, .PARAM, .INCLUDE, .LIB, expressões entre chaves, F e H
