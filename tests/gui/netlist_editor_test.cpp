@@ -351,11 +351,11 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
 
   // A run from the main window that stops at a line: opening the editor then shows it.
   editor->close();
-  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n");
+  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.xyz 1e3 v(1)\n");
   Item(form1.get(), "Reanalisar2")->trigger();
   OpenEditor();
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 4);
-  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .four");
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .xyz");
 }
 
 // Each error that ends a run at a line of the netlist marks that line with its own message:
@@ -375,7 +375,7 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
     QString message;
   };
   const ErrorCase cases[] = {
-      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n", 4, "Comando desconhecido: .four"},
+      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.xyz 1e3 v(1)\n", 4, "Comando desconhecido: .xyz"},
       {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
       {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
        "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0."},
