@@ -39,10 +39,10 @@ endfunction()
 
 # ngspice writes no row at t = 0 of a run from the initial conditions (uic): the comparison
 # starts at its first row.
-# The series RLC's step response for three dampings (ζ = 0.16, 0.32, 0.63), by the
+# The series RLC's step response for five dampings (ζ = 0.16 to 0.79), by the
 # trapezoidal method at ω0·h = 6e-3: the worst difference is 6e-6 of the peak (the fixed
 # step and the six digits), held to 1e-4.
-vorn_regress_steps(rlc_amortecimento STEPS 3 DECK steps_rlc_amortecimento.cir
+vorn_regress_steps(rlc_amortecimento STEPS 5 DECK steps_rlc_amortecimento.cir
   COLUMNS "2=v(2),3=v(3)" ABS 0 REL 1e-4 FROM 2e-7)
 # The RC charge for R = 1k, 2k, 4k (τ = 1, 2, 4 ms) at h/τ ≤ 0.01 by the trapezoidal method:
 # the worst difference is 4e-6 of the final 1 V, held to 1e-4.
