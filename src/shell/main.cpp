@@ -24,6 +24,7 @@
 #include "shell/startup.h"
 #include "shell/translation_qt.h"
 #include "shell/window_host_qt.h"
+#include "tools/stability_png_qt.h"
 
 namespace {
 
@@ -71,9 +72,30 @@ void PrintLine(const std::string& line) {
 // the netlists and the tables are always written and read with a decimal point.
 void KeepNumbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
+// "vorn --batch --stability GEAR1,GEAR2 --png FILE": the regions drawn without windows.
+int RunStabilityBatch(const CommandLine& cl, int& argc, char** argv) {
+  StabilityPicture picture;
+  std::string bad;
+  if (!ParseMethodList(cl.stability, picture.methods, bad)) {
+    std::fprintf(stderr,
+                 "vorn: método desconhecido em --stability: %s (BE, FE, TRAP, GEAR1 a GEAR8, "
+                 "ADMO1 a ADMO5; no máximo %d)\n",
+                 bad.c_str(), kMaxRegions);
+    return kExitUsage;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication gui(argc, argv);
+  KeepNumbersInCLocale();
+  MessageLog log;
+  log.SetKeepLines(false);
+  log.AddObserver(PrintLine);
+  return SaveStabilityPng(picture, cl.png, log) ? kExitSuccess : kExitRunFailed;
+}
+
 // Batch mode; with --png the graph is drawn after a successful run, on the offscreen
 // platform unless another one is asked for.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
+  if (!cl.stability.empty()) return RunStabilityBatch(cl, argc, argv);
   if (cl.png.empty()) return RunBatch(cl);
   return RunBatch(cl, [&](App& app, const std::string& table) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
