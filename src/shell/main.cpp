@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/comparison_png_qt.h"
 #include "plot/graph_png_qt.h"
 #include "shell/app.h"
 #include "shell/batch.h"
@@ -101,6 +102,7 @@ int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication gui(argc, argv);
     KeepNumbersInCLocale();
+    if (!cl.compare.empty()) return SaveComparisonPngs(app.comparison, cl.png, app.log);
     // A DC family's table has its outer sweep as a second column.
     const bool family = app.results.count > 0 &&
                         app.results.results[size_t(app.results.count - 1)].kind ==
