@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "compare/circuit_eigenvalues.h"
 #include "engine/transient.h"
 #include "foundation/checked_file.h"
 #include "foundation/limits.h"
@@ -202,8 +203,22 @@ std::string RunLabel(const ComparedRun& run) {
   return MethodName(run.method) + " h=" + FormatStep(run.step);
 }
 
+int HighestStableGear(const std::vector<Complex>& eigenvalues, double h) {
+  for (int k = 6; k >= 1; --k) {
+    const CharacteristicPolynomials p = MethodPolynomials({kGear, k});
+    bool all = true;
+    for (const Complex lambda : eigenvalues) {
+      const Complex z = h * lambda;
+      if (std::abs(z) < 1e-9) continue;  // a conserved quantity: on every boundary, harmless
+      if (!AbsolutelyStable(p, z)) all = false;
+    }
+    if (all) return k;
+  }
+  return 0;
+}
+
 ComparisonResult RunComparison(const RunContext& run, const ComparisonPlan& plan,
-                               const std::string& base) {
+                               const std::string& base, FrequencyState& state) {
   ComparisonResult result;
   MessageLog& log = run.log;
   const int column = FindUnknown(run.circuit, plan.column);
@@ -253,8 +268,25 @@ ComparisonResult RunComparison(const RunContext& run, const ComparisonPlan& plan
     run.circuit = *asRead;
     return result;
   }
+  // The circuit's natural frequencies at the end of the reference run; without a reference
+  // of the user's they choose its order: the highest Gear order stable at its step.
+  if (ref.verdict == RunVerdict::kAccurate &&
+      !CircuitEigenvalues(run, state, result.eigenvalues, result.eigenvaluesWhy))
+    result.eigenvalues.clear();
+  if (ref.verdict == RunVerdict::kAccurate && !plan.referenceGiven &&
+      result.eigenvaluesWhy.empty()) {
+    const int k = HighestStableGear(result.eigenvalues, ref.step);
+    if (k < 6) {
+      log.log_message("GEAR6 não é estável neste circuito com h=%g (h·λ fora da região); a "
+                      "referência será %s.",
+                      ref.step, k > 0 ? ("GEAR" + std::to_string(k)).c_str() : "TRAP");
+      ref.method = k > 0 ? MethodChoice{kGear, k} : MethodChoice{kTrapezoidal, 2};
+      runReference();
+    }
+  }
   // Without a reference of the user's, a Gear reference that failed gives way to TRAP.
-  if (ref.verdict != RunVerdict::kAccurate && !plan.referenceGiven) {
+  if (ref.verdict != RunVerdict::kAccurate && !plan.referenceGiven &&
+      ref.method.method != kTrapezoidal) {
     log.log_message("A referência %s falhou; a referência será TRAP.",
                     MethodName(ref.method).c_str());
     ref.method = {kTrapezoidal, 2};
@@ -329,6 +361,19 @@ ComparisonResult RunComparison(const RunContext& run, const ComparisonPlan& plan
       report.Line("%s: ordem não medida: menos de dois passos sem instabilidade nem arredondamento "
            "(nominal %d)",
            MethodName(o.method).c_str(), o.nominal);
+  }
+  if (!result.eigenvalues.empty()) {
+    Complex largest = 0;
+    for (const Complex l : result.eigenvalues)
+      if (std::abs(l) > std::abs(largest)) largest = l;
+    report.Line("Autovalor de maior módulo do circuito no fim da referência: λ = %.6g %c %.6gi "
+                "1/s (%d autovalores finitos).",
+                largest.real(), largest.imag() < 0 ? '-' : '+', std::fabs(largest.imag()),
+                int(result.eigenvalues.size()));
+    for (const double h : plan.steps)
+      report.Line("h=%g: h·|λ| = %.4g", h, h * std::abs(largest));
+  } else if (!result.eigenvaluesWhy.empty()) {
+    report.Line("Autovalores do circuito não calculados: %s.", result.eigenvaluesWhy.c_str());
   }
   result.cmpFile = base + ".cmp";
   std::string why;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/run_context.h"
+#include "frequency/frequency_state.h"
 #include "tools/stability_region.h"
 
 // How a run of the comparison ended.
@@ -59,6 +60,10 @@ struct ComparisonResult {
   std::vector<MeasuredOrder> orders;
   std::string columnName;
   std::string cmpFile;
+  // The natural frequencies λ of the circuit linearised at the end of the reference run
+  // (empty, with the reason, when they could not be found).
+  std::vector<Complex> eigenvalues;
+  std::string eigenvaluesWhy;
 };
 
 // "1e-5,5e-6" or "h,h/2,h/4,h/8" (h: the netlist's step). False with the word in `bad`.
@@ -73,8 +78,15 @@ double FittedSlope(const std::vector<double>& steps, const std::vector<double>& 
 // Runs the comparison on the circuit as read (its records are restored before every run),
 // with `run.settings` as the settings of the netlist (final time and the rest). `base` is
 // the tables' stem: NAME of NAME_cmp_TRAP_h1.tab and NAME.cmp.
+// `state` holds the matrices of the linearised circuit (the frequency analysis's), from which
+// the eigenvalues choose the reference: the highest Gear order whose region holds every hλ at
+// the reference step, or TRAP.
 ComparisonResult RunComparison(const RunContext& run, const ComparisonPlan& plan,
-                               const std::string& base);
+                               const std::string& base, FrequencyState& state);
+
+// The highest k ≤ 6 with every h·λ inside the region of GEARk (λ = 0 counts as inside), 0 when
+// none.
+int HighestStableGear(const std::vector<Complex>& eigenvalues, double h);
 
 // The text of the verdict: "ok", "instável", "divergiu em t=0.00123", "não executada".
 std::string VerdictText(const ComparedRun& run);

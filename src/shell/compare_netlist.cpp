@@ -68,7 +68,7 @@ RunOutcome CompareNetlist(App& app, const CompareRequest& request, ComparisonRes
       const std::string base = names.table.substr(0, names.table.size() - 4);  // less ".tab"
       const RunContext run = MakeRunContext(app.circuit, app.engine, app.settings, app.form2,
                                             app.log, app.host.Monitor());
-      result = RunComparison(run, plan, base);
+      result = RunComparison(run, plan, base, app.frequency);
       outcome = result.outcome;
       if (!result.runs.empty()) app.plot.OpenDialog1.SetFileName(result.runs.back().table);
     }

@@ -69,6 +69,11 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "\nFE +0\\.000554 +[0-9.e+-]+ +[0-9.e+-]+ +
    OR NOT out MATCHES "\nBE +0\\.000554 +[0-9.e+-]+ +[0-9.e+-]+ +ok ")
   message(FATAL_ERROR "FE above h*: status ${rc}\n${out}")
 endif()
+# The largest natural frequency, from the linearised circuit, is the theory's; with it the
+# log gives h·|λ| of the step.
+if(NOT out MATCHES "λ = -3682\\.5[0-9]* \\+ 0i 1/s \\(5 autovalores finitos\\)" OR NOT out MATCHES "h=0\\.000554: h·\\|λ\\| = 2\\.04")
+  message(FATAL_ERROR "ladder eigenvalues:\n${out}")
+endif()
 
 # Refusals: an unknown method, a step that is not a multiple of the smallest, an unknown
 # column, a bad reference; none runs anything.
