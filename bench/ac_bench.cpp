@@ -91,8 +91,9 @@ void Sweep(benchmark::State& bench, Fill fill) {
     sparse = StartSmallSignalSweep(*state, n);
     for (int i = 0; i < kFrequencies; ++i) {
       const double f = 10.0 * std::pow(10.0, i / 200.0);  // 10 Hz to 1 MHz
-      benchmark::DoNotOptimize(
-          SolveSmallSignal(*state, n, 2 * std::numbers::pi * f, threshold, i + 1, log));
+      const double next = i + 1 < kFrequencies ? 10.0 * std::pow(10.0, (i + 1) / 200.0) : 0;
+      benchmark::DoNotOptimize(SolveSmallSignal(*state, n, 2 * std::numbers::pi * f, threshold,
+                                                i + 1, log, 2 * std::numbers::pi * next));
       state->table.WriteRow(f, state->system.ColumnRe(n + 1), state->system.ColumnIm(n + 1), n);
     }
     benchmark::DoNotOptimize(state->table.Close());

@@ -2,7 +2,9 @@
 
 // Control models of the parameters window TForm2 ("Análise"), with their default texts.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/controls.h"
 
@@ -59,3 +61,11 @@ struct ParametersControls {
 // group the 0-based item. Returns false for an unknown name or a value that does not fit.
 [[nodiscard]] bool SetParameterControl(ParametersControls& controls, std::string_view name,
                                        std::string_view value);
+
+// Every control SetParameterControl accepts, with its value as SetParameterControl takes it
+// (an edit's text, "1" or "0" for a check box, the 0-based item of RGmetodo).
+struct ParameterControlValue {
+  const char* name;
+  std::string value;
+};
+std::vector<ParameterControlValue> ParameterControlValues(const ParametersControls& controls);

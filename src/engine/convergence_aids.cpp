@@ -22,7 +22,8 @@
 //    are ramped from 0 to their values, with junction limiting, each step solved from the
 //    solution of the step before (the first one from the initial estimate); a step that
 //    fails is taken again from there at a quarter of its size, and the ramp gives up
-//    when the step falls below kSmallestSourceStep.
+//    when the step falls below kSmallestSourceStep, after kMaxSourceSteps steps, or when
+//    the run is asked to stop.
 
 
 #include "engine/convergence_aids.h"
@@ -171,6 +172,7 @@ namespace {
 constexpr double kFirstSourceStep = 0.1;        // of the sources' values
 constexpr double kSmallestSourceStep = 1e-3;
 constexpr double kLargestSourceStep = 0.5;
+constexpr int kMaxSourceSteps = 200;  // tried, converged or not
 
 bool HasJunctions(const Circuit& circuit) {
   return std::any_of(circuit.Elements().begin(), circuit.Elements().end(), [](const Element& e) {
@@ -207,7 +209,9 @@ PointOutcome IterateTwice(const RunContext& run) {
   const int n = run.circuit.variableCount;
   std::copy_n(engine.Approximation.begin() + 1, n, engine.firstEstimate.begin() + 1);
   PointOutcome outcome = IterateAfresh(run);
-  if (outcome != PointOutcome::kGaveUp || !run.settings.CBusargmin) return outcome;
+  if (outcome != PointOutcome::kGaveUp || !run.settings.CBusargmin ||
+      run.monitor.StopRequested())
+    return outcome;
   std::copy_n(engine.firstEstimate.begin() + 1, n, engine.Approximation.begin() + 1);
   engine.restartsInsteadOfGmin = true;
   engine.restartRandom.Seed(std::uint32_t(engine.AnalysisIndex) + 1);
@@ -246,7 +250,11 @@ PointOutcome StepSources(const RunContext& run) {
   double step = kFirstSourceStep;
   engine.sourceScale = 0;
   PointOutcome outcome = IterateTwice(run);
-  while (outcome == PointOutcome::kConverged && reached < 1) {
+  for (int steps = 0; outcome == PointOutcome::kConverged && reached < 1; ++steps) {
+    if (steps == kMaxSourceSteps || run.monitor.StopRequested()) {
+      outcome = PointOutcome::kGaveUp;  // a stop asked for ends the ramp where it stands
+      break;
+    }
     std::copy_n(engine.Approximation.begin() + 1, n, engine.lastSourceStep.begin() + 1);
     const double target = std::min(1.0, reached + step);
     engine.sourceScale = target;

@@ -19,6 +19,7 @@ StampContext PointStampContext(const RunContext& run) {
   ctx.firstIteration = engine.FirstIteration;
   if (engine.limitingJunctions) ctx.limits = &engine.junctionLimits;
   ctx.sourceScale = engine.sourceScale;
+  ctx.sourcePoints = run.circuit.SourcePoints();
   return ctx;
 }
 
@@ -145,7 +146,7 @@ PointOutcome IteratePoint(const RunContext& run) {
         keptMatrix ? SolveWithKeptMatrix(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log)
                    : engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log);
     if (solved != 0) {
-      LogSingularUnknowns(circuit, engine.system, log);
+      if (settings.CBoutrosauxilios) LogSingularUnknowns(circuit, engine.system, log);
       return PointOutcome::kZeroPivot;
     }
     if (ListingWanted(engine, settings, run.controls)) ListIteration(circuit, engine, log);

@@ -37,5 +37,5 @@ void MeasureConvergence(Engine& engine, double tolerance);
 // names the time point and the first such unknown. The run's monitor is ticked at every
 // iteration (it may service the windows there; the point itself goes on). Where the aid
 // gives up and CBoutrosauxilios was checked, the further aids (TryOtherAids) take the point
-// over. A zero pivot adds a line naming the unknowns it involves.
+// over; with it checked, a zero pivot adds a line naming the unknowns it involves.
 [[nodiscard]] PointOutcome SolvePoint(const RunContext& run);

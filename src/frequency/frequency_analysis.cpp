@@ -78,6 +78,7 @@ void StampGroup(const RunContext& run, StepDependence group, double h) {
   } else {
     ctx.firstIteration = false;
   }
+  ctx.sourcePoints = run.circuit.SourcePoints();
   for (Element& e : run.circuit.Elements())
     if (DependenceOf(e.Kind()) == group) (void)StampElement(e, ctx);
 }
@@ -218,8 +219,9 @@ class FrequencyPoints final : public SweepAnalysis {
     const int n = run.circuit.variableCount;
     const double f = SweepFrequency(ac_, i);
     run.monitor.Tick(i, f);
+    const double next = i + 1 < count_ ? 2.0 * std::numbers::pi * SweepFrequency(ac_, i + 1) : 0;
     if (SolveSmallSignal(state_, n, 2.0 * std::numbers::pi * f, engine.PivotThreshold,
-                         int(i + 1), run.log) != 0)
+                         int(i + 1), run.log, next) != 0)
       return PointStep::kFailed;
     if (const int k = FirstNonFinite(state_.system)) {
       run.log.log_message("A solução divergiu em f=%g Hz (#%ld): a variável %s ficou infinita "

@@ -40,6 +40,7 @@ char* Put(char* out, std::string_view text) {
 
 void FrequencyTable::WriteHeader(const Circuit& circuit) {
   char* out = writer_.Line(kLongestLine);
+  frequencyColumn_.Reset();
   out = Put(out, "f ");
   for (int k = 1; k <= circuit.variableCount; ++k) {
     const std::string_view name = circuit.VariableTable[k].View();
@@ -55,7 +56,7 @@ void FrequencyTable::WriteHeader(const Circuit& circuit) {
 
 void FrequencyTable::WriteRow(double frequency, const double* re, const double* im, int n) {
   char* out = writer_.Line(kLongestLine);
-  out += FormatG(frequency, out);
+  out += frequencyColumn_.Write(frequency, out);
   for (int k = 1; k <= n; ++k) {
     row_[std::size_t(2 * k - 2)] = MagnitudeDb(re[k], im[k]);
     row_[std::size_t(2 * k - 1)] = PhaseDegrees(re[k], im[k]);

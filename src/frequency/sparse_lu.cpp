@@ -49,7 +49,11 @@ void SparseComplexLu::Analyse(const Cells& g, const Cells& c, const Cells* gamma
   factorizations_ = refactorizations_ = 0;
   uStart_[0] = lStart_[0] = 0;
   uStart_[std::size_t(n)] = lStart_[std::size_t(n)] = 0;
-  for (int r = 0; r <= n; ++r) x_[std::size_t(r)] = Complex{0, 0};
+  for (int r = 0; r <= n; ++r) {
+    x_[std::size_t(r)] = Complex{0, 0};
+    xl_[std::size_t(r)] = Lanes{};
+  }
+  ahead_ = false;
   for (int r = 0; r <= n; ++r) mark_[std::size_t(r)] = 0;
   markGeneration_ = 0;
 }
@@ -100,18 +104,17 @@ SparseComplexLu::Complex SparseComplexLu::Entry(int e, double omega, double inve
 
 // 1/pivot = conj(pivot)/|pivot|², one division; scaled where |pivot|² would overflow or
 // lose digits below the normal numbers.
-void SparseComplexLu::SetInverse(int k, Complex pivot) {
+SparseComplexLu::Complex SparseComplexLu::Inverse(Complex pivot) {
   const double square = pivot.re * pivot.re + pivot.im * pivot.im;
   if (square > 1e-290 && square < 1e290) {
     const double r = 1.0 / square;
-    inverse_[std::size_t(k)] = Complex{pivot.re * r, -pivot.im * r};
-    return;
+    return Complex{pivot.re * r, -pivot.im * r};
   }
   const double scale = std::fabs(pivot.re) >= std::fabs(pivot.im) ? std::fabs(pivot.re)
                                                                   : std::fabs(pivot.im);
   const double sr = pivot.re / scale, si = pivot.im / scale;
   const double norm = (sr * sr + si * si) * scale;
-  inverse_[std::size_t(k)] = Complex{sr / norm, -si / norm};
+  return Complex{sr / norm, -si / norm};
 }
 
 bool SparseComplexLu::CheckPivot(double magnitude, double& pivotThreshold, int analysisIndex,
@@ -135,68 +138,81 @@ inline double Magnitude2(double re, double im) { return re * re + im * im; }
 
 }  // namespace
 
-// Along the kept pivots and patterns, with L·z = P·b solved step by step as L grows (its
-// chain of operations then overlaps the factor's); false (the work column left zero) when
-// a pivot is no longer fit to keep.
-bool SparseComplexLu::Refactor(double omega, double pivotThreshold, const double* b) {
-  const double inverse = hasGamma_ ? 1.0 / omega : 0.0;
+// Along the kept pivots and patterns, for kCount frequencies at once, with L·z = P·b solved
+// step by step as L grows (its chain of operations then overlaps the factor's); false (the
+// work columns left zero) when a pivot of any of them is no longer fit to keep. Each
+// frequency sees the same operations whatever kCount.
+template <int kCount>
+bool SparseComplexLu::Refactor(const double* omega, double pivotThreshold, const double* b) {
+  double inverse[kCount];
+  for (int q = 0; q < kCount; ++q) inverse[q] = hasGamma_ ? 1.0 / omega[q] : 0.0;
   const double threshold2 =
       pivotThreshold > 1e-150 && pivotThreshold < 1e150 ? pivotThreshold * pivotThreshold : 0;
-  Complex* x = x_.data();
-  Complex* w = w_.data();
-  for (int r = 1; r <= n_; ++r) w[r] = Complex{b[r], 0};
+  Lanes* x = xl_.data();
+  Lanes* w = wl_.data();
+  for (int r = 1; r <= n_; ++r)
+    for (int q = 0; q < kCount; ++q) w[r][q] = Complex{b[r], 0};
   for (int k = 0; k < n_; ++k) {
     const int col = column_[std::size_t(k)];
     for (int e = aStart_[std::size_t(col)]; e < aStart_[std::size_t(col + 1)]; ++e)
-      x[aRow_[std::size_t(e)]] = Entry(e, omega, inverse);
+      for (int q = 0; q < kCount; ++q) x[aRow_[std::size_t(e)]][q] = Entry(e, omega[q], inverse[q]);
     for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
       const int j = uStep_[std::size_t(t)];
-      Complex& cell = x[pivotRow_[std::size_t(j)]];
-      const Complex v = cell;
+      Lanes& cell = x[pivotRow_[std::size_t(j)]];
+      const Lanes v = cell;
       u_[std::size_t(t)] = v;
-      cell = Complex{0, 0};
-      if (v.re == 0.0 && v.im == 0.0) continue;
-      for (int s = lStart_[std::size_t(j)]; s < lStart_[std::size_t(j + 1)]; ++s) {
-        const Complex f = l_[std::size_t(s)];
-        Complex& y = x[lRow_[std::size_t(s)]];
-        y.re -= f.re * v.re - f.im * v.im;
-        y.im -= f.re * v.im + f.im * v.re;
+      for (int q = 0; q < kCount; ++q) {
+        cell[q] = Complex{0, 0};
+        if (v[q].re == 0.0 && v[q].im == 0.0) continue;
+        for (int s = lStart_[std::size_t(j)]; s < lStart_[std::size_t(j + 1)]; ++s) {
+          const Complex f = l_[std::size_t(s)][q];
+          Complex& y = x[lRow_[std::size_t(s)]][q];
+          y.re -= f.re * v[q].re - f.im * v[q].im;
+          y.im -= f.re * v[q].im + f.im * v[q].re;
+        }
       }
     }
     const int p = pivotRow_[std::size_t(k)];
-    const Complex pivot = x[p];
-    x[p] = Complex{0, 0};
-    double largest = 0;
     const int lo = lStart_[std::size_t(k)], hi = lStart_[std::size_t(k + 1)];
-    for (int s = lo; s < hi; ++s) {
-      const Complex& y = x[lRow_[std::size_t(s)]];
-      const double m = Magnitude2(y.re, y.im);
-      largest = m > largest ? m : largest;
+    const Lanes pivot = x[p];
+    bool fit = true;
+    for (int q = 0; q < kCount; ++q) {
+      x[p][q] = Complex{0, 0};
+      double largest = 0;
+      for (int s = lo; s < hi; ++s) {
+        const Complex& y = x[lRow_[std::size_t(s)]][q];
+        const double m = Magnitude2(y.re, y.im);
+        largest = m > largest ? m : largest;
+      }
+      // The threshold compared as squares while its square is a normal number (the factor
+      // afresh, which logs, compares the magnitude itself).
+      const double magnitude = Magnitude2(pivot[q].re, pivot[q].im);
+      const bool small = threshold2 > 0 ? magnitude < threshold2
+                                        : std::hypot(pivot[q].re, pivot[q].im) < pivotThreshold;
+      fit &= magnitude >= kKeepRatio * kKeepRatio * largest && magnitude != 0.0 && !small;
     }
-    // The threshold compared as squares while its square is a normal number (the factor
-    // afresh, which logs, compares the magnitude itself).
-    const double magnitude = Magnitude2(pivot.re, pivot.im);
-    const bool small = threshold2 > 0 ? magnitude < threshold2
-                                      : std::hypot(pivot.re, pivot.im) < pivotThreshold;
-    if (!(magnitude >= kKeepRatio * kKeepRatio * largest) || magnitude == 0.0 || small) {
-      for (int s = lo; s < hi; ++s) x[lRow_[std::size_t(s)]] = Complex{0, 0};
+    if (!fit) {
+      for (int s = lo; s < hi; ++s)
+        for (int q = 0; q < kCount; ++q) x[lRow_[std::size_t(s)]][q] = Complex{0, 0};
       return false;
     }
-    SetInverse(k, pivot);
-    const Complex inv = inverse_[std::size_t(k)];
-    const Complex v = w[p];
-    z_[std::size_t(k)] = v;
-    for (int s = lo; s < hi; ++s) {
-      const int r = lRow_[std::size_t(s)];
-      Complex& y = x[r];
-      const Complex f{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
-      l_[std::size_t(s)] = f;
-      y = Complex{0, 0};
-      w[r].re -= f.re * v.re - f.im * v.im;
-      w[r].im -= f.re * v.im + f.im * v.re;
+    for (int q = 0; q < kCount; ++q) {
+      const Complex inv = Inverse(pivot[q]);
+      inverse_[std::size_t(k)][q] = inv;
+      const Complex v = w[p][q];
+      z_[std::size_t(k)][q] = v;
+      for (int s = lo; s < hi; ++s) {
+        const int r = lRow_[std::size_t(s)];
+        Complex& y = x[r][q];
+        const Complex f{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
+        l_[std::size_t(s)][q] = f;
+        y = Complex{0, 0};
+        w[r][q].re -= f.re * v.re - f.im * v.im;
+        w[r][q].im -= f.re * v.im + f.im * v.re;
+      }
     }
   }
-  ++refactorizations_;
+  refactorizations_ += kCount;
   return true;
 }
 
@@ -260,12 +276,12 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
       Complex& cell = x[pivotRow_[std::size_t(j)]];
       const Complex v = cell;
       uStep_[std::size_t(uCount)] = std::uint8_t(j);
-      u_[std::size_t(uCount)] = v;
+      u_[std::size_t(uCount)][0] = v;
       ++uCount;
       cell = Complex{0, 0};
       if (v.re == 0.0 && v.im == 0.0) continue;
       for (int s = lStart_[std::size_t(j)]; s < lStart_[std::size_t(j + 1)]; ++s) {
-        const Complex f = l_[std::size_t(s)];
+        const Complex f = l_[std::size_t(s)][0];
         Complex& y = x[lRow_[std::size_t(s)]];
         y.re -= f.re * v.re - f.im * v.im;
         y.im -= f.re * v.im + f.im * v.re;
@@ -300,15 +316,16 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
     }
     pivotRow_[std::size_t(k)] = std::uint8_t(pivot);
     stepOfRow_[std::size_t(pivot)] = k;
-    SetInverse(k, value);
-    const Complex inv = inverse_[std::size_t(k)];
+    const Complex inv = Inverse(value);
+    inverse_[std::size_t(k)][0] = inv;
     x[pivot] = Complex{0, 0};
     for (int i = 0; i < candidates; ++i) {
       const int r = candidates_[std::size_t(i)];
       if (r == pivot) continue;
       const Complex y = x[r];
       lRow_[std::size_t(lCount)] = std::uint8_t(r);
-      l_[std::size_t(lCount)] = Complex{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
+      l_[std::size_t(lCount)][0] =
+          Complex{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
       ++lCount;
       x[r] = Complex{0, 0};
     }
@@ -319,50 +336,73 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
   return 0;
 }
 
-int SparseComplexLu::Solve(double omega, const double* b, double& pivotThreshold,
-                           int analysisIndex, MessageLog& log, double* re, double* im) {
-  if (!(factored_ && Refactor(omega, pivotThreshold, b))) {
+int SparseComplexLu::Solve(double omega, double nextOmega, const double* b,
+                           double& pivotThreshold, int analysisIndex, MessageLog& log,
+                           double* re, double* im) {
+  if (ahead_ && omega == aheadOmega_) {
+    ahead_ = false;
+    for (int k = 1; k <= n_; ++k) {
+      re[k] = aheadRe_[std::size_t(k)];
+      im[k] = aheadIm_[std::size_t(k)];
+    }
+    return 0;
+  }
+  ahead_ = false;
+  if (factored_ && nextOmega > 0) {
+    const double omegas[2] = {omega, nextOmega};
+    if (Refactor<2>(omegas, pivotThreshold, b)) {
+      double* res[2] = {re, aheadRe_.data()};
+      double* ims[2] = {im, aheadIm_.data()};
+      Back<2>(res, ims);
+      ahead_ = true;
+      aheadOmega_ = nextOmega;
+      return 0;
+    }
+  }
+  if (!(factored_ && Refactor<1>(&omega, pivotThreshold, b))) {
     if (Factor(omega, pivotThreshold, analysisIndex, log) != 0) return 1;
     Forward(b);
   }
-  // U·y = z from the last step up.
-  Back(re, im);
+  Back<1>(&re, &im);
   return 0;
 }
 
-// L·z = P·b by steps, over the rows of the system.
+// L·z = P·b by steps, over the rows of the system, after a complete factor.
 void SparseComplexLu::Forward(const double* b) {
-  Complex* w = w_.data();
-  for (int r = 1; r <= n_; ++r) w[r] = Complex{b[r], 0};
+  Lanes* w = wl_.data();
+  for (int r = 1; r <= n_; ++r) w[r][0] = Complex{b[r], 0};
   for (int k = 0; k < n_; ++k) {
     const int p = pivotRow_[std::size_t(k)];
-    const Complex v = w[p];
-    w[p] = Complex{0, 0};
-    z_[std::size_t(k)] = v;
+    const Complex v = w[p][0];
+    z_[std::size_t(k)][0] = v;
     if (v.re == 0.0 && v.im == 0.0) continue;
     for (int s = lStart_[std::size_t(k)]; s < lStart_[std::size_t(k + 1)]; ++s) {
-      const Complex f = l_[std::size_t(s)];
-      Complex& y = w[lRow_[std::size_t(s)]];
+      const Complex f = l_[std::size_t(s)][0];
+      Complex& y = w[lRow_[std::size_t(s)]][0];
       y.re -= f.re * v.re - f.im * v.im;
       y.im -= f.re * v.im + f.im * v.re;
     }
   }
 }
 
-void SparseComplexLu::Back(double* re, double* im) {
+// U·y = z from the last step up, for kCount frequencies at once.
+template <int kCount>
+void SparseComplexLu::Back(double* const* re, double* const* im) {
   for (int k = n_ - 1; k >= 0; --k) {
-    const Complex zk = z_[std::size_t(k)];
-    const Complex inv = inverse_[std::size_t(k)];
-    const Complex v{zk.re * inv.re - zk.im * inv.im, zk.re * inv.im + zk.im * inv.re};
     const int col = column_[std::size_t(k)];
-    re[col] = v.re;
-    im[col] = v.im;
-    if (v.re == 0.0 && v.im == 0.0) continue;
-    for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
-      const Complex u = u_[std::size_t(t)];
-      Complex& y = z_[std::size_t(uStep_[std::size_t(t)])];
-      y.re -= u.re * v.re - u.im * v.im;
-      y.im -= u.re * v.im + u.im * v.re;
+    for (int q = 0; q < kCount; ++q) {
+      const Complex zk = z_[std::size_t(k)][q];
+      const Complex inv = inverse_[std::size_t(k)][q];
+      const Complex v{zk.re * inv.re - zk.im * inv.im, zk.re * inv.im + zk.im * inv.re};
+      re[q][col] = v.re;
+      im[q][col] = v.im;
+      if (v.re == 0.0 && v.im == 0.0) continue;
+      for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
+        const Complex u = u_[std::size_t(t)][q];
+        Complex& y = z_[std::size_t(uStep_[std::size_t(t)])][q];
+        y.re -= u.re * v.re - u.im * v.im;
+        y.im -= u.re * v.im + u.im * v.re;
+      }
     }
   }
 }

@@ -45,9 +45,17 @@ class SparseComplexLu {
   // x into re[1..n], im[1..n]. The pivot rule's messages and return value are those of
   // SolveComplexSystem: a pivot below pivotThreshold logs "Possível sistema singular..."
   // and divides the threshold by 10; a zero pivot also logs "Análise interrompida..." and
-  // returns 1.
+  // returns 1. With nextOmega > 0 (the sweep's next frequency), a refactorization along the
+  // kept pivots takes both frequencies at once, their chains of dependent operations
+  // overlapping, and keeps the next one's solution for the call that asks for it: the very
+  // bits a call of its own would give, since each frequency sees the same operations.
+  [[nodiscard]] int Solve(double omega, double nextOmega, const double* b,
+                          double& pivotThreshold, int analysisIndex, MessageLog& log,
+                          double* re, double* im);
   [[nodiscard]] int Solve(double omega, const double* b, double& pivotThreshold,
-                          int analysisIndex, MessageLog& log, double* re, double* im);
+                          int analysisIndex, MessageLog& log, double* re, double* im) {
+    return Solve(omega, 0.0, b, pivotThreshold, analysisIndex, log, re, im);
+  }
 
   // Counts since Analyse, for tests and benchmarks: complete factorizations and
   // refactorizations along kept pivots.
@@ -60,15 +68,21 @@ class SparseComplexLu {
   struct Complex {
     double re, im;
   };
+  // The values of the factor for each of the frequencies refactored at once (a complete
+  // factor and a single refactorization use the first).
+  static constexpr int kLanes = 2;
+  using Lanes = std::array<Complex, kLanes>;
   void Order();
   Complex Entry(int k, double omega, double inverse) const;
-  bool Refactor(double omega, double pivotThreshold, const double* b);
+  template <int kCount>
+  bool Refactor(const double* omega, double pivotThreshold, const double* b);
   void Forward(const double* b);
-  void Back(double* re, double* im);
+  template <int kCount>
+  void Back(double* const* re, double* const* im);
   int Factor(double omega, double& pivotThreshold, int analysisIndex, MessageLog& log);
   bool CheckPivot(double magnitude, double& pivotThreshold, int analysisIndex,
                   MessageLog& log) const;
-  void SetInverse(int k, Complex pivot);
+  static Complex Inverse(Complex pivot);
 
   int n_ = 0;
   bool hasGamma_ = false;
@@ -86,16 +100,16 @@ class SparseComplexLu {
   std::array<std::uint8_t, kMaxUnknowns> column_;
   std::array<std::uint8_t, kMaxUnknowns> pivotRow_;
   std::array<int, kSystemRows> stepOfRow_;  // −1 for a row not yet pivoted
-  std::array<Complex, kMaxUnknowns> inverse_;  // 1/pivot of each step
+  std::array<Lanes, kMaxUnknowns> inverse_;  // 1/pivot of each step
 
   // U by steps: the earlier steps of column k, in an order where each comes after every
   // step whose L reaches its pivot row; L by steps: rows (of the system) below the pivot.
   std::array<int, kMaxUnknowns + 1> uStart_;
   std::array<std::uint8_t, kMaxEntries> uStep_;
-  std::array<Complex, kMaxEntries> u_;
+  std::array<Lanes, kMaxEntries> u_;
   std::array<int, kMaxUnknowns + 1> lStart_;
   std::array<std::uint8_t, kMaxEntries> lRow_;
-  std::array<Complex, kMaxEntries> l_;
+  std::array<Lanes, kMaxEntries> l_;
 
   // Work: one column by rows of the system (zero between columns), and for the complete
   // factor the marks and stacks of the search over L.
@@ -104,7 +118,11 @@ class SparseComplexLu {
   std::array<std::uint8_t, kSystemRows> stack_, candidates_;
   std::array<int, kSystemRows> next_;  // per depth of the search: the next entry of its L column
   std::array<std::uint8_t, kMaxUnknowns> order_;
-  std::array<Complex, kSystemRows> w_;  // the right-hand side by rows, during L·z = P·b
-  std::array<Complex, kMaxUnknowns> z_;
+  std::array<Lanes, kSystemRows> xl_, wl_;  // the refactorization's column and right-hand side
+  std::array<Lanes, kMaxUnknowns> z_;        // L⁻¹·P·b by steps
+  // The solution of the next frequency, found with this one.
+  bool ahead_ = false;
+  double aheadOmega_ = 0;
+  std::array<double, kSystemRows> aheadRe_, aheadIm_;
   int markGeneration_ = 0;
 };

@@ -14,6 +14,9 @@ class MessageLog;
 bool StartSmallSignalSweep(FrequencyState& state, int n);
 
 // Assembles and solves the system at angular frequency omega: 0, or 1 after a zero pivot,
-// with the messages and the threshold rule of SolveComplexSystem.
+// with the messages and the threshold rule of SolveComplexSystem. nextOmega, when above 0,
+// is the sweep's next angular frequency: the sparse LU may solve it with this one (the same
+// bits) and keep it for the next call.
 [[nodiscard]] int SolveSmallSignal(FrequencyState& state, int n, double omega,
-                                   double& pivotThreshold, int analysisIndex, MessageLog& log);
+                                   double& pivotThreshold, int analysisIndex, MessageLog& log,
+                                   double nextOmega = 0);

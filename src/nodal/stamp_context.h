@@ -5,6 +5,8 @@
 // and the few parameters-window controls a run reads while it runs (CBBE, CBgdiodo).
 // A stamp changes no element record but its own.
 
+#include <span>
+
 #include "circuit/run_settings.h"
 #include "foundation/controls.h"
 #include "nodal/nodal_system.h"
@@ -44,6 +46,8 @@ struct StampContext {
   // The fraction of their values the independent sources give while the engine ramps
   // them up at the initial analysis; 1 otherwise.
   double sourceScale = 1;
+  // The circuit's PWL points (Circuit::SourcePoints), read by the PWL sources.
+  std::span<const double> sourcePoints{};
 
   double V(int k) const { return approximation[k]; }
 };

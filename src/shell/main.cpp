@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "plot/graph_png_qt.h"
 #include "shell/app.h"
 #include "shell/batch.h"
+#include "foundation/checked_file.h"
 #include "foundation/run_monitor.h"
 #include "shell/command_line.h"
 #include "shell/forms_qt.h"
@@ -63,10 +65,14 @@ void UseSmallThreadStacks() {
   pthread_attr_destroy(&attributes);
 }
 
-void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+// One log line on standard output; the error number of a line it did not take is kept in
+// `error` (the first one).
+void PrintLine(const std::string& line, int& error) {
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+                       std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+  if (!written && error == 0) error = errno != 0 ? errno : EIO;
+  std::clearerr(stdout);
 }
 
 // Qt's application object takes the user's locale for the whole process; numbers in the log,
@@ -131,7 +137,9 @@ int RunWindows(const CommandLine& cl, int& argc, char** argv) {
   std::unique_ptr<App> app = MakeApp(host);
   // A command-line run that ends the program ("t") is meant for scripts: its log also goes
   // to standard output.
-  if (cl.terminate) app->log.AddObserver(PrintLine);
+  int outputError = 0;
+  if (cl.terminate)
+    app->log.AddObserver([&outputError](const std::string& line) { PrintLine(line, outputError); });
   // The signal stops the run (its rows kept, the table closed) and ends the program with
   // 128 + its number, after a line that says so; no question is asked.
   int takenSignal = 0;
@@ -157,7 +165,11 @@ int RunWindows(const CommandLine& cl, int& argc, char** argv) {
   if (cl.netlistGiven) form1->SetStartupCommand(cl.netlist, cl.terminate);
   form1->show();
   const int status = application.exec();
-  return takenSignal != 0 ? 128 + takenSignal : status;
+  if (outputError != 0)
+    std::fprintf(stderr, "vorn: as mensagens não puderam ser escritas na saída padrão: %s.\n",
+                 SystemReason(outputError).c_str());
+  if (takenSignal != 0) return 128 + takenSignal;
+  return status == kExitSuccess && outputError != 0 ? kExitRunFailed : status;
 }
 
 }  // namespace
@@ -172,6 +184,7 @@ int main(int argc, char** argv) {
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {
     std::fputs(kUsageText, stdout);
+    std::fputs(ControlsHelpText().c_str(), stdout);
     return kExitSuccess;
   }
   if (cl.version) {

@@ -18,7 +18,10 @@ A primeira linha do netlist é um título e é ignorada. Cada linha seguinte
 descreve um elemento, um comentário ou o comando de análise. A primeira letra
 do nome escolhe o elemento (maiúscula ou minúscula, tanto faz). Os campos são
 separados por espaços ou tabulações. < > indica um campo, [ ] um campo
-opcional.
+opcional. Uma linha que começa com "+" continua a linha anterior (o "+" vale
+um espaço; a linha inteira, com as suas continuações, pode ter até 1000
+caracteres). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
+as linhas depois dela não são lidas.
 
 Resistor:                  R<nome> <nó+> <nó-> <resistência>
 Resistor não linear:       R<nome> <nó+> <nó-> <c0> <c1> [<c2> ... <c7>]
@@ -91,12 +94,17 @@ Varredura DC:              .DC <elemento> <início> <fim> <passo> [<elemento2>
                            <início2> <fim2> <passo2>]
 
 A <fonte> das linhas I e V é uma das formas:
-  DC <valor>
-  SIN (<nível contínuo> <amplitude> <frequência> <atraso> <atenuação>
-       <ângulo> <número de ciclos>)
-  PULSE (<amplitude inicial> <amplitude pulsada> <atraso> <tempo de subida>
-         <tempo de descida> <tempo ligada> <período> <número de ciclos>)
+  DC <valor>, ou só <valor>
+  SIN (<nível contínuo> <amplitude> <frequência> [<atraso> [<atenuação>
+       [<ângulo> [<número de ciclos>]]]])
+  PULSE (<amplitude inicial> <amplitude pulsada> [<atraso> [<tempo de
+         subida> [<tempo de descida> [<tempo ligada> [<período> [<número
+         de ciclos>]]]]]])
   NOISE <amplitude>
+  PWL (<t1> <v1> <t2> <v2> ...)
+  EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>)
+  SFFM (<nível contínuo> <amplitude> <frequência da portadora> <índice de
+        modulação> <frequência do sinal>)
 Os parênteses são opcionais.
 
 O <método> do comando .TRAN é um de:
@@ -106,8 +114,8 @@ O <método> do comando .TRAN é um de:
   GEAR[n]  método de Gear de ordem n, 1 a 8 (GEAR sem ordem: ordem 2)
   ADMO[n]  método de Adams-Moulton de ordem n, 1 a 5 (ADMO sem ordem:
            ordem 3)
-O comando deve ser escrito com "T" maiúsculo (.TRAN, .TR ou .T; .tran não é
-aceito); o método pode ser escrito em minúsculas (gear3). <passos internos>
+O comando pode ser escrito em maiúsculas ou minúsculas (.TRAN, .tran, .TR
+ou .T); o método também (gear3). <passos internos>
 é o número de passos de integração em cada passo da tabela (1 se omitido).
 UIC (usar condições iniciais) só é reconhecido depois do número de passos
 internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. O tempo final, o passo e o método que
@@ -193,11 +201,25 @@ salvos em ..." dá o tempo e o número da última linha da tabela. Fechar a
 janela principal ou Arquivo/Sair também param a análise e terminam o
 programa.
 
-A tabela tem o nome do netlist até o primeiro "." mais .tab (amp.net gera
-amp.tab) quando os parâmetros vêm do comando .TRAN, e o nome do campo
-"Salvar tabela no arquivo:" da janela "Análise" quando vêm da janela. A
-primeira linha da tabela tem "t" e os nomes das variáveis; cada linha
-seguinte tem o tempo e os valores das variáveis em um ponto listado.
+A tabela tem o nome do arquivo do netlist até o seu primeiro "." mais .tab
+(amp.net gera amp.tab, amp.v2.net também) quando os parâmetros vêm do
+comando .TRAN, e o nome do campo "Salvar tabela no arquivo:" da janela
+"Análise" quando vêm da janela. O "." do nome de uma pasta não conta: a
+tabela fica sempre ao lado do netlist (~/joao.silva/amp.net gera
+~/joao.silva/amp.tab). A primeira linha da tabela tem "t" e os nomes das
+variáveis; cada linha seguinte tem o tempo e os valores das variáveis em um
+ponto listado.
+
+Formato dos números das tabelas: cada valor é escrito como o formato %g da
+linguagem C o escreve, com 6 algarismos significativos (0.00123, 12.5,
+1e-07, 2.5e+06; a forma com expoente abaixo de 1e-4 e a partir de 1e6, sem
+zeros à direita), e inf ou nan para valores infinitos ou indefinidos. A
+primeira coluna (o tempo t, a frequência f, o valor varrido do .DC) usa 6
+algarismos enquanto eles distinguem cada linha da anterior; quando não
+distinguem (passos muito pequenos perto de um tempo grande, como .TRAN 0.02
+1e-8, ou uma varredura .AC ou .DC estreita), ela usa os algarismos a mais,
+até 17, que o passo entre as linhas pede (0.01999999, 10000001), e assim
+duas linhas seguidas nunca têm o mesmo valor na primeira coluna.
 
 Editor de netlist:
 
@@ -211,7 +233,9 @@ parênteses, IC=, L= e W=, a linha de comando e os comentários têm cada um a
 sua cor; o texto que o programa não lê (depois do último campo) aparece
 riscado. Uma linha que o programa recusaria tem o número em vermelho e um
 sublinhado ondulado vermelho; com o cursor nela, a barra de estado da janela
-mostra a mensagem que a análise daria.
+mostra a mensagem que a análise daria. Uma linha com continuações "+" é
+julgada junto com elas; as linhas "+" não são marcadas. As linhas depois de
+.END aparecem riscadas: não são lidas.
 Menu Arquivo da janela "Netlist":
   Novo netlist (Ctrl+N)
                     começa de um modelo curto: título, fonte, resistor,
@@ -342,6 +366,14 @@ como osciladores, ou para partir de um estado conhecido. O método de
 Newton-Raphson parte do valor "Aproximação inicial para Newton-Raphson:"
 (0.1) em todas as variáveis.
 
+Opções ligadas por padrão na janela "Análise": "Usar condições iniciais"
+(vale quando os parâmetros vêm da janela; o comando .TRAN liga UIC só com a
+palavra UIC), "Capacitor B sempre B. E.", "Montar Cgs e Cgd em transistores
+MOS", "Considerar transistores MOS na saturação para capacitâncias", Usar
+"gmin stepping", "Colocar gmin em // com não lineares" e "Colocar também
+fonte -vmédia.gmin no N". As outras começam desligadas; vorn --help lista
+todas com os valores padrão.
+
 Quando o netlist tem o comando .TRAN, os parâmetros do comando são usados e
 copiados para a janela "Análise". Quando não tem, ou quando "Ignorar linha de
 comando" (menu Opções) está marcado, os parâmetros da janela "Análise"
@@ -352,7 +384,8 @@ capacitâncias) valem em todos os casos.
 Nomes dos nós:
 
 Os nós têm nomes de até 10 caracteres sem espaços, que podem ser números ou
-palavras (1, 2, saida, Vcc). O nó "0" é a terra; só "0" é terra: "00" e
+palavras (1, 2, saida, Vcc); um nome mais longo é recusado, com uma mensagem
+que dá o nome e o limite. O nó "0" é a terra; só "0" é terra: "00" e
 "gnd" são nós comuns. Maiúsculas e minúsculas são diferentes: N1 e n1 são
 dois nós. Os nós são numerados 1, 2, 3... na ordem em que aparecem no
 netlist, lendo os nós de cada linha da esquerda para a direita (no formato
@@ -367,8 +400,16 @@ Elementos:
 
 Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
 e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
-0.5 ou -2.5e-9, sem sufixos de unidade: 1k é lido como 1. Valores em
-unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
+0.5 ou -2.5e-9, e podem ter um sufixo de escala, em maiúsculas ou
+minúsculas, em todos os campos do netlist e dos comandos:
+  f 1e-15   p 1e-12   n 1e-9   u (ou µ) 1e-6   m 1e-3
+  k 1e3     meg 1e6   g 1e9    t 1e12
+(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6). Letras depois de um sufixo
+ou de uma unidade são ignoradas: 10k, 10kOhm, 4.7uF, 5V e 50Hz são lidos
+como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
+lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
+vez por campo: Aviso: "10x" em R1 lido como 10. Valores em unidades SI
+(ohm, farad, henry, volt, ampère, segundo, hertz).
 - R: com um valor é a resistência (obrigatória; 0 não é aceito). Com 2 a 8
   valores é um resistor não linear com corrente j = c0+c1*v+...+c7*v^7,
   v = v(nó+)-v(nó-); o programa informa o grau lido.
@@ -389,12 +430,29 @@ unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
 - D: com Is e VT é o diodo exponencial j = Is*(exp(v/VT)-1); com um valor ou
   nenhum é o diodo ideal, com queda de tensão Vd (0 se omitida) quando
   conduz. Is=3.7751345e-14 e VT=0.025 dão 1 mA em 0.6 V.
-- Q: modelo de Ebers-Moll com efeito Early. Valores normais: alfa=0.99,
-  alfar=0.5, Isbe=Isbc=3.7751345e-14, VTbe=VTbc=0.025, VA=100.
+- Q: modelo de Ebers-Moll com efeito Early. No NPN, o diodo de emissor
+  conduz iDE = Isbe*(exp(vbe/VTbe)-1) da base ao emissor e o de coletor
+  iDC = Isbc*(exp(vbc/VTbc)-1) da base ao coletor; fontes alfa*iDE (do
+  coletor à base) e alfar*iDC (do emissor à base) completam o modelo, e
+  enquanto vce > 0 a corrente de Early (alfa*iDE-iDC)*vce/VA vai do coletor
+  ao emissor: a corrente de coletor é (alfa*iDE-iDC)*(1+vce/VA). No PNP
+  todos os diodos e fontes são invertidos, e o efeito Early vale enquanto
+  vce < 0. Valores normais: alfa=0.99, alfar=0.5, Isbe=Isbc=3.7751345e-14,
+  VTbe=VTbc=0.025, VA=100.
 - M (ou W): modelo de Shichman-Hodges, com efeito de corpo e modulação do
   comprimento do canal. A linha pode começar com W em vez de M. Valores
   normais: L=1e-6, W=1e-6, K=1e-4, VT0=1, Lambda=0.01, Gama=0.3, Fi=0.6,
   Ld=1e-7. Dreno e fonte são trocados automaticamente conforme as tensões.
+  Com vt = VT0+Gama*(raiz(Fi-vbs)-raiz(Fi)) (vbs só quando negativa) e
+  vov = vgs-vt, a corrente de dreno é 0 com vov <= 0,
+  K*(W/L)*(2*vov*vds-vds^2)*(1+Lambda*vds) com vds <= vov (região
+  ôhmica) e K*(W/L)*vov^2*(1+Lambda*vds) na saturação. K não inclui o
+  fator 1/2: K = u*Cox/2. Ld não encurta o canal (L é o comprimento
+  efetivo); só entra nos capacitores Cgs e Cgd. No PMOS as mesmas equações
+  valem com as tensões invertidas (vgs = v(fonte)-v(porta), vds =
+  v(fonte)-v(dreno)), e por isso VT0 é positivo também no PMOS: VT0=1
+  conduz com a porta 1 V abaixo da fonte (um VT0 negativo faz um transistor
+  de depleção). Junções de corpo: diodos com Is=3.7751345e-14 e VT=0.025.
 - S (ou $): a linha pode começar com $ em vez de S. Com gon e goff, a chave
   tem condutância gon quando v(nóc+)-v(nóc-) > vref e goff no caso
   contrário; com deltav diferente de 0 a transição é gradual, numa faixa de
@@ -453,7 +511,9 @@ A fonte de corrente I faz a corrente ir do <nó+>, através da fonte, ao
 <nó->: I1 0 1 DC 1e-3 injeta 1 mA no nó 1. A fonte de tensão V impõe
 v(nó+)-v(nó-) igual ao valor da fonte; a sua corrente j<nome> entra pelo
 <nó+>, e por isso uma fonte que fornece energia ao circuito mostra corrente
-negativa. Basta a primeira letra do tipo (D, S, P ou N).
+negativa. As palavras PWL, EXP e SFFM (maiúsculas ou minúsculas) escolhem
+essas formas; nos outros tipos basta a primeira letra (D, S, P ou N). Um
+número no lugar do tipo é uma fonte DC (V1 1 0 5, I1 1 0 1m).
   DC <valor>: valor constante.
   SIN (<nível contínuo> <amplitude> <frequência> <atraso> <atenuação>
       <ângulo> <número de ciclos>): antes do atraso vale
@@ -469,7 +529,24 @@ negativa. Basta a primeira letra do tipo (D, S, P ou N).
       descida 0 são trocados por um passo interno.
   NOISE <amplitude>: ruído com valor aleatório uniforme entre -amplitude e
       +amplitude, sorteado de novo a cada ponto de tempo (0 em t=0).
-SIN precisa de 7 valores, PULSE de 8, DC e NOISE de 1.
+  PWL (<t1> <v1> <t2> <v2> ...): até 1000 pontos (tempo, valor), com os
+      tempos em ordem crescente (dois pontos no mesmo tempo fazem um
+      degrau); linear entre os pontos, o primeiro valor antes de t1 e o
+      último depois do último ponto.
+  EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>): v1 até atraso1; depois
+      v1+(v2-v1)*(1-exp(-(t-atraso1)/tau1)); a partir de atraso2 soma-se
+      (v1-v2)*(1-exp(-(t-atraso2)/tau2)), de volta a v1. tau1 e tau2 não
+      podem ser 0.
+  SFFM (<vo> <va> <fc> <mdi> <fs>): vo+va*sen(2*pi*fc*t+mdi*sen(2*pi*fs*t)),
+      uma portadora de fc Hz modulada em frequência por um sinal de fs Hz
+      com índice mdi.
+SIN precisa de 3 a 7 valores, PULSE de 2 a 8, EXP de 6, SFFM de 5, DC e
+NOISE de 1. Os valores omitidos do SIN são atraso 0, atenuação 0, ângulo 0 e
+ciclos sem fim; os do PULSE são atraso 0, subida e descida de um passo
+interno, e um só pulso que dura até o fim da análise (na janela principal
+aparecem tempo ligada inf, período 0 e ciclos inf). Em todas as formas o
+valor em t=0 é o do ponto de operação, e no comando .AC qualquer fonte pode
+ser a <fonte> excitada.
 
 Controle de convergência:
 
@@ -523,7 +600,8 @@ de terminar a análise, e diz no relatório o que tentou e se deu certo:
   em passos (10% no início, dobrando a cada sucesso até 50%), cada um
   resolvido a partir da solução do anterior; um passo que falha é refeito
   com um quarto do tamanho, e a rampa desiste quando o passo fica menor que
-  0,1%, dizendo até que fração das fontes chegou.
+  0,1% (ou depois de 200 passos, ou quando se pede a interrupção da
+  análise), dizendo até que fração das fontes chegou.
 Esses auxílios só agem num ponto em que os recursos acima desistiram: uma
 análise que termina sem eles fica exatamente igual com a opção marcada ou
 não. Desmarcada, a análise termina no primeiro ponto em que os recursos
@@ -533,7 +611,8 @@ indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
 pivot aceito sem aviso pela solução do sistema: pivots menores geram a
 mensagem "Possível sistema singular" e a tolerância é reduzida; um pivot
 nulo (por exemplo, num nó ligado só a fontes de corrente) interrompe a
-análise, e uma última linha, "(variáveis envolvidas: ...)", dá os nomes das
+análise; com "Tentar outros auxílios quando estes falharem" marcado, uma
+última linha, "(variáveis envolvidas: ...)", dá os nomes (até oito) das
 variáveis (como na tabela) envolvidas: a da coluna do pivot nulo, a da
 equação que estava na sua linha, as das colunas de que aquela coluna é
 combinação (num laço de fontes de tensão, chaves ideais fechadas e diodos
@@ -573,12 +652,13 @@ frequência o sistema complexo é resolvido por Gauss-Jordan com o mesmo
 pivoteamento e as mesmas mensagens de pivot pequeno ou nulo (a análise #0 é
 o ponto de operação; a frequência k da lista é a análise # k).
 
-A tabela tem o nome do netlist até o primeiro "." mais .ac.tab (amp.net
-gera amp.ac.tab; a tabela do .TRAN não é tocada). A primeira linha tem "f"
-e, para cada variável, "dB(nome)" e "fase(nome)"; cada linha seguinte tem a
-frequência em Hz, e para cada variável o módulo em dB (20 log10 do módulo)
-e a fase em graus, entre -180 (exclusive) e 180. Um módulo nulo (ou menor
-que 1e-20) é escrito como -400 dB, com fase 0 quando é nulo. No gráfico,
+A tabela tem o nome do arquivo do netlist até o seu primeiro "." mais
+.ac.tab (amp.net gera amp.ac.tab; a tabela do .TRAN não é tocada). A
+primeira linha tem "f" e, para cada variável, "dB(nome)" e "fase(nome)";
+cada linha seguinte tem a frequência em Hz, e para cada variável o módulo
+em dB (20 log10 do módulo) e a fase em graus, entre -180 (exclusive) e
+180. Um módulo nulo (ou menor que 1e-20) é escrito como -400 dB, com fase 0
+quando é nulo. No gráfico,
 marque "Frequência em escala logarítmica" na janela "Seleção de tabelas" e
 use "f" como variável X e, por exemplo, "dB(2)" como variável Y.
 
@@ -767,6 +847,37 @@ ele não estiver lá, a cópia instalada com o programa).
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
 PNG.
 
+Netlists de outros simuladores:
+
+Netlists escritos para outros simuladores do tipo SPICE são lidos em boa
+parte: resistores, capacitores e indutores com valores e IC=, fontes
+independentes DC, SIN, PULSE, PWL, EXP e SFFM (com os valores omitidos
+do SIN e do PULSE como neles), fontes controladas E, G, F e H lineares,
+acoplamentos K, sufixos de escala (10k, 1meg, 4.7u), comandos em
+minúsculas (.tran, .ac), continuações "+" e .END, e .op e .dc (com uma ou
+duas varreduras de fontes V, I ou resistores, na mesma ordem de campos).
+Não são lidos: subcircuitos (.SUBCKT, X<nome> ... e .ENDS; aqui X é o
+indutor nodal), modelos (.MODEL e os nomes de modelo nas linhas D, Q e M),
+.OPTIONS, .PARAM, .INCLUDE, .LIB, expressões entre chaves, F e H
+controladas pela corrente de uma fonte V (aqui o controle é um par de nós)
+e comentários no fim da linha com ";" ou "$" (o texto depois do último
+campo é ignorado, mas no lugar de um campo opcional ele é lido como o
+campo). A palavra AC depois do valor de uma fonte é ignorada. Como
+converter:
+- Um .TRAN <passo> <tempo final> desses simuladores vira
+  .TRAN <tempo final> <passo> <método> (a ordem é a inversa, e o método é
+  obrigatório: .tran 1u 1m vira .TRAN 1m 1u TRAP).
+- Diodos e transistores: troque o nome do modelo pelos parâmetros na própria
+  linha (D1 a k 1e-14 0.025; Q1 c b e NPN 0.99 0.5 ...; M1 d g s b NMOS
+  L=1u W=10u 2e-5 0.7); K daqui é metade do KP de lá.
+- Subcircuitos: copie o conteúdo de cada instância com nós e nomes
+  próprios.
+- F e H: ponha uma fonte V de 0 V em série no ramo de controle e use os
+  seus dois nós como <nói+> e <nói->, que aqui formam o curto-circuito
+  medido.
+- Comandos que faltam (.OPTIONS e outros) correspondem aos campos da janela
+  "Análise" (veja vorn --help).
+
 Uso com linha de comando:
 
   vorn <netlist> [t]
@@ -797,7 +908,15 @@ a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
 .AC, os módulos em dB das tensões dos nós em escala logarítmica de
 frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
 e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
-controle desconhecido).
+controle desconhecido; para um nome de controle desconhecido a mensagem dá
+os nomes mais próximos). vorn --help lista todos os controles de --set, com
+a legenda da janela "Análise" e o valor padrão.
+  Um netlist sem .TRAN em --batch não espera por "Aplicar": depois de
+"Linha de comando não encontrada." a análise no tempo é feita com os
+controles da janela como estão, os padrões ou os de --set (tempo final
+100e-6 s, passo 1e-7 s, BE, UIC ligado), e a tabela é a de "Salvar tabela no
+arquivo:" (teste.tab, na pasta atual, não ao lado do netlist). Um netlist
+só com .AC faz só a análise em frequência.
   Cada mensagem chega à saída padrão assim que é escrita, linha a linha.
 Quando a saída de erros é um terminal, uma linha de andamento é mostrada
 nela (porcentagem, tempo simulado, pontos por segundo e tempo restante),

@@ -32,7 +32,8 @@ TEST(DcSweep, ADiodesCurveIsItsExponential) {
 }
 
 TEST(DcSweep, AResistorOfADividerGivesVR2OverR1PlusR2AndGetsItsValueBack) {
-  AnalysisRun run("div", "divisor\nV1 1 0 DC 10\nR1 1 2 1000\nR2 2 0 5\n.DC R2 100 10000 100\n");
+  // The values take the netlist's scale suffixes and units.
+  AnalysisRun run("div", "divisor\nV1 1 0 DC 10\nR1 1 2 1000\nR2 2 0 5\n.DC R2 100 10k 100Ohm\n");
   ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
   const Table dc = run.Read(".dc.tab");
   ASSERT_EQ(dc.rows.size(), 100u);
@@ -85,6 +86,7 @@ TEST(DcSweep, EachErrorHasItsMessageMarksTheLineAndWritesNoTable) {
       {".DC V1 0 1", "Número errado de parâmetros no comando .DC. Lidos 3 e deviam ser 4 ou 8."},
       {".DC V1 0 1 0.1 R1", "Número errado de parâmetros no comando .DC. Lidos 5 e deviam ser 4 ou 8."},
       {".DC V1 0 x 0.1", "Valor inválido no comando .DC: x."},
+      {".DC V1 0 1x 0.1", "Valor inválido no comando .DC: 1x."},
       {".DC V1 0 1 0.5 v1 0 1 0.5", "O comando .DC varre o elemento V1 duas vezes."},
   };
   for (const Case& c : cases) {
@@ -155,6 +157,34 @@ TEST(DcSweep, TheAnalysesRunInTheOrderOpDcTranAc) {
   EXPECT_EQ(*run.app->results.LastTable(), "todas.ac.tab");
   // The sweep gave the source its own value back: the transient run sees 1 V.
   EXPECT_NEAR(run.Read(".tab").rows.back()[1], 1.0, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DcSweep, ReplotAfterTheRunDrawsTheFreshTable) {
+  AnalysisRun run;
+  run.app->plot.CBreplotar.SetChecked(true);
+  run.app->plot.CBnomes.SetChecked(true);
+  run.app->plot.Memo1.SetLines({"rep.dc.tab V1 1"});
+  run.Run("rep", "t\nV1 1 0 DC 1\nR1 1 0 1000\n.DC V1 0 1 0.1\n");
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
+  ASSERT_TRUE(run.app->plot.table->curvesLoaded);
+  EXPECT_EQ(run.app->plot.table->curves[1].rowCount, 11);
+  EXPECT_EQ(run.app->plot.table->curves[1].xColumn, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DcSweep, TheSweptColumnTellsFineStepsApart) {
+  AnalysisRun run("fino", "fino\nV1 1 0 DC 1\nR1 1 0 1000\n.DC V1 1 1.000001 1e-7\n");
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
+  const Table dc = run.Read(".dc.tab");
+  ASSERT_EQ(dc.rows.size(), 11u);
+  for (size_t r = 1; r < dc.rows.size(); ++r) EXPECT_GT(dc.rows[r][0], dc.rows[r - 1][0]);
 }
 
 }  // namespace

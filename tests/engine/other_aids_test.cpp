@@ -180,7 +180,8 @@ TEST(OtherAids, WhenTheyFailTheRunEndsWithTheirReport) {
   }
 }
 
-// After the solver's lines for a zero pivot, the unknowns it involves by name.
+// After the solver's lines for a zero pivot, the unknowns it involves by name (with the box
+// checked).
 TEST(OtherAids, AZeroPivotNamesTheUnknownsInvolved) {
   const char* buck =
       "buck ideal\nV1 1 0 DC 12\nVG 5 0 PULSE 0 5 0 1e-7 1e-7 5e-6 1e-5 1000\n"
@@ -200,14 +201,16 @@ TEST(OtherAids, AZeroPivotNamesTheUnknownsInvolved) {
        "(variáveis envolvidas: 2)"},
   };
   for (const Case& c : cases) {
-    for (bool otherAids : {false, true}) {
-      const AidedRun run = RunText(c.text, otherAids);
-      ASSERT_GE(run.log.size(), 3u) << c.line;
-      EXPECT_EQ(run.log.back(), c.line);
-      EXPECT_EQ(run.log[run.log.size() - 2],
-                "Análise interrompida. Verifique se o circuito está correto.");
-      EXPECT_EQ(run.log[run.log.size() - 3].rfind("Possível sistema singular. Pivot=0", 0), 0u);
-    }
+    const AidedRun run = RunText(c.text, true);
+    ASSERT_GE(run.log.size(), 3u) << c.line;
+    EXPECT_EQ(run.log.back(), c.line);
+    EXPECT_EQ(run.log[run.log.size() - 2],
+              "Análise interrompida. Verifique se o circuito está correto.");
+    EXPECT_EQ(run.log[run.log.size() - 3].rfind("Possível sistema singular. Pivot=0", 0), 0u);
+    // Unchecked, the run ends with the solver's lines, as it always did.
+    const AidedRun plain = RunText(c.text, false);
+    ASSERT_EQ(plain.log.size() + 1, run.log.size()) << c.line;
+    EXPECT_TRUE(std::equal(plain.log.begin(), plain.log.end(), run.log.begin())) << c.line;
   }
 }
 

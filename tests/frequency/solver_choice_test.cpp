@@ -84,9 +84,13 @@ std::vector<double> SweepValues(App& app, ComplexSolver solver) {
   MessageLog log;
   std::vector<double> values;
   const FrequencyCommand& ac = app.command.ac;
-  for (long i = 0; i < long(FrequencyCount(ac)); ++i) {
+  const long count = long(FrequencyCount(ac));
+  for (long i = 0; i < count; ++i) {
     const double f = SweepFrequency(ac, i);
-    EXPECT_EQ(SolveSmallSignal(state, n, 2.0 * std::numbers::pi * f, threshold, int(i + 1), log), 0);
+    const double next = i + 1 < count ? 2.0 * std::numbers::pi * SweepFrequency(ac, i + 1) : 0;
+    EXPECT_EQ(SolveSmallSignal(state, n, 2.0 * std::numbers::pi * f, threshold, int(i + 1), log,
+                               next),
+              0);
     for (int k = 1; k <= n; ++k) {
       const ComplexSystem& s = state.system;
       values.push_back(MagnitudeDb(s.SolutionRe(k), s.SolutionIm(k)));

@@ -102,6 +102,45 @@ TEST(SparseComplexLu, SolvesRandomSparseSystemsAsTheDenseEliminationDoes) {
     }
 }
 
+// Two frequencies refactored at once give each the bits of its own solution, also where the
+// pair cannot be taken (a pivot of the second no longer fit) and the sweep goes on alone.
+TEST(SparseComplexLu, TwoFrequenciesAtOnceGiveTheBitsOfOneAtATime) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> value(-1, 1), unit(0, 1);
+  const int n = 60;
+  Fixture pairs(n), single(n);
+  for (int col = 1; col <= n; ++col) {
+    for (int r = 1; r <= n; ++r)
+      if (unit(random) < 0.05) {
+        const double g = value(random), c = value(random);
+        pairs.Set(r, col, g, c);
+        single.Set(r, col, g, c);
+      }
+    pairs.Set(col, col, 3, 0.01);
+    single.Set(col, col, 3, 0.01);
+  }
+  for (int r = 1; r <= n; ++r) pairs.b[size_t(r)] = single.b[size_t(r)] = value(random);
+  pairs.lu->Analyse(*pairs.g, *pairs.c, nullptr, n);
+  single.lu->Analyse(*single.g, *single.c, nullptr, n);
+  // The last frequencies make the capacitive cells outgrow the diagonal: factors afresh.
+  const std::vector<double> omegas = {0.1, 0.2, 0.3, 0.5, 0.7, 1.0, 2.0, 1e4, 2e4, 3e4};
+  for (size_t i = 0; i < omegas.size(); ++i) {
+    const double next = i + 1 < omegas.size() ? omegas[i + 1] : 0;
+    double t1 = 1e-15;
+    ASSERT_EQ(pairs.lu->Solve(omegas[i], next, pairs.b.data(), t1, int(i + 1), pairs.log,
+                              pairs.re.data(), pairs.im.data()),
+              0);
+    ASSERT_EQ(single.Sparse(omegas[i], int(i + 1)), 0);
+    for (int k = 1; k <= n; ++k) {
+      EXPECT_EQ(pairs.re[size_t(k)], single.re[size_t(k)]) << i << " " << k;
+      EXPECT_EQ(pairs.im[size_t(k)], single.im[size_t(k)]) << i << " " << k;
+    }
+    EXPECT_LT(single.Difference(omegas[i]), 1e-12) << i;
+  }
+  EXPECT_GE(single.lu->Factorizations(), 2);
+  EXPECT_EQ(pairs.lu->Factorizations(), single.lu->Factorizations());
+}
+
 // Refactoring keeps a pivot only while it stays near the largest of its column: when the
 // capacitive cell outgrows the conductance on the diagonal, the factor starts again.
 TEST(SparseComplexLu, AKeptPivotThatBecomesSmallIsChosenAgain) {
