@@ -95,8 +95,15 @@ int RunStabilityBatch(const CommandLine& cl, int& argc, char** argv) {
   KeepNumbersInCLocale();
   MessageLog log;
   log.SetKeepLines(false);
-  log.AddObserver(PrintLine);
-  return SaveStabilityPng(picture, cl.png, log) ? kExitSuccess : kExitRunFailed;
+  int outputError = 0;
+  log.AddObserver([&outputError](const std::string& line) { PrintLine(line, outputError); });
+  const bool saved = SaveStabilityPng(picture, cl.png, log);
+  if (outputError != 0) {
+    std::fprintf(stderr, "vorn: as mensagens não puderam ser escritas na saída padrão: %s.\n",
+                 SystemReason(outputError).c_str());
+    return kExitRunFailed;
+  }
+  return saved ? kExitSuccess : kExitRunFailed;
 }
 
 // Batch mode; with --png the graph is drawn after a successful run, on the offscreen
