@@ -195,7 +195,7 @@ bool CheckControlValues(const ParametersControls& controls, const RunSettings& s
       {"Etole", "Tolerância:", controls.Etole, settings.Etole, true, 0, false,
        "um número maior que 0"},
       {"EG1", "Fator multiplicando dt na análise com cond. iniciais (UIC):", controls.EG1,
-       settings.EG1, true, 0, false, "um número maior que 0"},
+       settings.EG1, settings.CBUIC, 0, false, "um número maior que 0"},
       {"EG0", "Gcapacitor e Rindutor no cálculo  do ponto de operação:", controls.EG0,
        settings.EG0, true, 0, false, "um número maior que 0"},
       {"Einicio", "Aproximação inicial para Newton-Raphson:", controls.Einicio,

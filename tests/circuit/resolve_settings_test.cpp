@@ -248,6 +248,8 @@ const WindowCase kWindowCases[] = {
     {{{"EG1", "0"}}, false,
      "Parâmetro inválido: EG1 (\"Fator multiplicando dt na análise com cond. iniciais (UIC):\") "
      "= 0; deve ser um número maior que 0."},
+    {{{"EG1", "0"}, {"CBUIC", "0"}}, true, ""},  // only a run with UIC reads it
+    {{{"EG1", "nan"}, {"CBUIC", "0"}}, true, ""},
     {{{"EG0", "inf"}}, false,
      "Parâmetro inválido: EG0 (\"Gcapacitor e Rindutor no cálculo  do ponto de operação:\") = "
      "inf; deve ser um número maior que 0."},
