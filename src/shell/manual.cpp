@@ -907,7 +907,8 @@ tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
 primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
 existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
 recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
-qualquer gravação.
+qualquer gravação, e o gráfico de --png não é gravado por cima do netlist
+nem da tabela de onde é desenhado (o programa termina com código 1).
   Antes de cada análise, todo controle numérico da janela "Análise" que a
 análise usa é verificado: um valor que não é um número finito, ou fora da
 faixa que a análise precisa, é recusado com uma linha que dá o nome do
