@@ -2,6 +2,7 @@
 
 // Control models of the parameters window TForm2 ("Análise"), with their default texts.
 
+#include <string>
 #include <string_view>
 
 #include "foundation/controls.h"
@@ -47,6 +48,14 @@ struct ParametersControls {
   CheckModel CBdetalhes{false};
   CheckModel CBlistarprimeira{false};
   EditModel Eanalise{"0"};
+
+  // The run that last used or set Etabela (by the table name derived from its netlist) and
+  // the text Etabela had then: another netlist's run takes its own derived name unless the
+  // text was changed since (typed by the user for it).
+  struct TableNameUse {
+    std::string derivedFor;
+    std::string text;
+  } etabelaUse;
 
   // Set by "Aplicar" (Button1Click); cleared at the start of every wait.
   bool parametersApplied = false;
