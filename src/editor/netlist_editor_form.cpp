@@ -1,6 +1,7 @@
 #include "editor/netlist_editor_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -488,6 +489,12 @@ void NetlistEditorForm::closeEvent(QCloseEvent* event) {
 }
 
 void NetlistEditorForm::ChangedOnDisk() {
+  // A question is open (about these edits, before the program ends): a second one would
+  // stand over it. The change is looked at once it is answered.
+  if (QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(100, this, &NetlistEditorForm::ChangedOnDisk);
+    return;
+  }
   if (!HasUnsavedEdits()) {
     Load(path_, true);
     StatusBar1->showMessage("O arquivo foi alterado por outro programa e foi recarregado.");
