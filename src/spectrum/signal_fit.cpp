@@ -61,8 +61,7 @@ std::string SpectrumSignalText(const SpectrumState& st, const CurveTable& table)
   const int n = SpectralFftSize(st.form6.EtamanhoFFT.Whole());
   char text[240];
   std::snprintf(text, sizeof text,
-                "Taxa de amostragem: %g Hz   Largura do bin: %g Hz (FFT de %d)   Frequência "
-                "mais alta: %g Hz",
+                "Taxa de amostragem: %g Hz   bin: %g Hz (FFT de %d)   frequência máxima: %g Hz",
                 fs, fs / n, n, fs / 2);
   return text;
 }

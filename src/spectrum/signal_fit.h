@@ -11,9 +11,9 @@ struct SpectrumContext;
 struct SpectrumState;
 class Canvas;
 
-// "Taxa de amostragem: 1e+06 Hz   Largura do bin: 3906.25 Hz (FFT de 256)   Frequência mais
-// alta: 500000 Hz" for the chosen curve and the FFT size of the box; empty without a curve
-// that has a sample rate.
+// "Taxa de amostragem: 1e+06 Hz   bin: 3906.25 Hz (FFT de 256)   frequência máxima: 500000 Hz"
+// (the highest frequency a spectrum has, half the sample rate) for the chosen curve and the
+// FFT size of the box; empty without a curve that has a sample rate.
 std::string SpectrumSignalText(const SpectrumState& st, const CurveTable& table);
 
 // "Ajustar ao sinal": one transform of the chosen curve from "Primeira amostra", as long as

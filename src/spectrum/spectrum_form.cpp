@@ -43,6 +43,7 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   layout->addWidget(pbfft_, 1);
   LSinal = new QLabel(this);
   LSinal->setObjectName("LSinal");
+  LSinal->setWordWrap(true);  // never wider than the window
   BAjustar = new QPushButton(QString::fromUtf8("Ajustar ao sinal"), this);
   BAjustar->setObjectName("BAjustar");
   BAjustar->setFocusPolicy(Qt::NoFocus);  // the window's keys stay the spectrum's

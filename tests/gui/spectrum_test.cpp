@@ -243,9 +243,11 @@ TEST_F(SpectralWindows, TheSpectrumStatesItsSignalAndTheSpectrogramShowsItsColou
   form6.Button1()->click();
   (void)form9.Picture();
   EXPECT_EQ(form9.LSinal->text(),
-            QString::fromUtf8("Taxa de amostragem: 10000 Hz   Largura do bin: 39.0625 Hz (FFT de "
-                              "256)   Frequência mais alta: 5000 Hz"));
+            QString::fromUtf8("Taxa de amostragem: 10000 Hz   bin: 39.0625 Hz (FFT de 256)   "
+                              "frequência máxima: 5000 Hz"));
   EXPECT_EQ(form9.BAjustar->text(), "Ajustar ao sinal");
+  form9.show();
+  EXPECT_LE(form9.BAjustar->geometry().right(), form9.width());  // within the window
   form9.BAjustar->click();
   EXPECT_EQ(app->spectrum.form6.EtamanhoFFT.Text(), "1024");
   EXPECT_EQ(app->spectrum.form6.Efmax.Text(), "2000");
@@ -262,7 +264,6 @@ TEST_F(SpectralWindows, TheSpectrumStatesItsSignalAndTheSpectrogramShowsItsColou
   std::set<QRgb> colours;
   for (int y = 0; y < scale.height(); ++y) colours.insert(scale.pixel(10, y));
   EXPECT_GT(colours.size(), 100u);  // the palette's levels, not a black strip
-  Keep(scale, "escala_de_cores.png");
 }
 
 TEST_F(SpectralWindows, PicturesAreSavedAsPng) {

@@ -60,8 +60,8 @@ TEST_F(SignalFit, TheWindowStatesTheSignalAndTheDefaultsStayAsTheyWere) {
   EXPECT_EQ(form6().EtamanhoFFT.Text(), "256");
   EXPECT_EQ(form6().Efmax.Text(), "8000");
   EXPECT_EQ(SpectrumSignalText(app->spectrum, *app->plot.table),
-            "Taxa de amostragem: 1e+06 Hz   Largura do bin: 3906.25 Hz (FFT de 256)   "
-            "Frequência mais alta: 500000 Hz");
+            "Taxa de amostragem: 1e+06 Hz   bin: 3906.25 Hz (FFT de 256)   frequência máxima: "
+            "500000 Hz");
   form6().EtamanhoFFT.SetText("300");  // read as the size the spectrum will use
   EXPECT_NE(SpectrumSignalText(app->spectrum, *app->plot.table).find("(FFT de 512)"),
             std::string::npos);
