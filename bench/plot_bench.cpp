@@ -1,5 +1,7 @@
 // Loading a 200000-row result table into the curve store, and full paints of the graph
-// window with 20 curves of 200000 points on a 696 x 480 picture.
+// window with 20 curves of 200000 points on a 696 x 480 picture; "Plotar" of a table of
+// 2000001 rows (the most a run writes) as a user sees it: the load and the first paint,
+// and the paint of a zoom.
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +122,71 @@ void BM_PaintPainterOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMaxCurves * kMaxCurvePoints);
 }
 BENCHMARK(BM_PaintPainterOnly)->ArgName("marks")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A table of `rows` rows in the same format.
+std::string LongTablePath(int rows) {
+  const std::string p = (std::filesystem::temp_directory_path() /
+                         ("vorn_plot_bench_" + std::to_string(getpid()) + "_" +
+                          std::to_string(rows) + ".tab"))
+                            .string();
+  if (std::filesystem::exists(p)) return p;
+  std::FILE* f = std::fopen(p.c_str(), "w");
+  std::fputs("t 1 2 3 jV1 \n", f);
+  for (int j = 0; j < rows; ++j) {
+    const double t = j * 1e-7;
+    std::fprintf(f, "%g %g %g %g %g\n", t, 1.0, std::sin(2e4 * t), 1 - std::exp(-t / 1e-3),
+                 -1e-3 * std::cos(2e4 * t));
+  }
+  std::fclose(f);
+  return p;
+}
+
+// "Plotar" of curves from a table of range(0) rows and the first full paint (range(1)
+// curves, all from that table).
+void BM_PlotarAndPaint(benchmark::State& state) {
+  const std::string table = LongTablePath(int(state.range(0)));
+  auto plot = std::make_unique<PlotState>();
+  MessageLog log;
+  log.SetKeepLines(false);
+  BatchHost host;
+  std::vector<std::string> lines;
+  for (int i = 0; i < state.range(1); ++i) lines.push_back(table + " t 2");
+  plot->Memo1.SetLines(lines);
+  NullCanvas canvas;
+  for (auto _ : state) {
+    if (!LoadCurves(*plot, log, host)) state.SkipWithError("load failed");
+    PaintGraph(*plot, canvas);
+    benchmark::DoNotOptimize(canvas.calls);
+  }
+  std::filesystem::remove(table);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_PlotarAndPaint)->Args({200000, 1})->Args({2000001, 1})->Args({200000, 20})
+    ->Args({2000001, 20})->Unit(benchmark::kMillisecond);
+
+// Full paints of one curve of 2000001 rows: the whole table (the envelope, with the runs
+// that cross pixel columns read again), and zoomed to 50000 rows (the real rows, read again
+// whenever the view changes: here every time).
+void BM_PaintLongTable(benchmark::State& state) {
+  const std::string table = LongTablePath(2000001);
+  auto plot = std::make_unique<PlotState>();
+  MessageLog log;
+  log.SetKeepLines(false);
+  BatchHost host;
+  plot->Memo1.SetLines({table + " t 2"});
+  if (!LoadCurves(*plot, log, host)) state.SkipWithError("load failed");
+  NullCanvas canvas;
+  const bool zoomed = state.range(0) != 0;
+  int k = 0;
+  for (auto _ : state) {
+    const double start = zoomed ? 0.05 + 0.001 * (k++ % 10) : 0;
+    plot->table->PlotScales = {start, zoomed ? start + 0.005 : 0.2, -1, 1};
+    PaintGraph(*plot, canvas);
+    benchmark::DoNotOptimize(canvas.calls);
+  }
+  std::filesystem::remove(table);
+}
+BENCHMARK(BM_PaintLongTable)->ArgName("zoomed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #ifdef VORN_BENCH_QT
 void BM_PaintQImage(benchmark::State& state) {

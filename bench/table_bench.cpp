@@ -11,6 +11,7 @@
 
 #include "circuit/circuit.h"
 #include "engine/result_table.h"
+#include "foundation/distinct_column.h"
 #include "foundation/format_g.h"
 #include "nodal/nodal_system.h"
 
@@ -71,6 +72,21 @@ void BM_FormatG(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kUnknowns);
 }
 BENCHMARK(BM_FormatG);
+
+// The first column of a table: steps that six digits tell apart (FormatG and a compare), and
+// steps of 1e-8 s near 0.02 s, where each row takes eight digits by snprintf.
+void BM_DistinctColumn(benchmark::State& state) {
+  const double start = state.range(0) == 0 ? 0 : 0.0199;
+  const double step = state.range(0) == 0 ? 1e-7 : 1e-8;
+  char out[kDistinctRoom + 8];
+  for (auto _ : state) {
+    DistinctColumn column;
+    double t = start;
+    for (int r = 0; r < kRows; ++r, t += step) benchmark::DoNotOptimize(column.Write(t, out));
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DistinctColumn)->Arg(0)->Arg(1);
 
 // The same numbers as one row through FormatRow (what a table row takes).
 void BM_FormatRow(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "circuit/number_text.h"
 #include "foundation/message_log.h"
 
 namespace {
@@ -19,11 +20,11 @@ bool SameWord(const char* word, const char* upper) {
   return *word == '\0' && *upper == '\0';
 }
 
-// A number as a whole word: "0.35", "-5", "1e-3".
+// A number of the netlist as a whole word: "0.35", "-5", "1e-3", "100k", "5V".
 bool ReadNumber(const char* word, double& value) {
-  char* end = nullptr;
-  value = std::strtod(word, &end);
-  return end != word && *end == '\0' && std::isfinite(value);
+  const NumberText number = ReadNumberText(word);
+  value = number.value;
+  return number.read && !number.strayText && *number.end == '\0' && std::isfinite(value);
 }
 
 constexpr int kMostWords = 9;  // one more than the longest command, to count a wrong one

@@ -21,6 +21,7 @@ void Circuit::Reset() {
   nodeCount = 0;
   nodeOverflow = false;
   lineNumber = 0;
+  sourcePointCount = 0;
   VariableTable[0].Set("0");
 }
 

@@ -52,10 +52,11 @@ enum class ReactiveKind { kNotReactive, kInverse, kProportional };
 // same when the element has no polynomial.
 enum class MatrixClass { kVaries, kSame, kSameWithRhs, kSameWhenLinear };
 
-// The scan layout of a kind's line, one code per conversion of the reader's format, in order:
-//   n  node name "%10s"          e  element name "%10s" (the inductors of K)
+// The scan layout of a kind's line, one code per field of the reader's scan (FieldScan,
+// circuit/number_text.h), in order:
+//   n  node name (a whole word)  e  element name "%10s" (the inductors of K)
 //   t  type word "%10s"          c  word of the command "%10s"
-//   #  number "%lg"              i  whole number "%ld"
+//   #  number (suffix and unit)  i  whole number
 //   I, L, W  the bracket parts "%[IC= ]", "%[L= ]", "%[W= ]"
 // nullptr for a letter that is only stored (k, d, s, p): no line starts with it.
 struct KindInfo {
@@ -115,6 +116,10 @@ inline constexpr const auto& kKindTable = kind_table_detail::kRows;
 // The row of a stored kind letter, or nullptr for a letter that is no kind.
 const KindInfo* FindKind(char letter);
 
+// Time-value pairs of all PWL sources, one after the other (a source holds the index of its
+// first pair and their number).
+inline constexpr int kMaxSourcePoints = 10000;
+
 struct Circuit {
   std::array<Element, kMaxElements + 1> ElementTable{};        // [0] is never an element
   std::array<VariableName, kMaxUnknowns + 1> VariableTable{};  // [0] is ground "0"
@@ -129,7 +134,13 @@ struct Circuit {
   // table), or 0 when the reading went through; a run that then refuses the values of the
   // .TRAN line sets that line.
   int lineNumber = 0;
+  // The PWL points: sourcePoints[2i] the time, [2i + 1] the value of pair i.
+  std::array<double, 2 * kMaxSourcePoints> sourcePoints{};
+  int sourcePointCount = 0;
 
+  std::span<const double> SourcePoints() const {
+    return {sourcePoints.data(), size_t(2 * sourcePointCount)};
+  }
   std::span<Element> Elements() { return {ElementTable.data() + 1, size_t(elementCount)}; }
   std::span<const Element> Elements() const {
     return {ElementTable.data() + 1, size_t(elementCount)};

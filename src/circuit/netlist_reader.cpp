@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
+#include "circuit/number_text.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
 #include "foundation/controls.h"
@@ -12,24 +15,27 @@
 
 // Netlist grammar, one statement per line, told apart by the first character (upper- and
 // lower-case letters alike): the first word is the element's name (at most 10 characters,
-// starting with its kind letter), the fields after it are scanned with the C library's
-// formats of each kind. Node names are at most 10 characters ("%10s" into buffers of 11),
-// numbers are read with "%lg" and stop at the first character that cannot continue them.
+// starting with its kind letter), the fields after it are scanned field by field as the C
+// library's formats of each kind would (FieldScan, circuit/number_text.h). Node names are at
+// most 10 characters (a longer one is refused), numbers are C numbers with an optional scale
+// suffix and unit (10k, 4.7uF) and stop at the first character that cannot continue them.
 // The bracket fields "%[IC= ]", "%[L= ]" and "%[W= ]" take a run of those characters (a
-// blank and an optional IC=, L=, W=); they are read into buffers as long as a whole line,
-// so their width limit never cuts what they match.
+// blank and an optional IC=, L=, W=), at most 199.
+// A line starting with "+" continues the statement before it; ".END" ends the netlist.
 
 namespace {
 
 using Name = char[11];  // a node or element name: 10 characters and the terminator
-using Line = char[kNetlistLineLimit + 1];
+using Piece = char[kNetlistLineLimit + 1];
+using Line = char[kJoinedLineLimit + 1];
 using BracketText = char[kNetlistLineLimit + 1];
+constexpr int kBracketWidth = kNetlistLineLimit;
 
 // Reads one line into `line`, without its line end (LF or CR LF), and its length into
 // `length` (a NUL byte of the file is kept as a character). A line with more than
 // kNetlistLineLimit characters is split there: `split` is set and the next call returns the
 // remainder. False at the end of the file, or at a read error, when nothing was read.
-bool ReadLine(std::FILE* file, Line& line, bool& split, int& length) {
+bool ReadLine(std::FILE* file, Piece& line, bool& split, int& length) {
   int& n = length;
   n = 0;
   split = false;
@@ -55,8 +61,6 @@ bool ReadLine(std::FILE* file, Line& line, bool& split, int& length) {
   return true;
 }
 
-// Number of fields a scan converted (an input failure before the first one converted none).
-int Converted(int scanResult) { return scanResult < 0 ? 0 : scanResult; }
 
 char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -69,6 +73,14 @@ bool SameWord(const char* word, const char* upper) {
   for (; *word != '\0' && *upper != '\0'; ++word, ++upper)
     if (Upper(*word) != *upper) return false;
   return *word == '\0' && *upper == '\0';
+}
+
+// A line whose first word is ".END", in any case: the end of the netlist.
+bool IsEndWord(const char* line) {
+  const char* end = ".END";
+  for (; *end != '\0'; ++line, ++end)
+    if (Upper(*line) != *end) return false;
+  return *line == '\0' || std::isspace(static_cast<unsigned char>(*line));
 }
 
 class Reader {
@@ -98,8 +110,16 @@ class Reader {
   bool Gate(Element& e, const char* rest);
   bool Command(const char* word, const char* rest);
   bool FrequencyAnalysis(const char* word, const char* rest);
+  bool FiniteValues(const char* word, std::initializer_list<std::pair<const char*, double>> values);
 
   int Node(const char* name) { return FindOrAddNode(circuit_, log_, name); }
+  // A scan of the fields after the element's name; its warnings name the element.
+  FieldScan Scan(const Element& e, const char* rest) {
+    return FieldScan(rest, &log_, e.name.c_str());
+  }
+  // False, after its message, when the scan met a name longer than 10 characters.
+  bool NamesFit(const FieldScan& scan, const Element& e);
+  bool PiecewiseLinear(Element& e, FieldScan& scan, const char* n1, const char* n2);
   void MarkNonlinear(const Element& e);
   bool TooFew(int count, const Element& e);
   bool Refuse(const Element& e, const char* parameter, const char* reason);
@@ -109,6 +129,15 @@ class Reader {
   const ParametersControls& controls_;
   AnalysisCommand& command_;
 };
+
+bool Reader::NamesFit(const FieldScan& scan, const Element& e) {
+  const std::string_view name = scan.LongNode();
+  if (name.empty()) return true;
+  log_.log_message("Nome \"%.*s\" em %s com %d caracteres: o limite é de %d caracteres.",
+                   int(name.size()), name.data(), e.name.c_str(), int(name.size()),
+                   kNodeNameLimit);
+  return false;
+}
 
 bool Reader::TooFew(int count, const Element& e) {
   log_.log_message("Erro. Lidos apenas %d parâmetros do elemento %s.", count, e.name.c_str());
@@ -216,8 +245,11 @@ bool Reader::Resistor(Element& e, const char* rest) {
   Name n1 = "", n2 = "";
   double* v = e.value.data();
   e.value = {1, 0, 0, 0, 0, 0, 0, 0};
-  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, &v[0],
-                                          &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2);
+  for (double& value : e.value) scan.Number(value);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 3) return TooFew(count, e);
   e.degree = count - 3;
   if (count != 3)
@@ -238,8 +270,11 @@ bool Reader::Resistor(Element& e, const char* rest) {
 bool Reader::PiecewiseResistor(Element& e, const char* rest) {
   Name n1 = "", n2 = "";
   double* v = e.value.data();
-  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, &v[0],
-                                          &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2);
+  for (double& value : e.value) scan.Number(value);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count != 10) {
     log_.log_message("Número errado de parâmetros no resistor %s. Lidos %d e deviam ser 8.",
                      e.name.c_str(), count < 2 ? 0 : count - 2);
@@ -263,8 +298,10 @@ bool Reader::ControlledCapacitor(Element& e, const char* rest) {
   BracketText ic = "";
   double* v = e.value.data();
   v[1] = 0;
-  const int count = Converted(
-      std::sscanf(rest, "%10s%10s%10s%10s%lg%199[IC= ]%lg", n1, n2, n3, n4, &v[0], ic, &v[1]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3).Node(n4).Number(v[0]).Run("IC= ", ic, kBracketWidth).Number(v[1]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 5) return TooFew(count, e);
   log_.log_message("%s %s %s %s %s %g (%s) %g", e.name.c_str(), n1, n2, n3, n4, v[0], ic, v[1]);
   e.a = Node(n1);
@@ -281,8 +318,10 @@ bool Reader::Reactive(Element& e, const char* rest) {
   BracketText ic = "";
   double* v = e.value.data();
   v[1] = 0;
-  const int count =
-      Converted(std::sscanf(rest, "%10s%10s%lg%199[IC= ]%lg", n1, n2, &v[0], ic, &v[1]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Number(v[0]).Run("IC= ", ic, kBracketWidth).Number(v[1]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 3) return TooFew(count, e);
   log_.log_message("%s %s %s %g (%s) %g", e.name.c_str(), n1, n2, v[0], ic, v[1]);
   // The nodal inductor's conductance is h/L.
@@ -292,18 +331,43 @@ bool Reader::Reactive(Element& e, const char* rest) {
   return true;
 }
 
-// I, V: n+ n- type values; the type's first letter chooses DC, NOISE, PULSE or SIN. The
-// values may stand in parentheses: the line's first "(" reads as a blank.
+// I, V: n+ n- [type] values. The whole words PWL, EXP and SFFM (any case) choose those
+// waveforms; any other type word's first letter chooses DC, NOISE, PULSE or SIN, and a
+// number where the type goes is a DC level. The values may stand in parentheses: the line's
+// first "(" reads as a blank. SIN takes 3 to 7 values and PULSE 2 to 8; those left out are
+// no delay, damping or phase, rise and fall of one internal step, a single pulse that lasts
+// to the end, and endless cycles.
 bool Reader::Source(Element& e, char* line, const char* rest, const char* asRead) {
   if (char* paren = std::strchr(line, '(')) *paren = ' ';
   Name n1 = "", n2 = "", type = "";
   double* v = e.value.data();
-  const int count =
-      Converted(std::sscanf(rest, "%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, type, &v[0],
-                            &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2);
+  const char* typeText = scan.Rest();
+  while (std::isspace(static_cast<unsigned char>(*typeText))) ++typeText;
+  const bool bareLevel = scan.Count() == 2 && (std::isdigit(static_cast<unsigned char>(*typeText)) ||
+                                               *typeText == '.' || *typeText == '+' ||
+                                               *typeText == '-');
+  if (bareLevel) {
+    std::strcpy(type, "DC");
+  } else {
+    scan.Word(type, 10);
+  }
   type[0] = Upper(type[0]);
-  const int values = count < 3 ? 0 : count - 3;
-  switch (type[0]) {
+  char letter = type[0];
+  if (SameWord(type, "PWL")) letter = 'W';
+  if (SameWord(type, "EXP")) letter = 'E';
+  if (SameWord(type, "SFFM")) letter = 'F';
+  if (letter == 'W') {
+    if (!NamesFit(scan, e)) return false;
+    return PiecewiseLinear(e, scan, n1, n2);
+  }
+  const int named = scan.Count();
+  for (int i = 0; i < 8; ++i) scan.Number(v[i]);
+  const int count = scan.Count() + (bareLevel ? 1 : 0);
+  if (!NamesFit(scan, e)) return false;
+  const int values = scan.Count() - named;
+  switch (letter) {
     case 'D':
     case 'N':
       if (count != 4) {
@@ -313,15 +377,35 @@ bool Reader::Source(Element& e, char* line, const char* rest, const char* asRead
       }
       break;
     case 'P':
-      if (count != 11) {
-        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser 8.",
+      if (values < 2) {
+        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser de 2 "
+                         "a 8.",
+                         e.name.c_str(), values);
+        return false;
+      }
+      if (values < 6) v[5] = HUGE_VAL;  // on to the end
+      if (values < 7) v[6] = 0;         // a single pulse
+      if (values < 8) v[7] = HUGE_VAL;
+      break;
+    case 'S':
+      if (values < 3 || values > 7) {
+        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser de 3 "
+                         "a 7.",
+                         e.name.c_str(), values);
+        return false;
+      }
+      if (values < 7) v[6] = HUGE_VAL;
+      break;
+    case 'E':
+      if (values != 6) {
+        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser 6.",
                          e.name.c_str(), values);
         return false;
       }
       break;
-    case 'S':
-      if (count != 10) {
-        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser 7.",
+    case 'F':
+      if (values != 5) {
+        log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser 5.",
                          e.name.c_str(), values);
         return false;
       }
@@ -330,9 +414,71 @@ bool Reader::Source(Element& e, char* line, const char* rest, const char* asRead
       log_.log_message("Fonte inválida %s.", asRead);
       return false;
   }
-  e.y = type[0];
+  e.y = letter;
   log_.log_message("%s %s %s %s (%g %g %g %g %g %g %g %g)", e.name.c_str(), n1, n2, type, v[0],
                    v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  // The exponential divides by its time constants.
+  if (letter == 'E' && v[3] == 0) return Refuse(e, "tau1", "não pode ser 0");
+  if (letter == 'E' && v[5] == 0) return Refuse(e, "tau2", "não pode ser 0");
+  e.a = Node(n1);
+  e.b = Node(n2);
+  return true;
+}
+
+// PWL(t1 v1 t2 v2 ...): up to kMaxPwlPoints pairs, times never decreasing, kept in the
+// circuit's point table. The echo lists the pairs, several lines when they are many.
+bool Reader::PiecewiseLinear(Element& e, FieldScan& scan, const char* n1, const char* n2) {
+  const int named = scan.Count();
+  const int first = circuit_.sourcePointCount;
+  double* points = circuit_.sourcePoints.data() + 2 * first;
+  const int room = 2 * std::min(kMaxSourcePoints - first, kMaxPwlPoints);
+  int values = 0;
+  for (; values < room; ++values) {
+    scan.Number(points[values]);
+    if (scan.Count() != named + values + 1) break;
+  }
+  bool more = false;
+  if (values == room) {
+    double extra = 0;
+    scan.Number(extra);
+    more = scan.Count() > named + values;
+  }
+  if (named < 3 || values < 2 || values % 2 != 0) {
+    log_.log_message("Número errado de parâmetros na fonte %s. Lidos %d e deviam ser pares de "
+                     "tempo e valor.",
+                     e.name.c_str(), named < 3 ? 0 : values);
+    return false;
+  }
+  if (more) {
+    if (first + kMaxPwlPoints <= kMaxSourcePoints)
+      log_.log_message("A fonte %s tem mais de %d pontos.", e.name.c_str(), kMaxPwlPoints);
+    else
+      log_.log_message("Sem memória para os pontos da fonte %s (até %d pontos em todas as fontes "
+                       "PWL).",
+                       e.name.c_str(), kMaxSourcePoints);
+    return false;
+  }
+  const int pairs = values / 2;
+  char echo[kLogBufferSize];
+  int length = std::snprintf(echo, sizeof echo, "%s %s %s PWL (", e.name.c_str(), n1, n2);
+  for (int i = 0; i < values; ++i) {
+    char number[32];
+    const int n = std::snprintf(number, sizeof number, "%s%g", i == 0 ? "" : " ", points[i]);
+    if (length + n + 2 >= int(sizeof echo) - 40) {
+      log_.log_message("%s", echo);
+      length = std::snprintf(echo, sizeof echo, "+");
+    }
+    std::memcpy(echo + length, number, size_t(n) + 1);
+    length += n;
+  }
+  std::snprintf(echo + length, sizeof echo - size_t(length), ")");
+  log_.log_message("%s", echo);
+  for (int i = 1; i < pairs; ++i)
+    if (points[2 * i] < points[2 * i - 2])
+      return Refuse(e, "tempo", "os tempos do PWL não podem decrescer");
+  e.y = 'W';
+  e.value = {double(first), double(pairs), 0, 0, 0, 0, 0, 0};
+  circuit_.sourcePointCount += pairs;
   e.a = Node(n1);
   e.b = Node(n2);
   return true;
@@ -343,9 +489,11 @@ bool Reader::ControlledSource(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "", n4 = "";
   double* v = e.value.data();
   e.value = {1, 0, 0, 0, 0, 0, 0, 0};
-  const int count =
-      Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4, &v[0],
-                            &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3).Node(n4);
+  for (double& value : e.value) scan.Number(value);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 5) return TooFew(count, e);
   e.degree = count - 5;
   if (count != 5)
@@ -366,7 +514,10 @@ bool Reader::ControlledSource(Element& e, const char* rest) {
 // O out1 out2 in1 in2, or the old form O in1 in2 out (output against ground).
 bool Reader::OpAmp(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "", n4 = "";
-  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s", n1, n2, n3, n4));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3).Node(n4);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 3) return TooFew(count, e);
   if (count == 3) {
     log_.log_message("%s %s %s %s (Formato antigo)", e.name.c_str(), n1, n2, n3);
@@ -389,9 +540,14 @@ bool Reader::OpAmp(Element& e, const char* rest) {
 bool Reader::Coupling(Element& e, const char* rest) {
   Name w1 = "", w2 = "", w3 = "", w4 = "";
   double* v = e.value.data();
-  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg", w1, w2, w3, w4, &v[0]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(w1).Node(w2).Node(w3).Node(w4).Number(v[0]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count == 3) {
-    v[0] = LeadingReal(w3);
+    // The coupling is the word's leading number (0 without one), suffix and unit included.
+    FieldScan coupling(w3, &log_, e.name.c_str());
+    if (coupling.Number(v[0]).Count() != 1) v[0] = 0;
     log_.log_message("%s %s %s %g", e.name.c_str(), w1, w2, v[0]);
     // Only inductors read before this line count; a later match overrides an earlier one.
     const int self = circuit_.elementCount;
@@ -429,7 +585,10 @@ bool Reader::Diode(Element& e, const char* rest) {
   Name n1 = "", n2 = "";
   double* v = e.value.data();
   v[0] = 0;
-  const int count = Converted(std::sscanf(rest, "%10s%10s%lg%lg", n1, n2, &v[0], &v[1]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Number(v[0]).Number(v[1]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 2) return TooFew(count, e);
   if (count == 4) {
     log_.log_message("%s %s %s %g %g", e.name.c_str(), n1, n2, v[0], v[1]);
@@ -455,9 +614,12 @@ bool Reader::Mos(Element& e, const char* rest) {
   BracketText lText = "", wText = "";
   double* v = e.value.data();
   e.value = {1e-6, 1e-6, 1e-4, 1, 0.01, 0.3, 0.6, 1e-7};
-  const int count = Converted(std::sscanf(
-      rest, "%10s%10s%10s%10s%10s%199[L= ]%lg%199[W= ]%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3, n4, type,
-      lText, &v[0], wText, &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3).Node(n4).Word(type, 10);
+  scan.Run("L= ", lText, kBracketWidth).Number(v[0]).Run("W= ", wText, kBracketWidth);
+  for (int i = 1; i < 8; ++i) scan.Number(v[i]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 5) return TooFew(count, e);
   log_.log_message("%s %s %s %s %s %s (%s) %g (%s) %g %g %g %g %g %g %g", e.name.c_str(), n1, n2,
                    n3, n4, type, lText, v[0], wText, v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
@@ -497,8 +659,11 @@ bool Reader::Bipolar(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "", type = "";
   double* v = e.value.data();
   e.value = {0.99, 0.5, 3.7751345e-14, 0.025, 3.7751345e-14, 0.025, 100, 0};
-  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg%lg%lg%lg", n1, n2, n3,
-                                          type, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3).Word(type, 10);
+  for (int i = 0; i < 7; ++i) scan.Number(v[i]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 4) return TooFew(count, e);
   log_.log_message("%s %s %s %s %s %g %g %g %g %g %g %g", e.name.c_str(), n1, n2, n3, type, v[0],
                    v[1], v[2], v[3], v[4], v[5], v[6]);
@@ -531,8 +696,11 @@ bool Reader::Switch(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "", n4 = "";
   double* v = e.value.data();
   e.value = {1, 0, 1, 0, 0, 0, 0, 0};
-  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg%lg%lg%lg", n1, n2, n3, n4,
-                                          &v[0], &v[1], &v[2], &v[3]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3).Node(n4);
+  for (int i = 0; i < 4; ++i) scan.Number(v[i]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 4) return TooFew(count, e);
   if (count > 5) {
     log_.log_message("%s %s %s %s %s %g %g %g %g", e.name.c_str(), n1, n2, n3, n4, v[0], v[1], v[2],
@@ -554,7 +722,10 @@ bool Reader::FourNodeGain(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "", n4 = "";
   double* v = e.value.data();
   v[0] = 1;
-  const int count = Converted(std::sscanf(rest, "%10s%10s%10s%10s%lg", n1, n2, n3, n4, &v[0]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3).Node(n4).Number(v[0]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 4) return TooFew(count, e);
   log_.log_message("%s %s %s %s %s %g", e.name.c_str(), n1, n2, n3, n4, v[0]);
   // The gyrator's conductances are ±1/r.
@@ -571,8 +742,11 @@ bool Reader::FourNodeGain(Element& e, const char* rest) {
 bool Reader::Inverter(Element& e, const char* rest) {
   Name n1 = "", n2 = "";
   double* v = e.value.data();
-  const int count =
-      Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg%lg", n1, n2, &v[0], &v[1], &v[2], &v[3]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2);
+  for (int i = 0; i < 4; ++i) scan.Number(v[i]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 6) return TooFew(count, e);
   log_.log_message("%s %s %s %g %g %g %g", e.name.c_str(), n1, n2, v[0], v[1], v[2], v[3]);
   // The output stage divides by its resistance R.
@@ -587,8 +761,11 @@ bool Reader::Inverter(Element& e, const char* rest) {
 bool Reader::Gate(Element& e, const char* rest) {
   Name n1 = "", n2 = "", n3 = "";
   double* v = e.value.data();
-  const int count = Converted(
-      std::sscanf(rest, "%10s%10s%10s%lg%lg%lg%lg", n1, n2, n3, &v[0], &v[1], &v[2], &v[3]));
+  FieldScan scan = Scan(e, rest);
+  scan.Node(n1).Node(n2).Node(n3);
+  for (int i = 0; i < 4; ++i) scan.Number(v[i]);
+  const int count = scan.Count();
+  if (!NamesFit(scan, e)) return false;
   if (count < 7) return TooFew(count, e);
   log_.log_message("%s %s %s %s %g %g %g %g", e.name.c_str(), n1, n2, n3, v[0], v[1], v[2], v[3]);
   if (v[1] == 0) return Refuse(e, "R", "não pode ser 0");
@@ -600,8 +777,21 @@ bool Reader::Gate(Element& e, const char* rest) {
   return AddCompanionCapacitor(circuit_, log_, "Cin2", e.b, 0, v[2]);
 }
 
+// A command's numbers that are not finite (inf, nan) get a message of their own, naming
+// the first such value, and the command is refused.
+bool Reader::FiniteValues(const char* word,
+                          std::initializer_list<std::pair<const char*, double>> values) {
+  for (const auto& [name, value] : values) {
+    if (std::isfinite(value)) continue;
+    log_.log_message("Valor não finito no comando %s: %s = %g (deve ser um número finito).", word,
+                     name, value);
+    return false;
+  }
+  return true;
+}
+
 // .TRAN final-time step method [internal-steps] [UIC]; the command word's second character
-// must be an upper-case T. The method's first letter chooses it; GEAR and ADMO take their
+// must be a T, in either case. The method's first letter chooses it; GEAR and ADMO take their
 // order from the word's fifth character.
 bool Reader::Command(const char* word, const char* rest) {
   if (IsFrequencyWord(word)) return FrequencyAnalysis(word, rest);
@@ -609,7 +799,7 @@ bool Reader::Command(const char* word, const char* rest) {
                                                    command_.op, command_.dc);
       read != CommandRead::kOther)
     return read == CommandRead::kRead;
-  if (word[1] != 'T') {
+  if (Upper(word[1]) != 'T') {
     log_.log_message("Comando desconhecido: %s", word);
     return false;
   }
@@ -619,8 +809,11 @@ bool Reader::Command(const char* word, const char* rest) {
   char* method = command_.method;
   Name uic = "";
   long internal = 1;
-  std::sscanf(rest, "%lg%lg%10s%ld%10s", &finalTime, &step, method, &internal, uic);
+  FieldScan scan(rest, &log_, word);
+  scan.Number(finalTime).Number(step).Word(method, 10).Whole(internal).Word(uic, 10);
+  (void)scan.Count();
   log_.log_message("%s %g %g %s %ld %s", word, finalTime, step, method, internal, uic);
+  if (!FiniteValues(word, {{"tempo final", finalTime}, {"passo", step}})) return false;
   command_.commandFound = true;
   command_.line = circuit_.lineNumber;
   const bool hasOrderDigit = std::strlen(method) >= 5;
@@ -659,14 +852,17 @@ bool Reader::Command(const char* word, const char* rest) {
 bool Reader::FrequencyAnalysis(const char* word, const char* rest) {
   Name source = "", sweep = "";
   double points = 0, fstart = 0, fstop = 0;
-  const int count =
-      Converted(std::sscanf(rest, "%10s%10s%lg%lg%lg", source, sweep, &points, &fstart, &fstop));
+  FieldScan scan(rest, &log_, word);
+  scan.Word(source, 10).Word(sweep, 10).Number(points).Number(fstart).Number(fstop);
+  const int count = scan.Count();
   log_.log_message("%s %s %s %g %g %g", word, source, sweep, points, fstart, fstop);
   if (count != 5) {
     log_.log_message("Número errado de parâmetros no comando %s. Lidos %d e deviam ser 5.", word,
                      count);
     return false;
   }
+  if (!FiniteValues(word, {{"pontos", points}, {"f inicial", fstart}, {"f final", fstop}}))
+    return false;
   FrequencyCommand ac;
   ac.found = true;
   ac.line = circuit_.lineNumber;
@@ -774,30 +970,65 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   command.op = OperatingPointCommand{};
   command.dc = DcCommand{};
 
-  Line line;
+  Piece piece;
   int length = 0;
   bool split = true;
   // The title, however long, is dropped whole.
-  while (split && ReadLine(file, line, split, length)) {
+  while (split && ReadLine(file, piece, split, length)) {
   }
   Reader reader(circuit, log, controls, command);
+  // The statement being read: a line and the "+" lines after it, read once the next line
+  // shows that it has ended.
+  Line statement;
+  int statementLength = -1;  // none yet
+  int statementLine = 0;
   int lineNumber = 1;
   int overflowLine = 0;    // the first line with a node beyond the table
   bool continued = false;  // this piece is the remainder of a split line
-  while (ReadLine(file, line, split, length)) {
-    if (!continued) ++lineNumber;
+  const auto readStatement = [&]() {
+    if (statementLength < 0) return true;
+    statementLength = -1;
+    circuit.lineNumber = statementLine;
+    if (!reader.Statement(statement)) return false;
+    if (circuit.nodeOverflow && overflowLine == 0) overflowLine = statementLine;
+    return true;
+  };
+  bool ended = false;
+  while (ReadLine(file, piece, split, length)) {
+    const bool remainder = continued;
+    if (!remainder) ++lineNumber;
     continued = split;
+    const bool continuation = !remainder && piece[0] == '+' && statementLength >= 0;
+    if (!continuation && !readStatement()) return false;
     circuit.lineNumber = lineNumber;
     // A NUL byte would silently cut the line short: text netlists never hold one.
-    if (std::memchr(line, '\0', size_t(length)) != nullptr) {
+    if (std::memchr(piece, '\0', size_t(length)) != nullptr) {
       log.log_message("A linha %d de %s contém um caractere nulo: o arquivo não é um netlist "
                       "de texto.",
                       lineNumber, netlistName.c_str());
       return false;
     }
-    if (!reader.Statement(line)) return false;
-    if (circuit.nodeOverflow && overflowLine == 0) overflowLine = lineNumber;
+    if (continuation) {
+      if (statementLength + length > kJoinedLineLimit) {
+        log.log_message("A linha %d de %s continua uma linha que passaria de %d caracteres.",
+                        lineNumber, netlistName.c_str(), kJoinedLineLimit);
+        return false;
+      }
+      statement[statementLength++] = ' ';  // in place of the "+"
+      std::memcpy(statement + statementLength, piece + 1, size_t(length - 1));
+      statementLength += length - 1;
+      statement[statementLength] = '\0';
+      continue;
+    }
+    if (!remainder && IsEndWord(piece)) {
+      ended = true;
+      break;
+    }
+    std::memcpy(statement, piece, size_t(length) + 1);
+    statementLength = length;
+    statementLine = lineNumber;
   }
+  if (!ended && !readStatement()) return false;
   circuit.lineNumber = overflowLine;
   if (std::ferror(file)) {
     log.log_message("Erro de leitura no arquivo %s.", netlistName.c_str());

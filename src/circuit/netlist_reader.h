@@ -57,6 +57,11 @@ struct AnalysisCommand {
 // Longest piece of a netlist line read at once, line end not counted as a character of the
 // line; a longer line is split and its remainder read as a line of its own.
 inline constexpr int kNetlistLineLimit = 199;
+// Longest statement: a line and the "+" lines that continue it, joined with a blank in place
+// of each "+".
+inline constexpr int kJoinedLineLimit = 1000;
+// Most time-value pairs of one PWL source.
+inline constexpr int kMaxPwlPoints = 1000;
 
 // Reads the open netlist file; logs every line and error. Returns false when the run must
 // end. Reads the device-capacitor options from the controls at each device line. The caller

@@ -201,6 +201,8 @@ TForm2::TForm2(ParametersControls& controls, QWidget* parent)
   gminLayout->addWidget(new QLabel(Text("(Pode causar perdas de memória)")));
   gminLayout->addWidget(MakeCheck("Listar operações", "CBdetalhes", c.CBdetalhes));
   right->addWidget(gmin);
+  right->addWidget(MakeCheck("Tentar outros auxílios quando estes falharem", "CBoutrosauxilios",
+                             c.CBoutrosauxilios));
 
   right->addLayout(
       Pair(MakeCheck("Listar soluções da análise #", "CBlistarprimeira", c.CBlistarprimeira),

@@ -35,6 +35,7 @@ constexpr CheckEntry kChecks[] = {
     {"CBfontegmin", &P::CBfontegmin}, {"CBgminnos", &P::CBgminnos},
     {"CBtodos", &P::CBtodos},       {"CBdetalhes", &P::CBdetalhes},
     {"CBlistarprimeira", &P::CBlistarprimeira},
+    {"CBoutrosauxilios", &P::CBoutrosauxilios},
 };
 
 }  // namespace
@@ -60,4 +61,13 @@ bool SetParameterControl(ParametersControls& controls, std::string_view name,
     return true;
   }
   return false;
+}
+
+std::vector<ParameterControlValue> ParameterControlValues(const ParametersControls& controls) {
+  std::vector<ParameterControlValue> values;
+  for (const EditEntry& e : kEdits) values.push_back({e.name, (controls.*e.member).Text()});
+  for (const CheckEntry& e : kChecks)
+    values.push_back({e.name, (controls.*e.member).Checked() ? "1" : "0"});
+  values.push_back({"RGmetodo", std::to_string(controls.RGmetodo.ItemIndex())});
+  return values;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/controls.h"
 
@@ -46,6 +47,8 @@ struct ParametersControls {
   CheckModel CBgminnos{false};
   CheckModel CBtodos{false};
   CheckModel CBdetalhes{false};
+  // "Tentar outros auxílios quando estes falharem"
+  CheckModel CBoutrosauxilios{true};
   CheckModel CBlistarprimeira{false};
   EditModel Eanalise{"0"};
 
@@ -66,3 +69,11 @@ struct ParametersControls {
 // group the 0-based item. Returns false for an unknown name or a value that does not fit.
 [[nodiscard]] bool SetParameterControl(ParametersControls& controls, std::string_view name,
                                        std::string_view value);
+
+// Every control SetParameterControl accepts, with its value as SetParameterControl takes it
+// (an edit's text, "1" or "0" for a check box, the 0-based item of RGmetodo).
+struct ParameterControlValue {
+  const char* name;
+  std::string value;
+};
+std::vector<ParameterControlValue> ParameterControlValues(const ParametersControls& controls);

@@ -108,6 +108,7 @@ void ReadEngineSettings(const ParametersControls& controls, RunSettings& setting
   settings.Efaixa = controls.Efaixa.Real();
   settings.Eanalise = controls.Eanalise.Whole();
   settings.CBusargmin = controls.CBusargmin.Checked();
+  settings.CBoutrosauxilios = controls.CBoutrosauxilios.Checked();
   if (!settings.CBusargmin) return;
   settings.Egmininicial = controls.Egmininicial.Real();
   settings.Egminfinal = controls.Egminfinal.Real();

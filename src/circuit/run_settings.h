@@ -36,4 +36,7 @@ struct RunSettings {
   bool CBfontegmin = true;
   bool CBgminnos = false;
   bool CBtodos = false;
+  // Where the aids above give up: junction limiting, and source stepping at the initial
+  // analysis.
+  bool CBoutrosauxilios = true;
 };

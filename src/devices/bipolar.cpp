@@ -16,6 +16,10 @@
 //   g3 = (alfa·i_e − i_c)/VA (columns nc, ne), current −g1·v_be − g2·v_bc from nc to ne,
 // with i_e, i_c the companion-model diode currents at the estimate (PNP: the same with the
 // signs of its own diode currents).
+// While the engine limits junction voltages, each junction is linearised at its limited
+// voltage (slot 0 base-emitter, slot 1 base-collector); once either was limited, the Early
+// term is the tangent at those two voltages (v_ce their difference), so that the whole
+// model is linearised at one point.
 
 #include "devices/bipolar.h"
 
@@ -36,18 +40,20 @@ void StampNpn(const Element& e, const StampContext& ctx) {
   const int nc = e.a, nb = e.b, ne = e.c;
   NodalSystem& s = ctx.system;
 
-  const DiodeCompanion be = StampDiode(ctx, nb, ne, q.Isbe, q.VTbe);
+  const DiodeCompanion be = StampDiode(ctx, nb, ne, q.Isbe, q.VTbe, &e, 0);
   StampCurrent(s, nc, nb, q.alfa * be.I0);
   StampConductance(s, nc, nb, nb, ne, q.alfa * be.G);
 
-  const DiodeCompanion bc = StampDiode(ctx, nb, nc, q.Isbc, q.VTbc);
+  const DiodeCompanion bc = StampDiode(ctx, nb, nc, q.Isbc, q.VTbc, &e, 1);
   StampCurrent(s, ne, nb, q.alfar * bc.I0);
   StampConductance(s, ne, nb, nb, nc, q.alfar * bc.G);
 
-  const double vce = ctx.V(nc) - ctx.V(ne);  // volts
+  // Volts, v_ce at the point of the junctions' linearisation (the estimate's unless limited).
+  const bool limited = be.limited || bc.limited;
+  const double vce = limited ? be.junction - bc.junction : ctx.V(nc) - ctx.V(ne);
   if (vce > 0) {
-    const double vbe = ctx.V(nb) - ctx.V(ne);
-    const double vbc = ctx.V(nb) - ctx.V(nc);
+    const double vbe = limited ? be.junction : ctx.V(nb) - ctx.V(ne);
+    const double vbc = limited ? bc.junction : ctx.V(nb) - ctx.V(nc);
     const double ie = be.G * vbe + be.I0;  // amperes, emitter diode current at the estimate
     const double ic = bc.G * vbc + bc.I0;  // amperes, collector diode current
     const double g1 = q.alfa * be.G * vce / q.VA;  // siemens, d/dv_be
@@ -65,18 +71,19 @@ void StampPnp(const Element& e, const StampContext& ctx) {
   const int nc = e.a, nb = e.b, ne = e.c;
   NodalSystem& s = ctx.system;
 
-  const DiodeCompanion be = StampDiode(ctx, ne, nb, q.Isbe, q.VTbe);
+  const DiodeCompanion be = StampDiode(ctx, ne, nb, q.Isbe, q.VTbe, &e, 0);
   StampCurrent(s, nb, nc, q.alfa * be.I0);
   StampConductance(s, nc, nb, nb, ne, q.alfa * be.G);
 
-  const DiodeCompanion bc = StampDiode(ctx, nc, nb, q.Isbc, q.VTbc);
+  const DiodeCompanion bc = StampDiode(ctx, nc, nb, q.Isbc, q.VTbc, &e, 1);
   StampCurrent(s, nb, ne, q.alfar * bc.I0);
   StampConductance(s, ne, nb, nb, nc, q.alfar * bc.G);
 
-  const double vce = ctx.V(nc) - ctx.V(ne);  // volts
+  const bool limited = be.limited || bc.limited;
+  const double vce = limited ? bc.junction - be.junction : ctx.V(nc) - ctx.V(ne);  // volts
   if (vce < 0) {
-    const double u1 = ctx.V(nb) - ctx.V(ne);
-    const double u2 = ctx.V(nb) - ctx.V(nc);
+    const double u1 = limited ? -be.junction : ctx.V(nb) - ctx.V(ne);
+    const double u2 = limited ? -bc.junction : ctx.V(nb) - ctx.V(nc);
     const double t1 = be.G * u1 - be.I0;  // amperes, minus the emitter diode current
     const double t2 = bc.G * u2 - bc.I0;  // amperes, minus the collector diode current
     const double g1 = q.alfa * be.G * vce / q.VA;

@@ -2,7 +2,9 @@
 //
 // Linearisation voltage: 0.6 V at the first iteration of the initial analysis (whatever the
 // estimate holds); otherwise the estimate, limited above to 36·VT so that the exponential
-// stays below e^36. Reverse voltages are used unchanged.
+// stays below e^36. Reverse voltages are used unchanged. While the engine limits junction
+// voltages, the estimate is first limited against the voltage of the latest iteration by
+// the pn-junction rule, with VT and the critical voltage of this junction.
 //   e = exp(v/VT), G = (Is/VT)·e, I0 = Is·(e − 1) − G·v.
 // Cells: conductance G in rows/columns p, n; RHS[p] −= I0, RHS[n] += I0; with CBgdiodo
 // checked a further conductance EGdiodo across p, n (not part of G and I0).
@@ -19,6 +21,7 @@
 #include <cmath>
 
 #include "circuit/parameters_model.h"
+#include "devices/junction_limiting.h"
 
 namespace {
 
@@ -27,18 +30,18 @@ constexpr double kExponentLimit = 36;           // largest v/VT used
 
 }  // namespace
 
-DiodeCompanion StampDiode(const StampContext& ctx, int p, int n, double Is, double VT) {
-  double v;  // volts, linearisation voltage
-  if (ctx.firstIteration && ctx.analysisIndex == 0) {
-    v = kFirstIterationVoltage;
-  } else {
-    v = ctx.V(p) - ctx.V(n);
-    if (v / VT > kExponentLimit) v = kExponentLimit * VT;
-  }
+double CapJunctionVoltage(double v, double VT) {
+  if (v / VT > kExponentLimit) v = kExponentLimit * VT;
+  return v;
+}
+
+DiodeCompanion StampDiodeAt(const StampContext& ctx, int p, int n, double Is, double VT,
+                            double v) {
   const double e = std::exp(v / VT);
   DiodeCompanion companion;
   companion.G = Is / VT * e;
   companion.I0 = Is * (e - 1) - companion.G * v;
+  companion.v = v;
 
   StampConductance(ctx.system, p, n, p, n, companion.G);
   StampCurrent(ctx.system, p, n, companion.I0);
@@ -47,8 +50,33 @@ DiodeCompanion StampDiode(const StampContext& ctx, int p, int n, double Is, doub
   return companion;
 }
 
+DiodeCompanion StampDiode(const StampContext& ctx, int p, int n, double Is, double VT,
+                          const Element* owner, int slot) {
+  double junction = ctx.V(p) - ctx.V(n);  // volts
+  bool limited = false;
+  double v;  // volts, linearisation voltage
+  if (ctx.firstIteration && ctx.analysisIndex == 0) {
+    v = kFirstIterationVoltage;
+  } else {
+    if (ctx.limits != nullptr && owner != nullptr) {
+      const double vcrit = CriticalVoltage(Is, VT);  // volts
+      junction = ctx.limits->Limit(
+          *owner, slot, junction,
+          [&](double estimate, double vold, bool* changed) {
+            return LimitJunctionStep(estimate, vold, VT, vcrit, changed);
+          },
+          &limited);
+    }
+    v = CapJunctionVoltage(junction, VT);
+  }
+  DiodeCompanion companion = StampDiodeAt(ctx, p, n, Is, VT, v);
+  companion.junction = junction;
+  companion.limited = limited;
+  return companion;
+}
+
 void StampDiodeElement(Element& e, const StampContext& ctx) {
-  (void)StampDiode(ctx, e.a, e.b, e.value[0], e.value[1]);
+  (void)StampDiode(ctx, e.a, e.b, e.value[0], e.value[1], &e);
 }
 
 void StampIdealDiode(Element& e, const StampContext& ctx) {

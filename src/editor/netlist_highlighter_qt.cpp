@@ -29,16 +29,33 @@ std::vector<int> CharOfByte(const QString& text, bool latin1) {
 
 // A running hash of the accepted inductor lines down to a block: when one of them changes,
 // the state of every later block changes too, so their K lines are classified again.
+// The hash keeps 30 bits; the state's bit 30 tells that a ".END" line is above.
+constexpr int kEndedState = 1 << 30;
+
 int NextState(int previous, const QByteArray& inductor) {
   unsigned h = previous < 0 ? 2166136261u : unsigned(previous);
   for (const char c : inductor) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   h = (h ^ 0xFFu) * 16777619u;
-  return int(h & 0x7FFFFFFF);
+  return int(h & 0x3FFFFFFF);
+}
+
+// A ".END" line, in any case: the reader reads nothing after it.
+bool IsEndLine(const QString& text) {
+  return text.size() >= 4 && text.left(4).compare(".END", Qt::CaseInsensitive) == 0 &&
+         (text.size() == 4 || text.at(4).isSpace());
 }
 
 }  // namespace
 
-NetlistHighlighter::NetlistHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
+NetlistHighlighter::NetlistHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+  // An edit of a line that is, or was, a "+" line changes the verdict of the statement
+  // above it, which the edit itself does not colour again.
+  connect(document, &QTextDocument::contentsChange, this, [this, document](int at, int, int) {
+    QTextBlock b = document->findBlock(at).previous();
+    while (b.isValid() && b.blockNumber() > 0 && b.text().startsWith('+')) b = b.previous();
+    if (b.isValid() && b.blockNumber() > 0) rehighlightBlock(b);
+  });
+}
 
 QTextCharFormat NetlistHighlighter::FormatOf(SyntaxKind kind) {
   QTextCharFormat f;
@@ -107,6 +124,13 @@ void NetlistHighlighter::highlightBlock(const QString& text) {
     setCurrentBlockState(previousBlockState());
     return;
   }
+  // Below a ".END" line nothing is read: no colour and no verdict but "not read".
+  if (!title && previousBlockState() >= 0 && (previousBlockState() & kEndedState) != 0) {
+    setFormat(0, int(text.size()), FormatOf(SyntaxKind::kIgnored));
+    setCurrentBlockUserData(data);
+    setCurrentBlockState(previousBlockState());
+    return;
+  }
   const QByteArray bytes = Bytes(text);
   std::vector<std::string> inductors;
   if (!title && !text.isEmpty() && (text.at(0) == 'K' || text.at(0) == 'k')) {
@@ -115,8 +139,12 @@ void NetlistHighlighter::highlightBlock(const QString& text) {
         inductors.push_back(Bytes(b.text()).toStdString());
     std::reverse(inductors.begin(), inductors.end());
   }
+  std::vector<std::string> continuation;  // the "+" lines below, read with this one
+  for (QTextBlock b = block.next(); !title && b.isValid() && b.text().startsWith('+');
+       b = b.next())
+    continuation.push_back(Bytes(b.text()).toStdString());
   const LineSyntax syntax = syntax_.Classify(std::string_view(bytes.constData(), size_t(bytes.size())),
-                                             title, lineEnd, inductors);
+                                             title, lineEnd, inductors, continuation);
   const std::vector<int> charOf = CharOfByte(text, latin1_);
   for (const SyntaxSpan& span : syntax.spans) {
     const int begin = charOf[size_t(span.start)];
@@ -135,6 +163,7 @@ void NetlistHighlighter::highlightBlock(const QString& text) {
   data->inductor = syntax.inductor;
   data->message = QString::fromStdString(syntax.message);
   setCurrentBlockUserData(data);
-  setCurrentBlockState(syntax.inductor ? NextState(previousBlockState(), bytes)
-                                       : std::max(previousBlockState(), 0));
+  setCurrentBlockState((syntax.inductor ? NextState(previousBlockState(), bytes)
+                                        : std::max(previousBlockState(), 0)) |
+                       (!title && IsEndLine(text) ? kEndedState : 0));
 }

@@ -1,6 +1,7 @@
 #include "editor/netlist_syntax.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
 #include "circuit/netlist_reader.h"
+#include "circuit/number_text.h"
 #include "circuit/parameters_model.h"
 #include "foundation/message_log.h"
 
@@ -58,15 +60,21 @@ int ScanFields(const char* text, int base, const char* layout, SpanWriter& out, 
   for (const char* code = layout; *code != '\0'; ++code) {
     const char* p = text + at;
     int used = -1;
+    FieldScan scan(p, nullptr, "");
     switch (*code) {
       case '#': {
         double value = 0;
-        if (std::sscanf(p, "%lg%n", &value, &used) != 1) used = -1;
+        if (scan.Number(value).Count() == 1) used = int(scan.Rest() - p);
         break;
       }
       case 'i': {
         long value = 0;
-        if (std::sscanf(p, "%ld%n", &value, &used) != 1) used = -1;
+        if (scan.Whole(value).Count() == 1) used = int(scan.Rest() - p);
+        break;
+      }
+      case 'n': {
+        char node[11];
+        if (scan.Node(node).Count() == 1) used = int(scan.Rest() - p);
         break;
       }
       case 'I':
@@ -125,6 +133,33 @@ void Remainder(const char* text, int base, int stop, bool closing, SpanWriter& o
   }
 }
 
+// A source's layout after its type word is read: a number in its place is a DC level, and
+// PWL takes as many values as its pairs.
+const char* SourceLayout(char kind, const char* rest, const char* layout) {
+  if (kind != 'I' && kind != 'V') return layout;
+  const char* p = rest;
+  for (int word = 0; word < 2; ++word) {
+    while (*p != '\0' && Blank(*p)) ++p;
+    while (*p != '\0' && !Blank(*p)) ++p;
+  }
+  while (*p != '\0' && Blank(*p)) ++p;
+  if (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '+' || *p == '-')
+    return "nn########";
+  if (Upper(p[0]) == 'P' && Upper(p[1]) == 'W' && Upper(p[2]) == 'L' &&
+      (p[3] == '\0' || Blank(p[3]))) {
+    static constexpr auto kPwl = [] {
+      std::array<char, 3 + 2 * kMaxPwlPoints + 1> text{};
+      text[0] = 'n';
+      text[1] = 'n';
+      text[2] = 't';
+      for (size_t i = 3; i + 1 < text.size(); ++i) text[i] = '#';
+      return text;
+    }();
+    return kPwl.data();
+  }
+  return layout;
+}
+
 // One statement as the reader sees it: at most kNetlistLineLimit bytes, starting at byte
 // `offset` of the editor's line.
 void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>& spans) {
@@ -140,6 +175,25 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
   if (kind == '$') kind = 'S';
   if (kind == '*') {
     out.Add(0, int(piece.size()), SyntaxKind::kComment);
+    return;
+  }
+  if (kind == '+') {
+    // A continuation: its "+", then numbers and words, read with the statement it continues.
+    out.Add(0, 1, SyntaxKind::kTypeWord);
+    int at = 1;
+    while (line[at] != '\0') {
+      while (line[at] != '\0' && Blank(line[at])) ++at;
+      const int start = at;
+      while (line[at] != '\0' && !Blank(line[at])) ++at;
+      if (at == start) break;
+      const char* word = line + start;
+      int key = 0;  // IC=, L=, W=
+      while (start + key < at && std::strchr("ICLW=", word[key]) != nullptr) ++key;
+      if (key == 0 || word[key - 1] != '=') key = 0;
+      out.Add(start, key, SyntaxKind::kKeyword);
+      const bool number = ReadNumberText(word + key).read;
+      out.Add(start + key, at - start - key, number ? SyntaxKind::kNumber : SyntaxKind::kNode);
+    }
     return;
   }
   char name[11] = "";
@@ -177,9 +231,8 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
       fields[0].kind = fields[1].kind = SyntaxKind::kElementName;
       const SyntaxSpan word = fields[2];
       const std::string text(line + word.start, size_t(word.length));
-      char* end = nullptr;
-      std::strtod(text.c_str(), &end);
-      const int numberLength = int(end - text.c_str());
+      const NumberText number = ReadNumberText(text.c_str());
+      const int numberLength = number.read ? int(number.end - text.c_str()) : 0;
       fields[2] = {word.start, numberLength, SyntaxKind::kNumber};
       if (numberLength < word.length)
         fields.push_back({word.start + numberLength, word.length - numberLength,
@@ -190,7 +243,7 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
     return;
   }
   int stop = 0;
-  ScanFields(rest, nameLength, layout, out, stop);
+  ScanFields(rest, nameLength, SourceLayout(kind, rest, layout), out, stop);
   Remainder(rest, nameLength, stop, kind == 'I' || kind == 'V', out);
 }
 
@@ -213,18 +266,22 @@ NetlistSyntax::NetlistSyntax()
 NetlistSyntax::~NetlistSyntax() = default;
 
 LineSyntax NetlistSyntax::Classify(std::string_view line, bool title, bool lineEnd,
-                                   std::span<const std::string> inductors) {
+                                   std::span<const std::string> inductors,
+                                   std::span<const std::string> continuation) {
   LineSyntax result;
   if (title) {
     if (!line.empty()) result.spans.push_back({0, int(line.size()), SyntaxKind::kTitle});
     return result;
   }
   result.spans = StatementSpans(line);
+  // A continuation line is judged with the statement it continues, on the statement's line.
+  if (!line.empty() && line[0] == '+') return result;
 
   // The reader's verdict: a netlist of a title, the inductors above, and this line.
   std::string text = "*\n";
   for (const std::string& inductor : inductors) text.append(inductor).append("\n");
   text.append(line);
+  for (const std::string& more : continuation) text.append("\n").append(more);
   if (lineEnd) text.append("\n");
   std::FILE* file = fmemopen(text.data(), text.size(), "r");
   if (file == nullptr) return result;

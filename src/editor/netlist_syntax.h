@@ -3,8 +3,8 @@
 // The netlist editor's view of one line: which characters are the element's name, its nodes,
 // its numbers, its type words, the command or a comment, and whether the netlist reader
 // would accept the line. The fields are found with the reader's own scan formats, one
-// conversion at a time, so a line is coloured as the reader reads it (1k is the number 1 and
-// an unread k; a tab before IC= ends the line); acceptance is the reader's own verdict.
+// conversion at a time, so a line is coloured as the reader reads it (10k is one number,
+// 10x the number 10 and an unread x; a tab before IC= ends the line); acceptance is the reader's own verdict.
 
 #include <memory>
 #include <span>
@@ -54,12 +54,15 @@ class NetlistSyntax {
   NetlistSyntax(const NetlistSyntax&) = delete;
   NetlistSyntax& operator=(const NetlistSyntax&) = delete;
 
-  // `line` without its line end. The title (line 1) is never refused. `lineEnd` tells
+  // `line` without its line end. The title (line 1) is never refused, nor a continuation
+  // line (starting with "+"): the line it continues is judged alone. `lineEnd` tells
   // whether a line end follows (a line of exactly the reader's limit is then split, and its
   // end read as an empty line). `inductors` are the accepted L lines above this one, which
-  // decide a K line that couples two inductors.
+  // decide a K line that couples two inductors. `continuation` are the "+" lines right
+  // below this one: the verdict is the joined statement's.
   LineSyntax Classify(std::string_view line, bool title, bool lineEnd,
-                      std::span<const std::string> inductors = {});
+                      std::span<const std::string> inductors = {},
+                      std::span<const std::string> continuation = {});
 
  private:
   std::unique_ptr<Circuit> circuit_;

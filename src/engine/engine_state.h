@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 
+#include "devices/junction_limiting.h"
 #include "engine/result_table.h"
 #include "nodal/nodal_system.h"
 #include "nodal/random.h"
@@ -22,6 +23,7 @@ struct RunStatistics {
   double LastGminTime = 0;           // s
   int LastGminIndex = 0;
   long StartClock = 0;               // wall clock at the start of the run, whole seconds
+  int JunctionLimitingUses = 0;      // points that converged only with junction limiting
 };
 
 struct Engine {
@@ -46,6 +48,19 @@ struct Engine {
   bool GminActive = false;
   double Gmin = 0;        // S
   double GminFactor = 0;
+
+  // The further aids, tried where the aid above gives up (CBoutrosauxilios): junction
+  // limiting at the point, source stepping at the initial analysis. Each is set only while
+  // it acts and cleared before the point ends.
+  bool otherAidsActive = false;     // the aid above no longer reports its giving up
+  bool limitingJunctions = false;   // the stamps limit their junction voltages
+  double sourceScale = 1;           // fraction of their values the sources give
+  bool restartsInsteadOfGmin = false;  // random restarts, also where CBusargmin is checked
+  Random restartRandom;  // their generator then, seeded by the point: a run repeats itself
+  JunctionLimits junctionLimits;
+  UnknownVector firstEstimate{};    // the estimate an attempt started from
+  UnknownVector pointStart{};       // the point's first estimate (nonlinear circuits)
+  UnknownVector lastSourceStep{};   // the solution of the last source step that converged
 
   // Set at the start of a run when no element's matrix part changes after the initial
   // analysis: from the third point on, once the solver has found the matrix part unchanged

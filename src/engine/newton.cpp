@@ -1,6 +1,9 @@
 #include "engine/newton.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/convergence_aids.h"
 #include "engine/stamp_element.h"
@@ -14,11 +17,15 @@ StampContext PointStampContext(const RunContext& run) {
   ctx.time = engine.CurrentTime;
   ctx.analysisIndex = engine.AnalysisIndex;
   ctx.firstIteration = engine.FirstIteration;
+  if (engine.limitingJunctions) ctx.limits = &engine.junctionLimits;
+  ctx.sourceScale = engine.sourceScale;
+  ctx.sourcePoints = run.circuit.SourcePoints();
   return ctx;
 }
 
 void StampCircuit(const RunContext& run) {
   Engine& engine = run.engine;
+  engine.junctionLimits.limited = 0;
   engine.system.n = run.circuit.variableCount;
   engine.system.Clear();
   const StampContext ctx = PointStampContext(run);
@@ -77,6 +84,23 @@ bool ListingWanted(const Engine& engine, const RunSettings& settings,
          engine.RestartCount == 0;
 }
 
+// After the solver's messages for a zero pivot: the unknowns it involves, by their names
+// in the table (NodalSystem::SingularUnknown).
+void LogSingularUnknowns(const Circuit& circuit, const NodalSystem& system, MessageLog& log) {
+  if (system.SingularCount() == 0) return;
+  constexpr size_t kNameChars = 12;  // a VariableTable name at most
+  std::array<char, NodalSystem::kSingularNames * (kNameChars + 2) + 1> names{};
+  size_t used = 0;
+  for (int k = 0; k < system.SingularCount(); ++k) {
+    const int written =
+        std::snprintf(names.data() + used, names.size() - used, "%s%s", k == 0 ? "" : ", ",
+                      circuit.VariableTable[size_t(system.SingularUnknown(k))].c_str());
+    if (written < 0) return;
+    used = std::min(names.size() - 1, used + size_t(written));
+  }
+  log.log_message("(variáveis envolvidas: %s)", names.data());
+}
+
 void ListIteration(const Circuit& circuit, const Engine& engine, MessageLog& log) {
   log.log_message("T=%g (#%d), iterações: %d %s", engine.CurrentTime, engine.AnalysisIndex,
                   engine.IterationCount, engine.GminActive ? "com gmin st." : "(primeira tentativa)");
@@ -101,13 +125,16 @@ void LogBlowUp(const Circuit& circuit, const Engine& engine, int k, MessageLog& 
 
 }  // namespace
 
-PointOutcome SolvePoint(const RunContext& run) {
+PointOutcome IteratePoint(const RunContext& run) {
   Circuit& circuit = run.circuit;
   Engine& engine = run.engine;
   const RunSettings& settings = run.settings;
   MessageLog& log = run.log;
   do {
-    run.monitor.Tick(engine.AnalysisIndex, engine.CurrentTime);
+    if (run.position != nullptr)
+      run.monitor.Tick(run.position->point, run.position->value);
+    else
+      run.monitor.Tick(engine.AnalysisIndex, engine.CurrentTime);
     const bool keptMatrix = KeepsMatrix(engine);
     if (keptMatrix) {
       StampRightHandSide(run);
@@ -118,12 +145,17 @@ PointOutcome SolvePoint(const RunContext& run) {
     const int solved =
         keptMatrix ? SolveWithKeptMatrix(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log)
                    : engine.solve(engine.system, engine.PivotThreshold, engine.AnalysisIndex, log);
-    if (solved != 0) return PointOutcome::kZeroPivot;
+    if (solved != 0) {
+      if (settings.CBoutrosauxilios) LogSingularUnknowns(circuit, engine.system, log);
+      return PointOutcome::kZeroPivot;
+    }
     if (ListingWanted(engine, settings, run.controls)) ListIteration(circuit, engine, log);
     ++engine.IterationCount;
     MeasureConvergence(engine, settings.Etole);
+    RefuseLimitedConvergence(engine, settings);
     if (ApplyConvergenceAid(run) == AidResult::kGiveUp) {
-      if (const int k = FirstNonFinite(engine, circuit.variableCount))
+      if (const int k = FirstNonFinite(engine, circuit.variableCount);
+          k != 0 && !engine.otherAidsActive)
         LogBlowUp(circuit, engine, k, log);
       return PointOutcome::kGaveUp;
     }
@@ -136,4 +168,15 @@ PointOutcome SolvePoint(const RunContext& run) {
     return PointOutcome::kDiverged;
   }
   return PointOutcome::kConverged;
+}
+
+PointOutcome SolvePoint(const RunContext& run) {
+  Engine& engine = run.engine;
+  const bool otherAids = run.settings.CBoutrosauxilios && run.circuit.hasNonlinear;
+  if (otherAids)
+    std::copy_n(engine.Approximation.begin() + 1, run.circuit.variableCount,
+                engine.pointStart.begin() + 1);
+  const PointOutcome outcome = IteratePoint(run);
+  if (outcome != PointOutcome::kGaveUp || !otherAids) return outcome;
+  return TryOtherAids(run);
 }

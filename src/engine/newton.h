@@ -27,9 +27,15 @@ void StampCircuit(const RunContext& run);
 // infinite or undefined solution) counts as an infinite one.
 void MeasureConvergence(Engine& engine, double tolerance);
 
+// The Newton-Raphson iterations of the current point with the aid chosen by CBusargmin
+// (random restarts or gmin stepping), as SolvePoint without the further aids.
+[[nodiscard]] PointOutcome IteratePoint(const RunContext& run);
+
 // Solves the current point. The caller has reset IterationCount, RestartCount and set
 // FirstIteration. A circuit without nonlinear elements takes exactly one iteration. A point
 // whose solution holds an infinite or NaN value never converges; when it ends so, a message
 // names the time point and the first such unknown. The run's monitor is ticked at every
-// iteration (it may service the windows there; the point itself goes on).
+// iteration (it may service the windows there; the point itself goes on). Where the aid
+// gives up and CBoutrosauxilios was checked, the further aids (TryOtherAids) take the point
+// over; with it checked, a zero pivot adds a line naming the unknowns it involves.
 [[nodiscard]] PointOutcome SolvePoint(const RunContext& run);

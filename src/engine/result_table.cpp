@@ -6,6 +6,7 @@
 
 void ResultTable::WriteHeader(const Circuit& circuit, std::string_view firstColumns) {
   char* out = writer_.Line(kLongestLine + firstColumns.size());
+  timeColumn_.Reset();
   std::memcpy(out, firstColumns.data(), firstColumns.size());
   out += firstColumns.size();
   for (int k = 1; k <= circuit.variableCount; ++k) {
@@ -20,7 +21,7 @@ void ResultTable::WriteHeader(const Circuit& circuit, std::string_view firstColu
 
 void ResultTable::WriteRow(double time, const UnknownVector& values, int n) {
   char* out = writer_.Line(kLongestLine);
-  out += FormatG(time, out);
+  out += timeColumn_.Write(time, out);
   out += FormatRow(values.data() + 1, n, out);
   *out++ = '\n';
   writer_.EndLine(out);

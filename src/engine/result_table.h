@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "circuit/circuit.h"
+#include "foundation/distinct_column.h"
 #include "foundation/format_g.h"
 #include "foundation/table_writer.h"
 #include "nodal/nodal_system.h"
@@ -38,10 +39,12 @@ class ResultTable {
   [[nodiscard]] bool Close() { return writer_.Close(); }
 
  private:
-  // Room for the longest line: 151 numbers of at most 13 characters and their blanks, or
+  // Room for the longest line: 151 numbers of at most 13 characters (the first column up to
+  // kMaxDistinctLength more) and their blanks, or
   // 151 names of at most 12 characters and their blanks.
   // Two first columns at most.
-  static constexpr std::size_t kLongestLine = (kMaxUnknowns + 2) * 14 + 4;
+  static constexpr std::size_t kLongestLine = (kMaxUnknowns + 2) * 14 + 4 + kMaxDistinctLength;
 
   TableWriter writer_;
+  DistinctColumn timeColumn_;  // the t column, distinct from row to row
 };

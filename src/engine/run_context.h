@@ -60,6 +60,13 @@ struct RunResults {
   }
 };
 
+// Where a sweep whose points are not times stands, for the monitor's ticks (the point and
+// the swept value in place of the analysis index and the time).
+struct SweepPosition {
+  long point = 0;
+  double value = 0;
+};
+
 struct RunContext {
   Circuit& circuit;
   Engine& engine;
@@ -67,10 +74,11 @@ struct RunContext {
   LiveControls controls;
   MessageLog& log;
   RunMonitor& monitor;
+  const SweepPosition* position = nullptr;  // null: the ticks give the index and the time
 
   // The same run with other settings (an operating point takes a copy without UIC).
   RunContext With(const RunSettings& other) const {
-    return RunContext{circuit, engine, other, controls, log, monitor};
+    return RunContext{circuit, engine, other, controls, log, monitor, position};
   }
 };
 

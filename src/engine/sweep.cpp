@@ -60,6 +60,8 @@ void LogStatistics(const Engine& engine, const RunSettings& settings, MessageLog
   else
     log.log_message("Máximo de reinícios: %d; Randomizações: %d, última (se houve) em t=%g.",
                     stats.MaxRestarts, stats.Randomizations, stats.LastRandomizationTime);
+  if (stats.JunctionLimitingUses > 0)
+    log.log_message("Usos da limitação de junções: %d", stats.JunctionLimitingUses);
 }
 
 void LogWriteError(const std::string& tableName, MessageLog& log) {

@@ -13,7 +13,15 @@ void MessageLog::log_message(const char* format, ...) {
 }
 
 void MessageLog::Append(const std::string& line) {
-  if (keepLines_) lines_.push_back(line);
+  if (keepLines_) {
+    // Bounded: past twice the limit the oldest half goes at once (amortised, no per-line
+    // shifting).
+    if (lines_.size() >= 2 * kKeptLines) {
+      lines_.erase(lines_.begin(), lines_.begin() + long(kKeptLines));
+      droppedLines_ += long(kKeptLines);
+    }
+    lines_.push_back(line);
+  }
   for (auto& [handle, observer] : observers_) observer(line);
 }
 

@@ -22,10 +22,15 @@ class MessageLog {
   void RemoveObserver(int handle);
   // When false, lines are only passed to observers and not kept (long batch runs).
   void SetKeepLines(bool keep) { keepLines_ = keep; }
+  // The lines kept are bounded: between kKeptLines and twice as many of the latest ones.
+  static constexpr size_t kKeptLines = 100000;
+  // Lines no longer kept (observers saw them all).
+  long DroppedLines() const { return droppedLines_; }
 
  private:
   std::vector<std::string> lines_;
   std::vector<std::pair<int, Observer>> observers_;
   int nextHandle_ = 1;
   bool keepLines_ = true;
+  long droppedLines_ = 0;
 };

@@ -153,6 +153,5 @@ bool RefuseTableOverNetlist(const std::string& table, const std::string& netlist
   if (!SameExistingFile(table, netlist)) return false;
   log.log_message("A tabela %s é o próprio netlist %s: nada foi gravado.", table.c_str(),
                   netlist.c_str());
-  log.log_message("(Escolha outro nome para a tabela em \"Salvar tabela no arquivo:\".)");
   return true;
 }

@@ -5,9 +5,17 @@
 // Rows and columns are numbered as the unknowns, 1..n (0 is ground and never read); the
 // right-hand side is column n+1. The real and imaginary parts are kept apart, column by
 // column, so that the elimination's one operation runs over contiguous rows of both.
+//
+// A sweep solves either with the dense elimination below or with the sparse LU it holds
+// (src/frequency/sparse_sweep.h chooses); both leave the solution in column n+1.
+
+// Which solver a sweep uses: the one the pattern of its matrix calls for, or one forced
+// (tests and benchmarks compare them).
+enum class ComplexSolver { kChoose, kDense, kSparse };
 
 #include <array>
 
+#include "frequency/sparse_lu.h"
 #include "nodal/nodal_system.h"
 
 class MessageLog;
@@ -16,6 +24,9 @@ class ComplexSystem {
  public:
   using Cells = std::array<std::array<double, kColumnStride>, kSystemColumns>;
   int n = 0;  // unknowns in use; the right-hand side is column n+1
+  ComplexSolver solver = ComplexSolver::kChoose;
+  bool sparsePath = false;  // the sweep under way solves with `sparse`
+  SparseComplexLu sparse;
 
   double& Re(int row, int column) { return re_[std::size_t(column)][std::size_t(row)]; }
   double& Im(int row, int column) { return im_[std::size_t(column)][std::size_t(row)]; }

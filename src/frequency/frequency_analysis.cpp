@@ -12,6 +12,7 @@
 #include "engine/stamp_element.h"
 #include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
+#include "frequency/sparse_sweep.h"
 
 void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings) {
   settings.Epasso = controls.Epasso.Real();
@@ -77,6 +78,7 @@ void StampGroup(const RunContext& run, StepDependence group, double h) {
   } else {
     ctx.firstIteration = false;
   }
+  ctx.sourcePoints = run.circuit.SourcePoints();
   for (Element& e : run.circuit.Elements())
     if (DependenceOf(e.Kind()) == group) (void)StampElement(e, ctx);
 }
@@ -202,12 +204,14 @@ class FrequencyPoints final : public SweepAnalysis {
       // exactly C/h and L/h.
       state_.settings.RGmetodo = kBackwardEuler;
       BuildSmallSignal(run, state_, source_);
+      (void)StartSmallSignalSweep(state_, run.circuit.variableCount);
     }
     const int n = run.circuit.variableCount;
     const double f = SweepFrequency(ac_, i);
     run.monitor.Tick(i, f);
-    AssembleSmallSignal(state_, n, 2.0 * std::numbers::pi * f);
-    if (SolveComplexSystem(state_.system, engine.PivotThreshold, int(i + 1), run.log) != 0)
+    const double next = i + 1 < count_ ? 2.0 * std::numbers::pi * SweepFrequency(ac_, i + 1) : 0;
+    if (SolveSmallSignal(state_, n, 2.0 * std::numbers::pi * f, engine.PivotThreshold,
+                         int(i + 1), run.log, next) != 0)
       return PointStep::kFailed;
     if (const int k = FirstNonFinite(state_.system)) {
       run.log.log_message("A solução divergiu em f=%g Hz (#%ld): a variável %s ficou infinita "

@@ -8,6 +8,13 @@
 #include "foundation/format_g.h"
 
 double MagnitudeDb(double re, double im) {
+  // 10·log10(re² + im²) where the sum of squares neither overflows nor leaves the normal
+  // numbers; otherwise 20·log10 of the magnitude.
+  const double square = re * re + im * im;
+  if (square > 1e-300 && square < 1e300) {
+    const double db = 10.0 * std::log10(square);
+    return db < kMagnitudeFloorDb ? kMagnitudeFloorDb : db;
+  }
   const double magnitude = std::hypot(re, im);
   if (!(magnitude > 0)) return std::isnan(magnitude) ? magnitude : kMagnitudeFloorDb;
   const double db = 20.0 * std::log10(magnitude);
@@ -33,6 +40,7 @@ char* Put(char* out, std::string_view text) {
 
 void FrequencyTable::WriteHeader(const Circuit& circuit) {
   char* out = writer_.Line(kLongestLine);
+  frequencyColumn_.Reset();
   out = Put(out, "f ");
   for (int k = 1; k <= circuit.variableCount; ++k) {
     const std::string_view name = circuit.VariableTable[k].View();
@@ -48,7 +56,7 @@ void FrequencyTable::WriteHeader(const Circuit& circuit) {
 
 void FrequencyTable::WriteRow(double frequency, const double* re, const double* im, int n) {
   char* out = writer_.Line(kLongestLine);
-  out += FormatG(frequency, out);
+  out += frequencyColumn_.Write(frequency, out);
   for (int k = 1; k <= n; ++k) {
     row_[std::size_t(2 * k - 2)] = MagnitudeDb(re[k], im[k]);
     row_[std::size_t(2 * k - 1)] = PhaseDegrees(re[k], im[k]);

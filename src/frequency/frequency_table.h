@@ -13,6 +13,7 @@
 #include <string>
 
 #include "circuit/circuit.h"
+#include "foundation/distinct_column.h"
 #include "foundation/table_writer.h"
 
 inline constexpr double kMagnitudeFloorDb = -400;  // dB, 1e-20
@@ -36,8 +37,10 @@ class FrequencyTable {
  private:
   // Room for the longest line: 301 numbers of at most 13 characters and their blanks, or 150
   // pairs of names of at most 12 characters with "dB()" and "fase()".
-  static constexpr std::size_t kLongestLine = (2 * kMaxUnknowns + 1) * 14 + 2 + kMaxUnknowns * 12;
+  static constexpr std::size_t kLongestLine =
+      (2 * kMaxUnknowns + 1) * 14 + 2 + kMaxUnknowns * 12 + kMaxDistinctLength;
 
   TableWriter writer_;
+  DistinctColumn frequencyColumn_;  // the f column, distinct from row to row
   std::array<double, 2 * kMaxUnknowns> row_;  // dB and phase of each unknown, for FormatRow
 };

@@ -216,6 +216,19 @@ void NodalSystem::Clear() {
   extent_ = n;
 }
 
+void NodalSystem::NoteZeroPivot(int i) {
+  // The row now at position i, followed back through the exchanges of steps i−1 … 1 (step j
+  // exchanged rows j and pivotRow_[j]).
+  int row = i;
+  for (int j = i - 1; j >= 1; --j) {
+    if (row == j)
+      row = pivotRow_[size_t(j)];
+    else if (row == pivotRow_[size_t(j)])
+      row = j;
+  }
+  NoteSingular(i, row, [this](int r, int k) { return cells_[size_t(k)][size_t(r)]; });
+}
+
 void NodalSystem::ClearRightHandSide() {
   assert(KeepsElimination());
   std::memset(cells_[size_t(n + 1)].data(), 0, sizeof(double) * size_t(n + 1));
@@ -315,7 +328,10 @@ int Elimination::Full(NodalSystem& s, double& pivotThreshold, int analysisIndex,
       }
     }
 
-    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
+    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) {
+      s.NoteZeroPivot(i);
+      return 1;
+    }
 
     s.pivotRow_[size_t(i)] = pivotRow;
     s.pivotValue_[size_t(i)] = pivot;
@@ -438,7 +454,11 @@ int Elimination::Plain(NodalSystem& s, double& pivotThreshold, int analysisIndex
     }
     if (pivotRow != i)
       for (int k = 1; k <= n + 1; ++k) std::swap(cells[size_t(k)][size_t(i)], cells[size_t(k)][size_t(pivotRow)]);
-    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) return 1;
+    if (PivotStopsTheRun(pivot, pivotThreshold, analysisIndex, log)) {
+      s.NoteZeroPivot(i);
+      return 1;
+    }
+    s.pivotRow_[size_t(i)] = pivotRow;
     for (int k = n + 1; k > i; --k) {
       double* const ck = cells[size_t(k)].data();
       ck[i] /= pivot;

@@ -62,6 +62,29 @@ class NodalSystem {
   // the last solve left it.
   void ClearRightHandSide();
 
+  // After a solve that met a zero pivot: the unknowns it involves, at most kSingularNames,
+  // each once: the unknown of the pivot's column, the unknown whose equation stood in its
+  // row (the row's index before the exchanges), the unknowns of the earlier pivots whose
+  // cells in the column are not zero (the column is their combination: a loop of sources
+  // shows its currents), then those whose cells in the row are not zero (the columns after
+  // the pivot's: what that equation is left with), as the elimination left them.
+  static constexpr int kSingularNames = 8;
+  int SingularCount() const { return singularCount_; }
+  int SingularUnknown(int k) const { return singularUnknowns_[std::size_t(k)]; }
+  // Records them for a zero pivot in column i whose row held the equation of unknown
+  // `equation`; cell(r, k) is the cell of row r, column k. Also for another solver of the
+  // same system (the tests' plain elimination).
+  template <typename Cell>
+  void NoteSingular(int i, int equation, Cell cell) {
+    singularCount_ = 0;
+    AddSingular(i);
+    AddSingular(equation);
+    for (int j = 1; j < i; ++j)
+      if (cell(j, i) != 0.0) AddSingular(j);
+    for (int k = i + 1; k <= n; ++k)
+      if (cell(i, k) != 0.0) AddSingular(k);
+  }
+
  private:
   friend int SolveSystem(NodalSystem&, double&, int, MessageLog&);
   friend int SolveWithKeptMatrix(NodalSystem&, double&, int, MessageLog&);
@@ -71,6 +94,16 @@ class NodalSystem {
   int extent_ = kMaxUnknowns;  // size of the system written since Clear
   bool blockWritten_ = true;   // cells outside the recorded ones may differ from +0
   bool matrixZeroed_ = false;  // rows and columns 1..n hold +0 (after a reused elimination)
+  std::array<int, kSingularNames> singularUnknowns_{};
+  int singularCount_ = 0;
+  void AddSingular(int k) {
+    if (singularCount_ == kSingularNames) return;
+    for (int j = 0; j < singularCount_; ++j)
+      if (singularUnknowns_[std::size_t(j)] == k) return;
+    singularUnknowns_[std::size_t(singularCount_++)] = k;
+  }
+  // Notes the zero pivot of step i; pivotRow_[1..i−1] hold the exchanges of the steps before.
+  void NoteZeroPivot(int i);
 
   // The last complete elimination, kept so that a system whose matrix part (columns 1..n)
   // comes back bit for bit the same needs only its right-hand side carried through the same

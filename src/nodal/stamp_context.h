@@ -5,12 +5,15 @@
 // and the few parameters-window controls a run reads while it runs (CBBE, CBgdiodo).
 // A stamp changes no element record but its own.
 
+#include <span>
+
 #include "circuit/run_settings.h"
 #include "foundation/controls.h"
 #include "nodal/nodal_system.h"
 #include "nodal/random.h"
 
 struct ParametersControls;
+struct JunctionLimits;
 
 // The controls of "Análise" that a run reads while it runs (the window disables them during
 // the run; see kControlsReadWhileRunning): the stamps read CBBE and CBgdiodo, the
@@ -37,6 +40,14 @@ struct StampContext {
   // False while the matrix part is kept from the points before: a stamp then writes its
   // right-hand side only (the elements that take part in such points honour it).
   bool stampMatrix = true;
+  // Set while the engine limits the junction voltages of D, Q and M between iterations:
+  // their stamps linearise at the limited voltages kept there.
+  JunctionLimits* limits = nullptr;
+  // The fraction of their values the independent sources give while the engine ramps
+  // them up at the initial analysis; 1 otherwise.
+  double sourceScale = 1;
+  // The circuit's PWL points (Circuit::SourcePoints), read by the PWL sources.
+  std::span<const double> sourcePoints{};
 
   double V(int k) const { return approximation[k]; }
 };

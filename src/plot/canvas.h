@@ -36,4 +36,8 @@ class Canvas {
   virtual void Text(Point topLeft, const std::string& text) = 0;
   virtual int TextWidth(const std::string& text) const = 0;
   virtual int TextHeight() const = 0;
+  // Drawing after SetClip changes only the pixels from topLeft to bottomRight − 1, until
+  // ResetClip. (A canvas that records calls may ignore both.)
+  virtual void SetClip(Point /*topLeft*/, Point /*bottomRight*/) {}
+  virtual void ResetClip() {}
 };

@@ -1,16 +1,21 @@
 #include "plot/curve_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "foundation/checked_file.h"
 #include "foundation/run_monitor.h"
 #include "plot/text_format.h"
 
@@ -22,6 +27,7 @@ namespace {
 
 constexpr int kLineBufferSize = 2000;  // lines are read 1999 characters at a time
 constexpr int kMaxColumns = 1000;
+constexpr size_t kLongestHeading = size_t(1) << 20;  // characters of a heading line read
 constexpr double kNoLowerBound = 1e50;  // start of a running minimum
 constexpr double kNoUpperBound = -1e50;
 constexpr double kNotDrawn = std::numeric_limits<double>::quiet_NaN();
@@ -48,7 +54,17 @@ class Words {
 // fgets gave them (see ReadLine).
 class TableFile {
  public:
-  explicit TableFile(std::FILE* file) : file_(file) {}
+  // `start`: the file's position when it is handed over (where Tell begins).
+  explicit TableFile(std::FILE* file, std::int64_t start = 0) : file_(file), base_(start) {}
+  // The file offset of the next byte to be read.
+  std::int64_t Tell() const { return base_ + std::int64_t(pos_); }
+  // After the file was moved to `start`: reads go on from there, `readSize` bytes at a time
+  // (a few rows read here and there need no block of 64 KiB each).
+  void Restart(std::int64_t start, size_t readSize) {
+    base_ = start;
+    pos_ = end_ = 0;
+    readSize_ = std::min(readSize, kBlockSize);
+  }
   // Copies bytes up to and including the next line feed, at most max of them, to out, and
   // returns how many (0 at the end of the file, or on a read error: then, as with fgets, the
   // bytes of the line read before the error are not a line).
@@ -66,7 +82,10 @@ class TableFile {
       std::memcpy(out + n, block_ + pos_, take);
       pos_ += take;
       n += take;
-      if (feed != nullptr) break;
+      if (feed != nullptr) {
+        ++lineFeeds_;
+        break;
+      }
     }
     return n;
   }
@@ -82,6 +101,7 @@ class TableFile {
     line[at] = '\0';
     if (at > 0 && line[at - 1] == '\r') line[at - 1] = '\0';
     pos_ += at + 1;
+    ++lineFeeds_;
     return line;
   }
   // Whether a read of the file has failed (not merely reached its end).
@@ -89,13 +109,19 @@ class TableFile {
   // Takes the next byte if it is a line feed.
   void SkipLineFeed() {
     if (pos_ == end_ && !Refill()) return;
-    if (block_[pos_] == '\n') ++pos_;
+    if (block_[pos_] == '\n') {
+      ++pos_;
+      ++lineFeeds_;
+    }
   }
+  // Line feeds taken so far: the file's line that the next read starts in is this plus 1.
+  long LineFeeds() const { return lineFeeds_; }
 
  private:
   bool Refill() {
+    base_ += std::int64_t(end_);
     pos_ = 0;
-    end_ = std::fread(block_, 1, kBlockSize, file_);
+    end_ = std::fread(block_, 1, readSize_, file_);
     return end_ > 0;
   }
   // The offset of the first line feed or NUL byte in p[0, limit), or limit. Reads whole
@@ -118,7 +144,10 @@ class TableFile {
   }
   static constexpr size_t kBlockSize = 1 << 16;
   std::FILE* file_;
+  std::int64_t base_;  // the file offset of block_[0]
   size_t pos_ = 0, end_ = 0;
+  size_t readSize_ = kBlockSize;
+  long lineFeeds_ = 0;
   char block_[kBlockSize + 16] = {};  // 16 bytes of room for LineEnd
 };
 
@@ -215,12 +244,30 @@ bool ReadError(int i, const Curve& curve, int linesRead, MessageLog& log) {
 // Reads the heading line and finds the two named columns. False after a message.
 bool FindNamedColumns(TableFile& file, int i, Curve& curve, MessageLog& log,
                       char (&buffer)[kLineBufferSize]) {
-  const char* heading = ReadLine(file, buffer);
-  if (heading == nullptr) {
-    if (file.Failed()) return NotFound(i, curve, log);
-    heading = "";
+  // The heading is read whole (up to kLongestHeading), however long: a name far to the right
+  // is found as well.
+  std::string whole;
+  bool cut = false;
+  for (;;) {
+    const size_t got = file.ReadUpToLineFeed(buffer, kLineBufferSize - 1);
+    if (got == 0) break;
+    whole.append(buffer, got);
+    if (whole.back() == '\n') break;
+    if (whole.size() >= kLongestHeading) {
+      cut = true;
+      break;
+    }
   }
+  if (whole.empty() && file.Failed()) return NotFound(i, curve, log);
+  if (const size_t nul = whole.find('\0'); nul != std::string::npos) whole.resize(nul);
+  if (!whole.empty() && whole.back() == '\n') whole.pop_back();
+  if (!whole.empty() && whole.back() == '\r') whole.pop_back();
+  const char* heading = whole.c_str();
   log.log_message("Colunas: %s", heading);
+  if (cut)
+    log.log_message("O cabeçalho da tabela %d tem mais de %zu caracteres: só os primeiros foram "
+                    "lidos.",
+                    i, kLongestHeading);
   bool foundX = false, foundY = false, tooMany = false;
   Words words(heading);
   int k = 0;
@@ -264,106 +311,364 @@ bool NumberedColumns(Curve& curve, MessageLog& log) {
   return true;
 }
 
-// Reads the table of curve number i into its slot. False after a message that ends the load.
-bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
+// One line of a table read for a curve: a row, with the values of its two columns (a word
+// that is not a number, or a value that is not finite, gives NaN: a point neither drawn nor
+// measured); a line whose first word is no number (not a row); or a row that ends the load.
+struct ParsedRow {
+  enum Kind { kRow, kNotARow, kTooManyColumns, kShort } kind = kRow;
+  double x = kNotDrawn, y = kNotDrawn;
+  int nonFinite = 0;           // values that became NaN
+  bool seenX = false, seenY = false;
+  int upToFirstWord = 0;       // kNotARow: the characters up to the end of the first word
+};
+
+ParsedRow ParseRow(const char* line, int xColumn, int yColumn) {
+  ParsedRow r;
+  Words words(line);
+  std::string_view word = words.Next();
+  double value = 0;
+  if (!LeadingNumber(word, value)) {
+    r.kind = ParsedRow::kNotARow;
+    r.upToFirstWord = int(word.data() + word.size() - line);
+    return r;
+  }
+  for (int k = 1; !word.empty(); ++k, word = words.Next()) {
+    if (k > kMaxColumns) {
+      r.kind = ParsedRow::kTooManyColumns;
+      return r;
+    }
+    if (k != xColumn && k != yColumn) continue;
+    // (The first word has been read already.)
+    if (k != 1 && !LeadingNumber(word, value)) value = kNotDrawn;
+    if (!std::isfinite(value)) {
+      value = kNotDrawn;
+      ++r.nonFinite;
+    }
+    if (k == xColumn) {
+      r.x = value;
+      r.seenX = true;
+    }
+    if (k == yColumn) {
+      r.y = value;
+      r.seenY = true;
+    }
+    if (r.seenX && r.seenY) return r;
+  }
+  r.kind = ParsedRow::kShort;
+  return r;
+}
+
+// Builds a curve's envelope row by row: runs of rowsPerRun rows; when every run is in use,
+// neighbouring runs are merged and runs become twice as long.
+class EnvelopeBuilder {
+ public:
+  explicit EnvelopeBuilder(CurveEnvelope& e) : e_(e) {
+    e_.runCount = 0;
+    e_.rowsPerRun = 1;
+  }
+  void Add(std::int64_t row, double x, double y, std::int64_t offset) {
+    if (e_.runCount == 0 || inRun_ == e_.rowsPerRun) {
+      if (e_.runCount == kEnvelopeRuns) Halve();
+      EnvelopeRun& r = e_.runs[size_t(e_.runCount++)];
+      r.firstX = r.lastX = x;
+      r.firstY = r.lastY = y;
+      r.lowRow = r.highRow = 0;
+      r.lowX = r.lowY = r.highX = r.highY = kNotDrawn;
+      r.xLo = HUGE_VAL;
+      r.xHi = -HUGE_VAL;
+      r.offset = offset;
+      r.gap = false;
+      inRun_ = 0;
+    }
+    ++inRun_;
+    EnvelopeRun& r = e_.runs[size_t(e_.runCount - 1)];
+    r.lastX = x;
+    r.lastY = y;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      r.gap = true;
+      return;
+    }
+    if (r.lowRow == 0 || y < r.lowY) r.lowX = x, r.lowY = y, r.lowRow = row;
+    if (r.highRow == 0 || y > r.highY) r.highX = x, r.highY = y, r.highRow = row;
+    if (x < r.xLo) r.xLo = x;
+    if (x > r.xHi) r.xHi = x;
+  }
+
+ private:
+  void Halve() {
+    for (int k = 0; k < kEnvelopeRuns / 2; ++k) {
+      const EnvelopeRun a = e_.runs[size_t(2 * k)], &b = e_.runs[size_t(2 * k + 1)];
+      EnvelopeRun& r = e_.runs[size_t(k)];
+      r = a;
+      r.lastX = b.lastX;
+      r.lastY = b.lastY;
+      if (b.lowRow != 0 && (a.lowRow == 0 || b.lowY < a.lowY))
+        r.lowX = b.lowX, r.lowY = b.lowY, r.lowRow = b.lowRow;
+      if (b.highRow != 0 && (a.highRow == 0 || b.highY > a.highY))
+        r.highX = b.highX, r.highY = b.highY, r.highRow = b.highRow;
+      r.xLo = std::min(a.xLo, b.xLo);
+      r.xHi = std::max(a.xHi, b.xHi);
+      r.gap = a.gap || b.gap;
+    }
+    e_.runCount = kEnvelopeRuns / 2;
+    e_.rowsPerRun *= 2;
+  }
+  CurveEnvelope& e_;
+  std::int64_t inRun_ = 0;
+};
+
+// The identity of an open table: its size and modification time, or -1 for what cannot be
+// read again (a pipe).
+void FileIdentity(const struct stat& info, std::int64_t& size, std::int64_t& time) {
+  size = time = -1;
+  if (!S_ISREG(info.st_mode)) return;
+  size = std::int64_t(info.st_size);
+  time = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// Opens the table of curve number i, after its first message. Nullptr after a message that
+// ends the load.
+std::FILE* OpenTable(PlotState& plot, int i, MessageLog& log) {
   Curve& curve = plot.table->curves[size_t(i)];
+  CurveEnvelope& envelope = plot.table->envelopes[size_t(i)];
   log.log_message("Lendo arquivo %s", curve.fileName.c_str());
+  // A fifo (or socket) would hold every window until a writer came.
+  if (const char* kind = NonRegularKind(curve.fileName.c_str());
+      kind != nullptr && (std::strcmp(kind, "um fifo") == 0 || std::strcmp(kind, "um socket") == 0)) {
+    NotFound(i, curve, log);
+    log.log_message("(%s é %s, não um arquivo comum.)", curve.fileName.c_str(), kind);
+    return nullptr;
+  }
   std::FILE* file = std::fopen(curve.fileName.c_str(), "r");
-  if (file == nullptr) return NotFound(i, curve, log);
+  if (file == nullptr) {
+    NotFound(i, curve, log);
+    return nullptr;
+  }
   // A folder holds no lines, and a device such as /dev/zero would give lines without end.
   // (A pipe is read to its end.)
   struct stat info {};
   if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) ||
       S_ISBLK(info.st_mode)) {
     std::fclose(file);
-    return NotFound(i, curve, log);
+    NotFound(i, curve, log);
+    return nullptr;
   }
-  char buffer[kLineBufferSize];
-  TableFile table(file);  // 64 KiB on the stack, for this read only
+  FileIdentity(info, envelope.fileSize, envelope.fileTime);
+  envelope.xFactor = envelope.yFactor = 1;
+  return file;
+}
+
+// Finds the columns of curve i (from the heading, which it reads, or from the numbers).
+// False after a message that ends the load.
+bool FindColumns(PlotState& plot, int i, TableFile& table, MessageLog& log,
+                 char (&buffer)[kLineBufferSize], int& linesRead) {
+  Curve& curve = plot.table->curves[size_t(i)];
   curve.xColumn = curve.yColumn = 0;
-  int linesRead = 0;  // of the file, the heading included
+  linesRead = 0;  // of the file, the heading included
   if (plot.CBnomes.Checked()) {
     linesRead = 1;
-    if (!FindNamedColumns(table, i, curve, log, buffer)) {
-      std::fclose(file);
-      return false;
-    }
+    if (!FindNamedColumns(table, i, curve, log, buffer)) return false;
     log.log_message("Tabela %d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str());
   } else if (!NumberedColumns(curve, log)) {
+    return false;
+  }
+  return true;
+}
+
+// The messages that end a table read without error.
+void LogTableRead(int i, const Curve& curve, int rows, int badValues, int firstBadRow,
+                  MessageLog& log) {
+  if (badValues > 0)
+    log.log_message("Tabela %d, %s: %d valor(es) não numérico(s), o primeiro na linha %d; "
+                    "esses pontos não são desenhados.",
+                    i, curve.fileName.c_str(), badValues, firstBadRow);
+  if (curve.Thinned())
+    log.log_message("A tabela %d, %s, tem mais de %d linhas: o gráfico mostra todas, a análise "
+                    "espectral usa as %d primeiras.",
+                    i, curve.fileName.c_str(), kMaxCurvePoints, kMaxCurvePoints);
+  log.log_message("A tabela %d, %s, tem %d linhas e está nas colunas %d e %d", i,
+                  curve.fileName.c_str(), rows, curve.xColumn, curve.yColumn);
+}
+
+constexpr int kMostRows = std::numeric_limits<int>::max() - 1;
+
+// Reads the table of curve number i into its slot. False after a message that ends the load.
+bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
+  Curve& curve = plot.table->curves[size_t(i)];
+  CurveEnvelope& envelope = plot.table->envelopes[size_t(i)];
+  std::FILE* file = OpenTable(plot, i, log);
+  if (file == nullptr) return false;
+  char buffer[kLineBufferSize];
+  TableFile table(file);  // 64 KiB on the stack, for this read only
+  int linesRead = 0;
+  if (!FindColumns(plot, i, table, log, buffer, linesRead)) {
     std::fclose(file);
     return false;
   }
 
+  // Every row goes into the envelope; the first kMaxCurvePoints are also stored as they are.
+  EnvelopeBuilder runs(envelope);
   int rows = 0;
   int badValues = 0, firstBadRow = 0;
   bool ok = true;
   const char* line;
-  while (rows < kMaxCurvePoints && (line = ReadLine(table, buffer)) != nullptr) {
+  long fileLine = table.LineFeeds() + 1;  // of the line read next
+  for (std::int64_t at = table.Tell(); rows < kMostRows && (line = ReadLine(table, buffer)) != nullptr;
+       at = table.Tell()) {
     monitor.Tick(0, 0);  // the windows are serviced at intervals
     ++linesRead;
+    const long thisLine = fileLine;
+    fileLine = table.LineFeeds() + 1;
     const int row = rows + 1;
-    Words words(line);
-    std::string_view word = words.Next();
-    double value = 0;
-    if (!LeadingNumber(word, value)) {
-      const int upToFirstWord = int(word.data() + word.size() - line);
-      log.log_message("Linha que seria %d ignorada: %.*s", row, upToFirstWord, line);
+    const ParsedRow r = ParseRow(line, curve.xColumn, curve.yColumn);
+    if (r.kind == ParsedRow::kNotARow) {
+      log.log_message("Linha que seria %ld ignorada: %.*s", thisLine, r.upToFirstWord, line);
       continue;
     }
-    bool seenX = false, seenY = false, tooMany = false;
-    for (int k = 1; !word.empty(); ++k, word = words.Next()) {
-      if (k > kMaxColumns) {
-        tooMany = true;
-        break;
-      }
-      if (k != curve.xColumn && k != curve.yColumn) continue;
-      // A word that is not a number gives a point that is neither drawn nor measured. (The
-      // first word has been read already.)
-      if (k != 1 && !LeadingNumber(word, value)) value = kNotDrawn;
-      if (!std::isfinite(value)) {
-        value = kNotDrawn;
-        if (badValues++ == 0) firstBadRow = row;
-      }
-      if (k == curve.xColumn) {
-        curve.xData[size_t(row)] = value;
-        seenX = true;
-      }
-      if (k == curve.yColumn) {
-        curve.yData[size_t(row)] = value;
-        seenY = true;
-      }
-      if (seenX && seenY) break;
-    }
-    if (tooMany) {
+    if (r.kind == ParsedRow::kTooManyColumns) {
       log.log_message("Mais de 1000 colunas?!");
       ok = false;
       break;
     }
-    if (!seenX || !seenY) {
-      if (!seenX)
+    if (r.kind == ParsedRow::kShort) {
+      if (!r.seenX)
         log.log_message("Coluna %d não encontrada na linha %d da tabela %d %s", curve.xColumn, row,
                         i, curve.fileName.c_str());
-      if (!seenY)
+      if (!r.seenY)
         log.log_message("Coluna %d não encontrada na linha %d da tabela %d %s", curve.yColumn, row,
                         i, curve.fileName.c_str());
       ok = false;
       break;
     }
+    if (r.nonFinite > 0 && badValues == 0) firstBadRow = row;
+    badValues += r.nonFinite;
+    if (row <= kMaxCurvePoints) {
+      curve.xData[size_t(row)] = r.x;
+      curve.yData[size_t(row)] = r.y;
+    }
+    runs.Add(row, r.x, r.y, at);
     rows = row;
-    if (rows == kMaxCurvePoints)
-      log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   }
+  if (rows == kMaxCurvePoints)
+    log.log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
   if (ok && table.Failed()) ok = ReadError(i, curve, linesRead, log);
   std::fclose(file);
-  curve.rowCount = rows;
+  curve.rowCount = std::min(rows, kMaxCurvePoints);
+  curve.tableRows = rows;
   if (!ok) return false;
-  if (badValues > 0)
-    log.log_message("Tabela %d, %s: %d valor(es) não numérico(s), o primeiro na linha %d; "
-                    "esses pontos não são desenhados.",
-                    i, curve.fileName.c_str(), badValues, firstBadRow);
-  log.log_message("A tabela %d, %s, tem %d linhas e está nas colunas %d e %d", i,
-                  curve.fileName.c_str(), rows, curve.xColumn, curve.yColumn);
+  LogTableRead(i, curve, rows, badValues, firstBadRow, log);
   return true;
+}
+
+// Several curves of one table in one pass over it: what ReadTable does for each of them,
+// with each one's messages in logs[curve], when nothing goes wrong. False (the slots and the
+// messages to be thrown away) at anything else: a line that is not a row, a row without a
+// column, a read error, a file that changed in between. ReadTable then reads each curve.
+bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
+                     std::vector<MessageLog>& logs, RunMonitor& monitor) {
+  CurveTable& t = *plot.table;
+  char buffer[kLineBufferSize];
+  int linesRead = 0, lastColumn = 0;
+  for (const int i : curves) {
+    std::FILE* file = OpenTable(plot, i, logs[size_t(i)]);
+    if (file == nullptr) return false;
+    {
+      const auto table = std::make_unique<TableFile>(file);
+      const bool found = FindColumns(plot, i, *table, logs[size_t(i)], buffer, linesRead);
+      std::fclose(file);
+      if (!found) return false;
+    }
+    const Curve& c = t.curves[size_t(i)];
+    lastColumn = std::max({lastColumn, c.xColumn, c.yColumn});
+  }
+  if (lastColumn > kMaxColumns) return false;
+  const CurveEnvelope& first = t.envelopes[size_t(curves.front())];
+  std::FILE* file = std::fopen(t.curves[size_t(curves.front())].fileName.c_str(), "r");
+  if (file == nullptr) return false;
+  struct stat info {};
+  std::int64_t size = -1, time = -1;
+  if (fstat(fileno(file), &info) == 0) FileIdentity(info, size, time);
+  const auto table = std::make_unique<TableFile>(file);
+  // The heading is taken as the first curve's read takes it, without its messages.
+  MessageLog unused;
+  if (size < 0 || size != first.fileSize || time != first.fileTime ||
+      !FindColumns(plot, curves.front(), *table, unused, buffer, linesRead)) {
+    std::fclose(file);
+    return false;
+  }
+
+  std::vector<EnvelopeBuilder> runs;
+  std::vector<int> badValues(curves.size()), firstBadRow(curves.size());
+  for (const int i : curves) runs.emplace_back(t.envelopes[size_t(i)]);
+  std::vector<char> wanted(size_t(lastColumn) + 1, 0);
+  for (const int i : curves) wanted[size_t(t.curves[size_t(i)].xColumn)] = wanted[size_t(t.curves[size_t(i)].yColumn)] = 1;
+  std::vector<double> values(size_t(lastColumn) + 1);
+  std::vector<char> bad(size_t(lastColumn) + 1);
+  int rows = 0;
+  bool ok = true;
+  const char* line;
+  for (std::int64_t at = table->Tell(); rows < kMostRows && (line = ReadLine(*table, buffer)) != nullptr;
+       at = table->Tell()) {
+    monitor.Tick(0, 0);
+    Words words(line);
+    int k = 1;
+    for (std::string_view word = words.Next(); k <= lastColumn && !word.empty(); word = words.Next(), ++k) {
+      if (k > 1 && !wanted[size_t(k)]) continue;
+      double value = 0;
+      const bool number = LeadingNumber(word, value);
+      if (k == 1 && !number) break;  // not a row
+      bad[size_t(k)] = !number || !std::isfinite(value);
+      values[size_t(k)] = bad[size_t(k)] ? kNotDrawn : value;
+    }
+    if (k <= lastColumn) {
+      ok = false;
+      break;
+    }
+    const int row = ++rows;
+    for (size_t m = 0; m < curves.size(); ++m) {
+      Curve& c = t.curves[size_t(curves[m])];
+      const int nonFinite = bad[size_t(c.xColumn)] + (c.yColumn != c.xColumn && bad[size_t(c.yColumn)]);
+      if (nonFinite > 0 && badValues[m] == 0) firstBadRow[m] = row;
+      badValues[m] += nonFinite;
+      const double x = values[size_t(c.xColumn)], y = values[size_t(c.yColumn)];
+      if (row <= kMaxCurvePoints) {
+        c.xData[size_t(row)] = x;
+        c.yData[size_t(row)] = y;
+      }
+      runs[m].Add(row, x, y, at);
+    }
+  }
+  if (table->Failed()) ok = false;
+  std::fclose(file);
+  if (!ok) return false;
+  for (size_t m = 0; m < curves.size(); ++m) {
+    const int i = curves[m];
+    Curve& c = t.curves[size_t(i)];
+    if (rows == kMaxCurvePoints)
+      logs[size_t(i)].log_message("Número máximo de linhas, %d, atingido", kMaxCurvePoints);
+    c.rowCount = std::min(rows, kMaxCurvePoints);
+    c.tableRows = rows;
+    LogTableRead(i, c, rows, badValues[m], firstBadRow[m], logs[size_t(i)]);
+  }
+  return true;
+}
+
+// The current multiplier on a curve's envelope; a negative one swaps lowest and highest.
+void ScaleEnvelope(CurveEnvelope& e, double xFactor, double yFactor) {
+  e.xFactor = xFactor;
+  e.yFactor = yFactor;
+  for (int k = 0; k < e.runCount; ++k) {
+    EnvelopeRun& r = e.runs[size_t(k)];
+    r.firstX *= xFactor, r.lastX *= xFactor, r.lowX *= xFactor, r.highX *= xFactor;
+    r.xLo *= xFactor, r.xHi *= xFactor;
+    r.firstY *= yFactor, r.lastY *= yFactor, r.lowY *= yFactor, r.highY *= yFactor;
+    if (xFactor < 0) std::swap(r.xLo, r.xHi);
+    if (yFactor < 0) {
+      std::swap(r.lowX, r.highX);
+      std::swap(r.lowY, r.highY);
+      std::swap(r.lowRow, r.highRow);
+    }
+  }
 }
 
 void Scale(double* values, int count, double factor) {
@@ -386,15 +691,79 @@ void ReadScaleBox(const EditModel& box, double& value) {
   if (end != box.Text().c_str() && std::isfinite(v)) value = v;
 }
 
-void ComputeExtents(Curve& curve) {
+void ComputeExtents(Curve& curve, const CurveEnvelope* rest) {
   curve.xMin = curve.yMin = kNoLowerBound;
   curve.xMax = curve.yMax = kNoUpperBound;
   for (int j = 1; j <= curve.rowCount; ++j) {
     Widen(curve.xData[size_t(j)], curve.xMin, curve.xMax);
     Widen(curve.yData[size_t(j)], curve.yMin, curve.yMax);
   }
+  for (int k = 0; rest != nullptr && k < rest->runCount; ++k) {
+    const EnvelopeRun& r = rest->runs[size_t(k)];
+    for (const double x : {r.firstX, r.lastX, r.xLo, r.xHi}) Widen(x, curve.xMin, curve.xMax);
+    Widen(r.firstY, curve.yMin, curve.yMax);
+    Widen(r.lastY, curve.yMin, curve.yMax);
+    if (r.lowRow != 0) Widen(r.lowY, curve.yMin, curve.yMax);
+    if (r.highRow != 0) Widen(r.highY, curve.yMin, curve.yMax);
+  }
   if (curve.xMin == curve.xMax) curve.xMin = curve.xMax - 1;
   if (curve.yMin == curve.yMax) curve.yMin = curve.yMax - 1;
+}
+
+// What TableWindow reads at a time: a run of rows or two, not a whole block.
+constexpr size_t kWindowReadSize = 8192;
+
+struct TableWindow::Reader {
+  Reader(std::FILE* f, std::int64_t start) : table(f, start) {}
+  TableFile table;
+  char buffer[kLineBufferSize];
+};
+
+TableWindow::TableWindow(const Curve& curve, const CurveEnvelope& envelope)
+    : curve_(curve), envelope_(envelope) {
+  if (envelope.fileSize < 0) return;
+  file_ = std::fopen(curve.fileName.c_str(), "r");
+  if (file_ == nullptr) return;
+  struct stat info {};
+  std::int64_t size = -1, time = -1;
+  if (fstat(fileno(file_), &info) == 0) FileIdentity(info, size, time);
+  if (size != envelope.fileSize || time != envelope.fileTime) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+TableWindow::~TableWindow() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+int TableWindow::Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys,
+                      int capacity) {
+  if (file_ == nullptr || firstRow < 1 || lastRow < firstRow) return -1;
+  const std::int64_t run = (firstRow - 1) / envelope_.rowsPerRun;
+  if (run >= envelope_.runCount) return -1;
+  // Rows that follow the last read go on from where it stopped; others from their run.
+  if (reader_ == nullptr || firstRow < nextRow_ || (firstRow - nextRow_) > envelope_.rowsPerRun) {
+    const std::int64_t offset = envelope_.runs[size_t(run)].offset;
+    if (std::fseek(file_, long(offset), SEEK_SET) != 0) return -1;
+    if (reader_ == nullptr) reader_ = std::make_unique<Reader>(file_, offset);
+    reader_->table.Restart(offset, kWindowReadSize);
+    nextRow_ = run * envelope_.rowsPerRun + 1;
+  }
+  int n = 0;
+  const char* line;
+  while (nextRow_ <= lastRow && n < capacity &&
+         (line = ReadLine(reader_->table, reader_->buffer)) != nullptr) {
+    const ParsedRow r = ParseRow(line, curve_.xColumn, curve_.yColumn);
+    if (r.kind == ParsedRow::kNotARow) continue;
+    if (r.kind != ParsedRow::kRow) break;  // the load stopped before such a row
+    if (nextRow_++ < firstRow) continue;
+    xs[n] = r.x * envelope_.xFactor;
+    ys[n] = r.y * envelope_.yFactor;
+    ++n;
+  }
+  if (reader_->table.Failed()) return -1;
+  return n;
 }
 
 bool ParseCurveList(PlotState& plot, MessageLog& log) {
@@ -424,8 +793,28 @@ bool ParseCurveList(PlotState& plot, MessageLog& log) {
 
 bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
   CurveTable& table = *plot.table;
-  for (int i = 1; i <= table.curveCount; ++i)
+  // Curves of one table are read in one pass over it, their messages kept and logged in the
+  // order of the curves, as if each had been read alone.
+  std::vector<MessageLog> kept(size_t(kMaxCurves) + 1);
+  std::array<bool, kMaxCurves + 1> read{}, tried{};
+  for (int i = 1; i <= table.curveCount; ++i) {
+    if (!read[size_t(i)] && !tried[size_t(i)]) {
+      std::vector<int> same{i};
+      for (int k = i + 1; k <= table.curveCount; ++k)
+        if (table.curves[size_t(k)].fileName.View() == table.curves[size_t(i)].fileName.View()) same.push_back(k);
+      for (const int k : same) tried[size_t(k)] = true;
+      if (same.size() > 1 && ReadSharedTable(plot, same, kept, host.Monitor())) {
+        for (const int k : same) read[size_t(k)] = true;
+      } else {
+        for (const int k : same) kept[size_t(k)] = MessageLog();
+      }
+    }
+    if (read[size_t(i)]) {
+      for (const std::string& line : kept[size_t(i)].Lines()) log.Append(line);
+      continue;
+    }
     if (!ReadTable(plot, i, log, host.Monitor())) return false;
+  }
 
   // Currents (the columns named "j...") are rescaled by the current multiplier.
   ReadScaleBox(plot.Efatori, table.currentMultiplier);
@@ -433,7 +822,10 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
     Curve& curve = table.curves[size_t(i)];
     if (curve.xName.chars[0] == 'j') Scale(curve.xData.data(), curve.rowCount, table.currentMultiplier);
     if (curve.yName.chars[0] == 'j') Scale(curve.yData.data(), curve.rowCount, table.currentMultiplier);
-    ComputeExtents(curve);
+    CurveEnvelope& envelope = table.envelopes[size_t(i)];
+    ScaleEnvelope(envelope, curve.xName.chars[0] == 'j' ? table.currentMultiplier : 1,
+                  curve.yName.chars[0] == 'j' ? table.currentMultiplier : 1);
+    ComputeExtents(curve, curve.Thinned() ? &envelope : nullptr);
   }
 
   PlotScalesT& s = table.PlotScales;
@@ -464,6 +856,7 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
   }
   table.curvesLoaded = true;
   plot.graph.imageCacheValid = false;
+  for (DrawnCurve& drawn : plot.graph.drawn) drawn.valid = false;
   plot.graph.readouts.clear();
   host.Invalidate(FormId::TForm4);
   host.Show(FormId::TForm4);

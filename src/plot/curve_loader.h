@@ -9,6 +9,10 @@
 // starting with "*" are comments. Tables are text: an optional heading line of names, then
 // rows of numbers separated by blanks or tabs.
 
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
 #include "foundation/message_log.h"
 #include "foundation/window_host.h"
 #include "plot/plot_state.h"
@@ -26,6 +30,32 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host);
 // value that is not finite, leaves value unchanged.
 void ReadScaleBox(const EditModel& box, double& value);
 
-// Extents of the stored points; non-finite values take no part. Equal bounds are moved
-// apart by one (the minimum goes down), a curve without points keeps 1e50 and -1e50.
-void ComputeExtents(Curve& curve);
+// Extents of the stored points, and of the rest of a longer table when its envelope is
+// given; non-finite values take no part. Equal bounds are moved apart by one (the minimum
+// goes down), a curve without points keeps 1e50 and -1e50.
+void ComputeExtents(Curve& curve, const CurveEnvelope* rest = nullptr);
+
+// A curve's table opened again to read some of its rows, while it is still the file that
+// "Plotar" read (its size and modification time; a pipe never is).
+class TableWindow {
+ public:
+  TableWindow(const Curve& curve, const CurveEnvelope& envelope);
+  ~TableWindow();
+  TableWindow(const TableWindow&) = delete;
+  TableWindow& operator=(const TableWindow&) = delete;
+  // Whether the file is the one read.
+  bool Ok() const { return file_ != nullptr; }
+  // The points of rows firstRow..lastRow (1-based), with the current multiplier, into xs[0..]
+  // and ys[0..], at most capacity. Rows after the last read go on without a seek; others
+  // start at the offset of their envelope run. Returns how many, or -1 when the file is not
+  // the one read or cannot be read.
+  int Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys, int capacity);
+
+ private:
+  struct Reader;
+  const Curve& curve_;
+  const CurveEnvelope& envelope_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<Reader> reader_;
+  std::int64_t nextRow_ = 0;
+};

@@ -12,6 +12,7 @@
 #include "plot/graph_painter.h"
 #include "plot/png_file_qt.h"
 #include "plot/qt_canvas_qt.h"
+#include "plot/table_selection.h"
 
 namespace {
 
@@ -147,8 +148,10 @@ void TForm4::showEvent(QShowEvent* event) {
 }
 
 void TForm4::SavePicture() {
-  QString name = QFileDialog::getSaveFileName(this, QString::fromUtf8("Salvar gráfico"),
-                                              "grafico.png", "Imagens PNG (*.png)");
+  // In the folder of the table plotted.
+  QString name = QFileDialog::getSaveFileName(
+      this, QString::fromUtf8("Salvar gráfico"),
+      QString::fromStdString(DefaultPictureName(app_.plot)), "Imagens PNG (*.png)");
   if (name.isEmpty()) return;
   if (!name.endsWith(".png", Qt::CaseInsensitive)) name += ".png";
   EditModel& status = app_.plot.graph.StatusBar1;

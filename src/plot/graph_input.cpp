@@ -99,10 +99,12 @@ GraphKeyResult GraphKeyPress(PlotState& plot, char key) {
     case 'c': RotateColors(g.PlotColors); break;
     case 'i': InvertColors(g.PlotColors); break;
     case 'z':
+      // Without a zoom to return from, nothing changes (the window keeps its size).
       if (g.savedScalesValid) {
         RestoreZoom(plot);
       } else {
-        result = {false, true};
+        result = {false, false};
+        g.StatusBar1.SetText("Nenhum zoom a desfazer.");
       }
       break;
     case '#': result = {false, true}; break;
@@ -128,9 +130,9 @@ NearestPoint FindNearestPoint(const PlotState& plot, int x, int y) {
   NearestPoint best;
   double bestDistance = 100000;
   for (int i = 1; i <= table.curveCount; ++i) {
-    const Curve& c = table.curves[size_t(i)];
-    for (int j = 1; j <= c.rowCount; ++j) {
-      const double vx = c.xData[size_t(j)], vy = c.yData[size_t(j)];
+    const CurvePointsView c = DrawnPoints(plot, i);
+    for (int j = 1; j <= c.count; ++j) {
+      const double vx = c.xs[j - 1], vy = c.ys[j - 1];
       if (!Drawn(plot.graph.CurveMap[size_t(i)], vx, vy)) continue;
       const double dx = MapX(plot.graph, i, vx) - x, dy = MapY(plot.graph, i, vy) - y;
       const double distance = std::sqrt(dx * dx + dy * dy);
@@ -154,8 +156,8 @@ MouseDownResult GraphMouseDown(PlotState& plot, MouseButton button, int x, int y
   }
   const NearestPoint p = FindNearestPoint(plot, x, y);
   if (p.curve == 0) return {};
-  const Curve& c = plot.table->curves[size_t(p.curve)];
-  const double vx = c.xData[size_t(p.row)], vy = c.yData[size_t(p.row)];
+  const CurvePointsView c = DrawnPoints(plot, p.curve);
+  const double vx = c.xs[p.row - 1], vy = c.ys[p.row - 1];
   ReadoutMark mark{{MapX(g, p.curve, vx), MapY(g, p.curve, vy)},
                    g.PlotColors.curveColor[size_t(p.curve)],
                    {}};
@@ -163,7 +165,15 @@ MouseDownResult GraphMouseDown(PlotState& plot, MouseButton button, int x, int y
   if (modifiers.ctrl) {
     mark.lines[1] = FormatText("dx=%g dy=%g", vx - g.xLast, vy - g.yLast);
     mark.lines[2] = FormatText("mx=%g my=%g", (vx + g.xLast) / 2, (vy + g.yLast) / 2);
-    if (vx != g.xLast) mark.lines[3] = FormatText("dy/dx=%g", (vy - g.yLast) / (vx - g.xLast));
+    // On the logarithmic axis a slope per decade: the ratio of the frequencies and the
+    // change of y (dB) per decade between them.
+    if (g.CurveMap[size_t(p.curve)].logX) {
+      if (vx > 0 && g.xLast > 0 && vx != g.xLast)
+        mark.lines[3] = FormatText("x/xant=%g dy/década=%g", vx / g.xLast,
+                                   (vy - g.yLast) / std::log10(vx / g.xLast));
+    } else if (vx != g.xLast) {
+      mark.lines[3] = FormatText("dy/dx=%g", (vy - g.yLast) / (vx - g.xLast));
+    }
     if (g.yLast != 0) mark.lines[4] = FormatText("y/yant=%g", vy / g.yLast);
   }
   g.readouts.push_back(std::move(mark));
@@ -178,8 +188,16 @@ bool GraphMouseMove(PlotState& plot, int x, int y) {
   if (g.dragging) {
     g.x1 = x;
     g.y1 = y;
-    const double dX = m.logX ? UnmapX(m, g.x1) - UnmapX(m, g.x0) : (g.x1 - g.x0) / m.ax;
     const double dY = (g.y0 - g.y1) / m.ay;
+    if (m.logX) {
+      // The band's ends as a ratio of frequencies, and y's change per decade.
+      const double decades = (g.x1 - g.x0) / m.ax;
+      g.StatusBar1.SetText(FormatText("X1/X0=%g (%g décadas) dY=%g dY/década=%g",
+                                      UnmapX(m, g.x1) / UnmapX(m, g.x0), decades, dY,
+                                      decades != 0 ? dY / decades : 0.0));
+      return true;
+    }
+    const double dX = (g.x1 - g.x0) / m.ax;
     g.StatusBar1.SetText(FormatText("dX=%g (%g Hz) dY=%g", dX, dX != 0 ? 1 / dX : 0.0, dY));
     return true;
   }

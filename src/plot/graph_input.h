@@ -6,7 +6,7 @@
 // Keys (case-sensitive): "a" halves and "r" doubles the x range keeping its left edge, "<"
 // and ">" shift it by a quarter; "+", "-", "u", "d" do the same for y, keeping the bottom;
 // " " reads the scales again from TForm3's four boxes; "c" rotates the curve colours; "i"
-// swaps black and white; "z" returns from the last mouse zoom (or acts as "#"); "#" sizes the
+// swaps black and white; "z" returns from the last mouse zoom (without one it only says so); "#" sizes the
 // paint box to 640 x 400. The arrows act as "<", ">", "u", "d".
 // Mouse: the right button reads the nearest stored point (with Ctrl, compares it with the
 // previous one; with Alt, recolours its curve); the left or middle button drags a rubber

@@ -6,6 +6,8 @@
 //
 // Plot area on a W x H paint box: left edge 75, right W - 10, top 10, bottom H - 18.
 
+#include <string>
+
 #include "plot/canvas.h"
 #include "plot/plot_state.h"
 
@@ -29,6 +31,33 @@ CurveMapEntry MapFor(double xMin, double xMax, double yMin, double yMax, PlotEdg
 // Values of the grid lines strictly inside lo..hi: steps of the power of ten not above the
 // range, from the first multiple above lo. Returns how many were written (at most capacity).
 int GridValues(double lo, double hi, double* values, int capacity);
+
+// The step of a grid of at most maxLines lines over range: 1, 2 or 5 times a power of ten.
+double NiceStep(double range, double maxLines);
+
+// The units of the axes: the unit of every curve's column (ColumnUnit) when they agree.
+struct AxisUnits {
+  std::string x, y;
+};
+AxisUnits UnitsOf(const PlotState& plot);
+
+// The colour a curve is drawn in: its own, darkened where it would hardly show on a light
+// background (yellow on white).
+Color CurveInk(Color color, Color background);
+
+// The points the graph draws of curve i (its stored points, or for a longer table what the
+// last full paint prepared), and that preparation: from the map of the full paint, the
+// envelope, or the real rows when no more than kWindowRows are in view. False when those
+// rows were to be read but the table is no longer the one "Plotar" read (the envelope is
+// drawn instead).
+CurvePointsView DrawnPoints(const PlotState& plot, int i);
+bool PrepareDrawnCurve(PlotState& plot, int i, PlotEdges e);
+
+// With "Rótulos em todas as linhas da grade": the grid at 1-2-5 steps (decades on the
+// logarithmic axis, x from xLo to xHi) with every line labelled, units included, on the
+// map of curve 1. With own scales the y lines keep no labels and the x lines keep theirs
+// only when every curve has the same x range; each curve's range is then in the legend.
+void PaintGridAndLabels(PlotState& plot, Canvas& c, PlotEdges e, bool logX, double xLo, double xHi);
 
 // How the curves' polylines are handed to the canvas: without the points that repeat the
 // pixel before them where that changes no pixel (the picture of every full paint), or with

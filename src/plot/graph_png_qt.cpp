@@ -40,7 +40,8 @@ bool ReadHeading(const std::string& table, std::vector<std::string>& words) {
 
 }  // namespace
 
-bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::string& png) {
+bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::string& png,
+                  int sweepColumns) {
   // Node voltages come first in a result table: "t", the nodes, then the extra currents,
   // whose names start with "j". The curves are the columns between "t" and the first "j".
   std::vector<std::string> heading;
@@ -58,6 +59,8 @@ bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::s
         magnitudes.push_back(heading[k]);
     heading = magnitudes;
   }
+  // A DC family's outer sweep (the second column) is the parameter of its curves, not one.
+  if (sweepColumns == 2 && heading.size() > 1) heading.erase(heading.begin() + 1);
   size_t end = 1;
   while (end < heading.size() && heading[end][0] != 'j') ++end;
   if (end <= 1) {

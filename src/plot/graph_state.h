@@ -4,6 +4,7 @@
 // cache flag, the saved zoom, the rubber band and the marks of the point readout.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ struct ReadoutMark {
   std::array<std::string, 5> lines;
 };
 
+// The points the graph draws of a curve whose table is longer than its stored points: the
+// envelope's points (the first, lowest, highest and last of every run, in the order of the
+// rows), or, zoomed in, the real rows firstRow..lastRow read again from the file. Made at
+// a full paint; kept while the same rows are in view.
+struct DrawnCurve {
+  std::vector<double> xs, ys;  // 0-based; at most kWindowRows points, allocated once
+  int count = 0;
+  bool valid = false;           // cleared by "Plotar"
+  bool window = false;          // real rows rather than the envelope
+  std::int64_t firstRow = 0, lastRow = 0;
+};
+
+// The points of a curve as the graph draws them (0-based).
+struct CurvePointsView {
+  const double* xs;
+  const double* ys;
+  int count;
+};
+
 struct GraphState {
   GraphState() { polyline.resize(kMaxCurvePoints); }
 
@@ -65,4 +85,6 @@ struct GraphState {
   std::vector<ReadoutMark> readouts;  // drawn over the picture until the next full paint
   EditModel StatusBar1;               // the status bar's one simple text
   std::vector<Point> polyline;        // pixels of one curve, reused by every paint
+  std::array<DrawnCurve, kMaxCurves + 1> drawn;  // of the curves with longer tables
+  std::vector<double> scratchX, scratchY;        // rows read again for them, one run at a time
 };

@@ -5,6 +5,7 @@
 #include "plot/canvas.h"
 #include "plot/graph_painter.h"
 #include "plot/text_format.h"
+#include "plot/text_placement.h"
 
 namespace {
 constexpr int kMaxGridLines = 64;
@@ -31,6 +32,13 @@ bool LogRange(const CurveTable& table, double lo, double hi, double& logLo, doub
       for (int j = 1; j <= curve.rowCount; ++j) {
         const double x = curve.xData[size_t(j)];
         if (x > 0 && x < logLo) logLo = x;
+      }
+      // The rest of a longer table: the points its envelope keeps.
+      const CurveEnvelope& rest = table.envelopes[size_t(i)];
+      for (int k = 0; curve.Thinned() && k < rest.runCount; ++k) {
+        const EnvelopeRun& r = rest.runs[size_t(k)];
+        for (const double x : {r.firstX, r.lastX, r.lowX, r.highX, r.xLo})
+          if (x > 0 && x < logLo) logLo = x;
       }
     }
   }
@@ -65,10 +73,11 @@ void PaintLogLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e, double lo, d
   c.SetFontColor(g.PlotColors.foreground);
   const std::string xMin = FormatText("%g", lo), xMax = FormatText("%g", hi);
   const std::string yMin = FormatText("%g", s.yMin), yMax = FormatText("%g", s.yMax);
-  c.Text({e.L, e.B + 1}, xMin);
-  c.Text({e.R - c.TextWidth(xMax), e.B + 1}, xMax);
-  c.Text({e.L - 2 - c.TextWidth(yMin), e.B - 10}, yMin);
-  c.Text({e.L - 2 - c.TextWidth(yMax), e.T}, yMax);
+  // Each moved whole inside the picture, never cut at its edge.
+  TextInside(c, {e.L, e.B + 1}, xMin);
+  TextInside(c, {e.R - c.TextWidth(xMax), e.B + 1}, xMax);
+  TextInside(c, {e.L - 2 - c.TextWidth(yMin), e.B - 10}, yMin);
+  TextInside(c, {e.L - 2 - c.TextWidth(yMax), e.T}, yMax);
 
   const CurveMapEntry& m = g.CurveMap[1];
   double values[kMaxGridLines];
@@ -97,6 +106,48 @@ void PaintLogLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e, double lo, d
   for (int k = 0; k < ny; ++k) {
     const int row = ToPixel(std::floor(m.ay * values[k] + m.by + 0.5));
     c.Line({e.L, row}, {e.R, row});
+  }
+}
+
+void PaintLogDecades(PlotState& plot, Canvas& c, PlotEdges e, double lo, double hi,
+                     const std::string& unit, bool labels) {
+  const GraphState& g = plot.graph;
+  const CurveMapEntry& m = g.CurveMap[1];
+  double values[kMaxGridLines + 2];
+  bool decades[kMaxGridLines + 2];
+  int n = LogGridValues(lo, hi, m.ax, values, decades, kMaxGridLines);
+  const auto column = [&m](double v) { return ToPixel(std::floor(m.ax * std::log10(v) + m.bx + 0.5)); };
+  c.SetPen(g.PlotColors.gridColor, PenStyle::kDotted);
+  int decadeCount = 0;
+  for (int k = 0; k < n; ++k) {
+    c.Line({column(values[k]), e.T}, {column(values[k]), e.B});
+    decadeCount += decades[k];
+  }
+  if (!labels) return;
+  const bool every = decadeCount < 2;
+  // The ends too, around the lines: always when every line is labelled, otherwise those that
+  // are decades themselves.
+  const auto isDecade = [](double v) {
+    const double p = std::log10(v);
+    return std::fabs(p - std::round(p)) < 1e-9;
+  };
+  for (int k = n; k > 0; --k) values[k] = values[k - 1], decades[k] = decades[k - 1];
+  values[0] = lo;
+  decades[0] = isDecade(lo);
+  values[n + 1] = hi;
+  decades[n + 1] = isDecade(hi);
+  n += 2;
+  c.SetFontColor(g.PlotColors.foreground);
+  int freeFrom = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!every && !decades[k]) continue;
+    // A decade's value is its own step; the ends get three digits.
+    const double step = every ? std::pow(10.0, std::floor(std::log10(values[k])) - 2) : values[k];
+    const std::string label = FormatTick(values[k], step, unit);
+    const int left = LeftInside(c, column(values[k]) - c.TextWidth(label) / 2, label);
+    if (left < freeFrom) continue;
+    c.Text({left, e.B + 1}, label);
+    freeFrom = left + c.TextWidth(label) + 6;
   }
 }
 
@@ -129,8 +180,13 @@ bool PaintLogScales(PlotState& plot, Canvas& c, PlotEdges e) {
     if (ownScales && !LogRange(table, curve.xMin, curve.xMax, cLo, cHi)) return false;
     g.CurveMap[size_t(i)] = ownScales ? LogMapFor(cLo, cHi, curve.yMin, curve.yMax, e)
                                       : LogMapFor(lo, hi, s.yMin, s.yMax, e);
+    if (i == 1 && ownScales) lo = cLo, hi = cHi;
   }
-  if (!ownScales) PaintLogLabelsAndGrid(plot, c, e, lo, hi);
+  if (plot.CBrotulos.Checked()) {
+    PaintGridAndLabels(plot, c, e, true, lo, hi);
+  } else if (!ownScales) {
+    PaintLogLabelsAndGrid(plot, c, e, lo, hi);
+  }
   return true;
 }
 

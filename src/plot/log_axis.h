@@ -5,6 +5,8 @@
 // on 2..9 inside a decade when a decade is wide), and the labels show the frequencies. Only
 // values above 0 are drawn. The linear axis of the graph is not touched by anything here.
 
+#include <string>
+
 #include "plot/graph_state.h"
 #include "plot/plot_state.h"
 
@@ -36,6 +38,13 @@ int LogGridValues(double lo, double hi, double pixelsPerDecade, double* values, 
 // The scale labels (the ends of both axes and every labelled decade) and the dotted grid of
 // the logarithmic axis, on the map of curve 1.
 void PaintLogLabelsAndGrid(PlotState& plot, Canvas& c, PlotEdges e, double lo, double hi);
+
+// The labelled decade grid of the logarithmic axis lo..hi (with "Rótulos em todas as linhas
+// da grade"): every line of LogGridValues, and with `labels` every decade's value with the
+// unit, where it clears the label before it (every line's, ends included, when fewer than
+// two decades lie in the range).
+void PaintLogDecades(PlotState& plot, Canvas& c, PlotEdges e, double lo, double hi,
+                     const std::string& unit, bool labels);
 
 // At a full paint with the box checked: the maps of the logarithmic axis for every curve,
 // and its labels and grid when the curves share the scales. False (nothing done) when a

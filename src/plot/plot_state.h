@@ -27,6 +27,10 @@ struct PlotState {
   EditModel Efatori{"1"};          // "Multiplicar correntes por"
   CheckModel CBmarcar{false};      // "Marcar pontos"
   CheckModel CBlogf{false};        // "Frequência em escala logarítmica"
+  // "Rótulos em todas as linhas da grade": rounded values on every grid line, with the
+  // columns' units, the tables in the legend and each curve's own scale there; unchecked,
+  // the graph has only the end labels of the axes.
+  CheckModel CBrotulos{true};
   EditModel Eespectro{"1"};        // "Curva #"
   CheckModel CBreplotar{false};    // "Replotar após a análise": "Plotar" after every successful run
   FileNameModel OpenDialog1{"teste.tab"};  // TForm3's open dialog; every run sets it to its table

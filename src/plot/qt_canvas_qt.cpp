@@ -66,3 +66,9 @@ int QtCanvas::TextWidth(const std::string& text) const {
 }
 
 int QtCanvas::TextHeight() const { return QFontMetrics(p_.font()).height(); }
+
+void QtCanvas::SetClip(Point a, Point b) {
+  p_.setClipRect(QRect(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1)));
+}
+
+void QtCanvas::ResetClip() { p_.setClipping(false); }

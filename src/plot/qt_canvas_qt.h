@@ -25,6 +25,8 @@ class QtCanvas : public Canvas {
   void Text(Point topLeft, const std::string& text) override;
   int TextWidth(const std::string& text) const override;
   int TextHeight() const override;
+  void SetClip(Point topLeft, Point bottomRight) override;
+  void ResetClip() override;
 
  private:
   QPainter& p_;

@@ -75,3 +75,12 @@ void ReplotAfterRun(PlotState& plot, MessageLog& log, WindowHost& host, bool suc
   if (!succeeded || !plot.CBreplotar.Checked()) return;
   (void)LoadCurves(plot, log, host);
 }
+
+std::string DefaultPictureName(const PlotState& plot) {
+  const CurveTable& table = *plot.table;
+  if (!table.curvesLoaded || table.curveCount < 1) return "grafico.png";
+  const std::string path = table.curves[1].fileName.c_str();
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "grafico.png";
+  return path.substr(0, slash + 1) + "grafico.png";
+}

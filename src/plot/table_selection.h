@@ -21,6 +21,10 @@ void CopyScales(PlotState& plot);
 // TForm6. Returns true when a curve was chosen.
 bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host, EditModel& Esegmentos);
 
+// The name "Salvar gráfico" offers: grafico.png in the folder of curve 1's table (of the
+// current folder when no curve is loaded, or its table has no folder in its name).
+std::string DefaultPictureName(const PlotState& plot);
+
 // After a run: with "Replotar após a análise" checked and the run successful, "Plotar" again
 // with the list as it stands, so the graph (closed when the run started) shows the fresh
 // results with the same scales choice.

@@ -108,6 +108,7 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   Efatori = BindEdit(this, "Efatori", plot.Efatori);
   CBmarcar = BindCheck(this, "CBmarcar", "Marcar pontos", plot.CBmarcar);
   CBlogf = BindCheck(this, "CBlogf", "Frequência em escala logarítmica", plot.CBlogf);
+  CBrotulos = BindCheck(this, "CBrotulos", "Rótulos em todas as linhas da grade", plot.CBrotulos);
   Button2 = Button(this, "Button2", "Plotar");
   CBreplotar = BindCheck(this, "CBreplotar", "Replotar após a análise", plot.CBreplotar);
   auto* spectrumFrame = new QGroupBox(this);
@@ -158,6 +159,7 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   left->addLayout(factor);
   left->addWidget(CBmarcar);
   left->addWidget(CBlogf);
+  left->addWidget(CBrotulos);
   left->addStretch();
   auto* right = new QVBoxLayout;
   right->addWidget(Button6);
@@ -182,11 +184,12 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   connect(Button6, &QPushButton::clicked, this, [this] { CopyScales(app_.plot); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { LoadCurves(app_.plot, app_.log, app_.host); });
-  // The graph drawn with the other axis is stale.
-  connect(CBlogf, &QCheckBox::toggled, this, [this] {
-    InvalidateCache(app_.plot.graph);
-    app_.host.Invalidate(FormId::TForm4);
-  });
+  // The graph drawn with the other axis, or the other labels, is stale.
+  for (QCheckBox* box : {CBlogf, CBrotulos})
+    connect(box, &QCheckBox::toggled, this, [this] {
+      InvalidateCache(app_.plot.graph);
+      app_.host.Invalidate(FormId::TForm4);
+    });
   connect(Button4, &QPushButton::clicked, this,
           [this] {
             SelectSpectralCurve(app_.plot, app_.log, app_.host, app_.spectralSegments);
@@ -198,7 +201,7 @@ TForm3::~TForm3() {
   for (ControlModel* m : std::initializer_list<ControlModel*>{
            &plot.Memo1, &plot.Ecolx, &plot.Ecoly, &plot.CBnomes, &plot.CBauto, &plot.CBescalas,
            &plot.Exmin, &plot.Exmax, &plot.Eymin, &plot.Eymax, &plot.Efatori, &plot.CBmarcar,
-           &plot.Eespectro, &plot.CBlogf, &plot.CBreplotar})
+           &plot.Eespectro, &plot.CBlogf, &plot.CBreplotar, &plot.CBrotulos})
     m->SetListener(nullptr);
 }
 

@@ -26,6 +26,7 @@ class TForm3 : public QWidget {
   QLineEdit *Ecolx, *Ecoly, *Exmin, *Exmax, *Eymin, *Eymax, *Efatori, *Eespectro;
   QCheckBox *CBnomes, *CBauto, *CBescalas, *CBmarcar, *CBreplotar;
   QCheckBox* CBlogf;  // "Frequência em escala logarítmica"
+  QCheckBox* CBrotulos;  // "Rótulos em todas as linhas da grade"
   QFileDialog* OpenDialog1;
 
  private:

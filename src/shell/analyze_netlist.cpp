@@ -7,6 +7,7 @@
 
 #include "circuit/netlist_reader.h"
 #include "circuit/resolve_settings.h"
+#include "engine/dc_sweep.h"
 #include "engine/operating_point.h"
 #include "engine/transient.h"
 #include "foundation/input_file.h"
@@ -22,21 +23,16 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Position of the first "." of the name that is not part of a "." or ".." path component
-// (./amp.net, ../lab/amp.net), or npos. Both "/" and "\" separate components.
+// Position of the first "." of the file name, the path's last component (never of a folder:
+// ~/joao.silva/amp.net gives the dot of amp.net), or npos when it has none or is "." or "..".
+// Both "/" and "\" separate components.
 size_t FirstNameDot(const std::string& name) {
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = start;
-    while (end < name.size() && !IsSeparator(name[end])) ++end;
-    const std::string_view component(name.data() + start, end - start);
-    if (component != "." && component != "..") {
-      const size_t dot = component.find('.');
-      if (dot != std::string_view::npos) return start + dot;
-    }
-    start = end + 1;
-  }
-  return std::string::npos;
+  size_t start = name.size();
+  while (start > 0 && !IsSeparator(name[start - 1])) --start;
+  const std::string_view file(name.data() + start, name.size() - start);
+  if (file == "." || file == "..") return std::string::npos;
+  const size_t dot = file.find('.');
+  return dot == std::string_view::npos ? std::string::npos : start + dot;
 }
 
 // Marks the run in progress from the start to the end of AnalyzeNetlist, and tells the
@@ -209,8 +205,14 @@ RunOutcome RunNetlist(App& app) {
     const std::string* table = nullptr;
     switch (analysis.kind) {
       case AnalysisKind::kOperatingPoint:
-        outcome = RunOperatingPoint(run, names.operatingPointTable);
         table = &names.operatingPointTable;
+        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+          outcome = RunOperatingPoint(run, *table);
+        break;
+      case AnalysisKind::kDcSweep:
+        table = &names.dcTable;
+        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+          outcome = RunDcSweep(run, command.dc, *table);
         break;
       case AnalysisKind::kTransient:
         table = &app.settings.Etabela;

@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
+#include "foundation/checked_file.h"
 #include "foundation/run_monitor.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
@@ -106,16 +108,28 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   std::unique_ptr<App> app = MakeApp(host);
   app->log.SetKeepLines(false);
   // Line by line: a run killed from outside still leaves every line it logged.
-  app->log.AddObserver([&host](const std::string& line) {
+  // A line standard output did not take (a full disk behind a redirection, /dev/full) is
+  // remembered with its reason: the run cannot then end as a success.
+  int outputError = 0;
+  app->log.AddObserver([&host, &outputError](const std::string& line) {
     host.Terminal().ClearLine();
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+                         std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+    if (!written && outputError == 0) outputError = errno != 0 ? errno : EIO;
+    std::clearerr(stdout);
   });
+  const auto outputLost = [&outputError] {
+    if (outputError == 0) return false;
+    std::fprintf(stderr, "vorn: as mensagens não puderam ser escritas na saída padrão: %s.\n",
+                 SystemReason(outputError).c_str());
+    return true;
+  };
   for (const auto& [name, value] : cl.sets) {
     if (!SetParameterControl(app->form2, name, value)) {
       std::fprintf(stderr, "vorn: controle desconhecido ou valor inválido em --set %s=%s\n",
                    name.c_str(), value.c_str());
+      std::fputs(NearestControlsText(name).c_str(), stderr);
       return kExitUsage;
     }
   }
@@ -134,6 +148,7 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
       app->log.log_message("Programa terminado por %s.",
                            stop == StopReason::kInterruptSignal ? "SIGINT" : "SIGTERM");
     std::fflush(stdout);
+    (void)outputLost();
     return stop == StopReason::kInterruptSignal ? kExitInterrupted : kExitTerminated;
   }
   std::fflush(stdout);
@@ -144,5 +159,6 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
     ok = afterRun(*app, table != nullptr ? *table : app->settings.Etabela);
   }
   std::fflush(stdout);
+  if (outputLost()) return kExitRunFailed;
   return ok ? kExitSuccess : kExitRunFailed;
 }

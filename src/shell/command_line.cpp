@@ -1,5 +1,11 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "circuit/parameters_model.h"
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
@@ -72,3 +78,109 @@ const char* const kUsageText =
     "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso ou interrompida,\n"
     "2 uso incorreto; com --batch, 130 e 143 para uma análise interrompida por SIGINT (Ctrl+C)\n"
     "ou SIGTERM.\n";
+
+namespace {
+
+struct ControlCaption {
+  const char* name;
+  const char* caption;  // as the parameters window "Análise" shows it
+};
+
+// One row for every control SetParameterControl accepts (ControlsHelpText's test checks it).
+constexpr ControlCaption kCaptions[] = {
+    {"Etempo", "Tempo final"},
+    {"Epasso", "Passo (fixo)"},
+    {"Einterno", "Passos internos"},
+    {"RGmetodo", "Método: 0 \"Backward\" de Euler, 1 \"Forward\" de Euler, 2 Trapézios, "
+                 "3 Gear, 4 Adams-Moulton"},
+    {"Eordem", "Ordem para Gear ou Adams"},
+    {"CBUIC", "Usar condições iniciais"},
+    {"CBBE", "Capacitores B. E. em vez de F. E."},
+    {"CBbbe", "Capacitor B sempre B. E."},
+    {"Etolg", "Mínimo pivot inicial"},
+    {"Etole", "Tolerância"},
+    {"EG1", "Fator multiplicando dt na análise com cond. iniciais (UIC)"},
+    {"EG0", "Gcapacitor e Rindutor no cálculo do ponto de operação"},
+    {"Einicio", "Aproximação inicial para Newton-Raphson"},
+    {"CBgdiodo", "Montar condutor em // com diodos"},
+    {"EGdiodo", "Condutor em // com diodos"},
+    {"Efaixa", "Faixa de valores a usar em randomizações"},
+    {"Etabela", "Salvar tabela no arquivo"},
+    {"CBcbecbc", "Montar Cbe e Cbc em transistores bipolares"},
+    {"Ecbc0", "Cbc"},
+    {"Ecbe0", "Cbe"},
+    {"CBcdiodo", "Montar capacitor em // com diodos"},
+    {"Ecdiodo", "Capacitor em // com diodos"},
+    {"CBcmos", "Montar Cgs e Cgd em transistores MOS"},
+    {"CBsaturado", "Considerar transistores MOS na saturação para capacitâncias"},
+    {"CBusargmin", "Usar \"gmin stepping\""},
+    {"Egmininicial", "Valor inicial de gmin"},
+    {"Egminfinal", "Valor final de gmin"},
+    {"Efatorgmin", "Fator dividindo gmin"},
+    {"Efatorgminmin", "Fator divisor mínimo"},
+    {"CBgminpar", "Colocar gmin em // com não lineares"},
+    {"CBfontegmin", "Colocar também fonte -vmédia.gmin no N"},
+    {"CBgminnos", "Colocar gmin de todos os nós para terra"},
+    {"CBtodos", "Colocar também em nós que convergiram"},
+    {"CBdetalhes", "Listar operações"},
+    {"CBoutrosauxilios", "Tentar outros auxílios quando estes falharem"},
+    {"CBlistarprimeira", "Listar soluções da análise #"},
+    {"Eanalise", "Número da análise a listar"},
+};
+
+const char* CaptionOf(std::string_view name) {
+  for (const ControlCaption& c : kCaptions)
+    if (name == c.name) return c.caption;
+  return "";
+}
+
+char Lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+
+// Edits (insertions, deletions, replacements) from a to b, in any case.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      const size_t change = diagonal + (Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1);
+      row[j] = std::min({change, up + 1, row[j - 1] + 1});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string ControlsHelpText() {
+  const ParametersControls defaults;
+  std::string text = "Controles de --set CONTROLE=VALOR (janela \"Análise\"), com o valor "
+                     "padrão (caixas de marcar: 1 ou 0):\n";
+  for (const ParameterControlValue& c : ParameterControlValues(defaults)) {
+    std::string name = c.name;
+    name.resize(std::max(name.size(), size_t(17)), ' ');
+    text += "  " + name + CaptionOf(c.name) + " (padrão: " + c.value + ")\n";
+  }
+  return text;
+}
+
+std::string NearestControlsText(const std::string& name) {
+  const ParametersControls defaults;
+  const std::vector<ParameterControlValue> controls = ParameterControlValues(defaults);
+  size_t best = std::string::npos;
+  for (const ParameterControlValue& c : controls) {
+    if (name == c.name) return "";
+    best = std::min(best, EditDistance(name, c.name));
+  }
+  std::string nearest;
+  for (const ParameterControlValue& c : controls) {
+    if (EditDistance(name, c.name) != best) continue;
+    if (!nearest.empty()) nearest += ", ";
+    nearest += c.name;
+  }
+  return "vorn: " + name + " não é um controle; os mais próximos: " + nearest +
+         " (vorn --help lista todos)\n";
+}

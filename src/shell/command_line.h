@@ -26,6 +26,13 @@ extern const char* const kUsageText;
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// The controls --set accepts, for --help: a heading, then one line each with the name, the
+// caption of the parameters window and the default.
+std::string ControlsHelpText();
+// For a --set name that is no control: a line naming the nearest controls (by edits, in any
+// case); "" for a control's name.
+std::string NearestControlsText(const std::string& name);
+
 // Exit status of a batch run or a window run started with "t".
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitRunFailed = 1;

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "editor/netlist_editor_form.h"
@@ -46,9 +48,11 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setCentralWidget(Memo1);
-  for (const std::string& line : app_.log.Lines()) Memo1->appendPlainText(MemoLine(line));
-  logObserver_ = app_.log.AddObserver(
-      [this](const std::string& line) { Memo1->appendPlainText(MemoLine(line)); });
+  repeatTimer_ = new QTimer(this);
+  repeatTimer_->setSingleShot(true);
+  connect(repeatTimer_, &QTimer::timeout, this, [this] { ShowRepeatCount(); });
+  for (const std::string& line : app_.log.Lines()) AddMemoLine(line);
+  logObserver_ = app_.log.AddObserver([this](const std::string& line) { AddMemoLine(line); });
 
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
@@ -62,6 +66,60 @@ TForm1::TForm1(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   runListener_ = app_.host.Monitor().AddListener(
       [this](const RunProgress& progress) { ShowProgress(progress); });
   StartMessageLog(app_.log);
+}
+
+void TForm1::AddMemoLine(const std::string& line) {
+  // The same line again (a table of a million bad lines, say) is counted, and shown once
+  // with its count: the count is written a little later, so that a long run of it costs one
+  // edit of the window, not one per line.
+  if (!line.empty() && memoLines_ > 0 && line == lastMemoLine_) {
+    ++lastMemoRepeats_;
+    if (!repeatTimer_->isActive()) repeatTimer_->start(100);
+    return;
+  }
+  ShowRepeatCount();
+  Memo1->appendPlainText(MemoLine(line));
+  lastMemoLine_ = line;
+  lastMemoRepeats_ = lastMemoRepeatsShown_ = 0;
+  ++memoLines_;
+  TrimMemo();
+}
+
+void TForm1::ShowRepeatCount() {
+  repeatTimer_->stop();
+  if (lastMemoRepeats_ == 0 || lastMemoRepeatsShown_ == lastMemoRepeats_) return;
+  QTextCursor last(Memo1->document()->lastBlock());
+  last.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  last.insertText(MemoLine(lastMemoLine_) +
+                  QString(" (%1 vezes seguidas)").arg(lastMemoRepeats_ + 1));
+  lastMemoRepeatsShown_ = lastMemoRepeats_;
+}
+
+void TForm1::TrimMemo() {
+  // Past the limit by a batch, the oldest lines go at once; the first line says how many
+  // have gone.
+  if (memoLines_ <= kMemoLines + kMemoTrimBatch) return;
+  const long drop = memoLines_ - kMemoLines;
+  QTextDocument* document = Memo1->document();
+  const int first = droppedMemoLines_ > 0 ? 1 : 0;  // the note line stays
+  QTextCursor cut(document->findBlockByNumber(first));
+  cut.setPosition(document->findBlockByNumber(first + int(drop)).position(),
+                  QTextCursor::KeepAnchor);
+  cut.removeSelectedText();
+  memoLines_ -= drop;
+  droppedMemoLines_ += drop;
+  const QString note = QString("(%1 linhas mais antigas foram retiradas desta janela; ela "
+                               "mostra as últimas %2.)")
+                           .arg(droppedMemoLines_)
+                           .arg(kMemoLines);
+  QTextCursor top(document->firstBlock());
+  if (first == 1) {
+    top.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    top.insertText(note);
+  } else {
+    top.insertText(note + "\n");
+  }
+  Memo1->moveCursor(QTextCursor::End);
 }
 
 TForm1::~TForm1() {

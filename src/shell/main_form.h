@@ -11,6 +11,7 @@ class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QTimer;
 class RerunWatch;
 struct App;
 struct RunProgress;
@@ -69,7 +70,24 @@ class TForm1 : public QMainWindow {
   // pending end of the command line's "t".
   bool MayEnd();
 
+  // The log window: a line, a repeated line counted, the oldest lines dropped past
+  // kMemoLines (and a note at the top saying how many).
+  void AddMemoLine(const std::string& line);
+  void ShowRepeatCount();
+  void TrimMemo();
+
+ public:
+  static constexpr long kMemoLines = 100000;
+  static constexpr long kMemoTrimBatch = 10000;
+
+ private:
   App& app_;
+  std::string lastMemoLine_;
+  long lastMemoRepeats_ = 0;      // further times the last line came
+  long lastMemoRepeatsShown_ = 0;
+  long memoLines_ = 0;            // log lines in the window, the note not counted
+  long droppedMemoLines_ = 0;
+  QTimer* repeatTimer_ = nullptr;
   int logObserver_ = 0;
   int runListener_ = 0;
   QAction* CBignorar_ = nullptr;

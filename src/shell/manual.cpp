@@ -18,7 +18,10 @@ A primeira linha do netlist é um título e é ignorada. Cada linha seguinte
 descreve um elemento, um comentário ou o comando de análise. A primeira letra
 do nome escolhe o elemento (maiúscula ou minúscula, tanto faz). Os campos são
 separados por espaços ou tabulações. < > indica um campo, [ ] um campo
-opcional.
+opcional. Uma linha que começa com "+" continua a linha anterior (o "+" vale
+um espaço; a linha inteira, com as suas continuações, pode ter até 1000
+caracteres). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
+as linhas depois dela não são lidas.
 
 Resistor:                  R<nome> <nó+> <nó-> <resistência>
 Resistor não linear:       R<nome> <nó+> <nó-> <c0> <c1> [<c2> ... <c7>]
@@ -87,14 +90,21 @@ Comando de análise:        .TRAN <tempo final> <passo> <método> [<passos
 Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
                            <f final>
 Ponto de operação:         .OP
+Varredura DC:              .DC <elemento> <início> <fim> <passo> [<elemento2>
+                           <início2> <fim2> <passo2>]
 
 A <fonte> das linhas I e V é uma das formas:
-  DC <valor>
-  SIN (<nível contínuo> <amplitude> <frequência> <atraso> <atenuação>
-       <ângulo> <número de ciclos>)
-  PULSE (<amplitude inicial> <amplitude pulsada> <atraso> <tempo de subida>
-         <tempo de descida> <tempo ligada> <período> <número de ciclos>)
+  DC <valor>, ou só <valor>
+  SIN (<nível contínuo> <amplitude> <frequência> [<atraso> [<atenuação>
+       [<ângulo> [<número de ciclos>]]]])
+  PULSE (<amplitude inicial> <amplitude pulsada> [<atraso> [<tempo de
+         subida> [<tempo de descida> [<tempo ligada> [<período> [<número
+         de ciclos>]]]]]])
   NOISE <amplitude>
+  PWL (<t1> <v1> <t2> <v2> ...)
+  EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>)
+  SFFM (<nível contínuo> <amplitude> <frequência da portadora> <índice de
+        modulação> <frequência do sinal>)
 Os parênteses são opcionais.
 
 O <método> do comando .TRAN é um de:
@@ -104,8 +114,8 @@ O <método> do comando .TRAN é um de:
   GEAR[n]  método de Gear de ordem n, 1 a 8 (GEAR sem ordem: ordem 2)
   ADMO[n]  método de Adams-Moulton de ordem n, 1 a 5 (ADMO sem ordem:
            ordem 3)
-O comando deve ser escrito com "T" maiúsculo (.TRAN, .TR ou .T; .tran não é
-aceito); o método pode ser escrito em minúsculas (gear3). <passos internos>
+O comando pode ser escrito em maiúsculas ou minúsculas (.TRAN, .tran, .TR
+ou .T); o método também (gear3). <passos internos>
 é o número de passos de integração em cada passo da tabela (1 se omitido).
 UIC (usar condições iniciais) só é reconhecido depois do número de passos
 internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. O tempo final, o passo e o método que
@@ -206,15 +216,28 @@ salvos em ..." dá o tempo e o número da última linha da tabela. Fechar a
 janela principal ou Arquivo/Sair também param a análise e terminam o
 programa.
 
-A tabela tem o nome do netlist até o primeiro "." mais .tab (amp.net gera
-amp.tab) quando os parâmetros vêm do comando .TRAN, e o nome do campo
-"Salvar tabela no arquivo:" da janela "Análise" quando vêm da janela. Esse
-campo segue o netlist: quando outro netlist é aberto, ele passa ao nome
-tirado desse netlist, a menos que um nome tenha sido digitado nele para
-esse netlist (a primeira análise do programa usa o texto inicial,
-teste.tab). A primeira linha da tabela tem "t" e os nomes das variáveis;
-cada linha seguinte tem o tempo e os valores das variáveis em um ponto
-listado.
+A tabela tem o nome do arquivo do netlist até o seu primeiro "." mais .tab
+(amp.net gera amp.tab, amp.v2.net também) quando os parâmetros vêm do
+comando .TRAN, e o nome do campo "Salvar tabela no arquivo:" da janela
+"Análise" quando vêm da janela. O "." do nome de uma pasta não conta: a
+tabela fica sempre ao lado do netlist (~/joao.silva/amp.net gera
+~/joao.silva/amp.tab). O campo "Salvar tabela no arquivo:" segue o
+netlist: quando outro netlist é aberto, ele passa ao nome tirado desse
+netlist, a menos que um nome tenha sido digitado nele para esse netlist (a
+primeira análise do programa usa o texto inicial, teste.tab). A primeira
+linha da tabela tem "t" e os nomes das variáveis; cada linha seguinte tem o
+tempo e os valores das variáveis em um ponto listado.
+
+Formato dos números das tabelas: cada valor é escrito como o formato %g da
+linguagem C o escreve, com 6 algarismos significativos (0.00123, 12.5,
+1e-07, 2.5e+06; a forma com expoente abaixo de 1e-4 e a partir de 1e6, sem
+zeros à direita), e inf ou nan para valores infinitos ou indefinidos. A
+primeira coluna (o tempo t, a frequência f) usa 6 algarismos enquanto eles
+distinguem cada linha da anterior; quando não distinguem (passos muito
+pequenos perto de um tempo grande, como .TRAN 0.02 1e-8, ou uma varredura
+.AC estreita), ela usa os algarismos a mais, até 17, que o passo entre as
+linhas pede (0.01999999, 10000001), e assim duas linhas seguidas nunca têm
+o mesmo tempo ou a mesma frequência.
 
 Editor de netlist:
 
@@ -228,7 +251,9 @@ parênteses, IC=, L= e W=, a linha de comando e os comentários têm cada um a
 sua cor; o texto que o programa não lê (depois do último campo) aparece
 riscado. Uma linha que o programa recusaria tem o número em vermelho e um
 sublinhado ondulado vermelho; com o cursor nela, a barra de estado da janela
-mostra a mensagem que a análise daria.
+mostra a mensagem que a análise daria. Uma linha com continuações "+" é
+julgada junto com elas; as linhas "+" não são marcadas. As linhas depois de
+.END aparecem riscadas: não são lidas.
 Menu Arquivo da janela "Netlist":
   Novo netlist (Ctrl+N)
                     começa de um modelo curto: título, fonte, resistor,
@@ -325,6 +350,14 @@ como osciladores, ou para partir de um estado conhecido. O método de
 Newton-Raphson parte do valor "Aproximação inicial para Newton-Raphson:"
 (0.1) em todas as variáveis.
 
+Opções ligadas por padrão na janela "Análise": "Usar condições iniciais"
+(vale quando os parâmetros vêm da janela; o comando .TRAN liga UIC só com a
+palavra UIC), "Capacitor B sempre B. E.", "Montar Cgs e Cgd em transistores
+MOS", "Considerar transistores MOS na saturação para capacitâncias", Usar
+"gmin stepping", "Colocar gmin em // com não lineares" e "Colocar também
+fonte -vmédia.gmin no N". As outras começam desligadas; vorn --help lista
+todas com os valores padrão.
+
 Quando o netlist tem o comando .TRAN, os parâmetros do comando são usados e
 copiados para a janela "Análise". Quando não tem, ou quando "Ignorar linha de
 comando" (menu Opções) está marcado, os parâmetros da janela "Análise"
@@ -335,7 +368,8 @@ capacitâncias) valem em todos os casos.
 Nomes dos nós:
 
 Os nós têm nomes de até 10 caracteres sem espaços, que podem ser números ou
-palavras (1, 2, saida, Vcc). O nó "0" é a terra; só "0" é terra: "00" e
+palavras (1, 2, saida, Vcc); um nome mais longo é recusado, com uma mensagem
+que dá o nome e o limite. O nó "0" é a terra; só "0" é terra: "00" e
 "gnd" são nós comuns. Maiúsculas e minúsculas são diferentes: N1 e n1 são
 dois nós. Os nós são numerados 1, 2, 3... na ordem em que aparecem no
 netlist, lendo os nós de cada linha da esquerda para a direita (no formato
@@ -350,8 +384,16 @@ Elementos:
 
 Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
 e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
-0.5 ou -2.5e-9, sem sufixos de unidade: 1k é lido como 1. Valores em
-unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
+0.5 ou -2.5e-9, e podem ter um sufixo de escala, em maiúsculas ou
+minúsculas, em todos os campos do netlist e dos comandos:
+  f 1e-15   p 1e-12   n 1e-9   u (ou µ) 1e-6   m 1e-3
+  k 1e3     meg 1e6   g 1e9    t 1e12
+(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6). Letras depois de um sufixo
+ou de uma unidade são ignoradas: 10k, 10kOhm, 4.7uF, 5V e 50Hz são lidos
+como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
+lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
+vez por campo: Aviso: "10x" em R1 lido como 10. Valores em unidades SI
+(ohm, farad, henry, volt, ampère, segundo, hertz).
 - R: com um valor é a resistência (obrigatória; 0 não é aceito). Com 2 a 8
   valores é um resistor não linear com corrente j = c0+c1*v+...+c7*v^7,
   v = v(nó+)-v(nó-); o programa informa o grau lido.
@@ -372,12 +414,29 @@ unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
 - D: com Is e VT é o diodo exponencial j = Is*(exp(v/VT)-1); com um valor ou
   nenhum é o diodo ideal, com queda de tensão Vd (0 se omitida) quando
   conduz. Is=3.7751345e-14 e VT=0.025 dão 1 mA em 0.6 V.
-- Q: modelo de Ebers-Moll com efeito Early. Valores normais: alfa=0.99,
-  alfar=0.5, Isbe=Isbc=3.7751345e-14, VTbe=VTbc=0.025, VA=100.
+- Q: modelo de Ebers-Moll com efeito Early. No NPN, o diodo de emissor
+  conduz iDE = Isbe*(exp(vbe/VTbe)-1) da base ao emissor e o de coletor
+  iDC = Isbc*(exp(vbc/VTbc)-1) da base ao coletor; fontes alfa*iDE (do
+  coletor à base) e alfar*iDC (do emissor à base) completam o modelo, e
+  enquanto vce > 0 a corrente de Early (alfa*iDE-iDC)*vce/VA vai do coletor
+  ao emissor: a corrente de coletor é (alfa*iDE-iDC)*(1+vce/VA). No PNP
+  todos os diodos e fontes são invertidos, e o efeito Early vale enquanto
+  vce < 0. Valores normais: alfa=0.99, alfar=0.5, Isbe=Isbc=3.7751345e-14,
+  VTbe=VTbc=0.025, VA=100.
 - M (ou W): modelo de Shichman-Hodges, com efeito de corpo e modulação do
   comprimento do canal. A linha pode começar com W em vez de M. Valores
   normais: L=1e-6, W=1e-6, K=1e-4, VT0=1, Lambda=0.01, Gama=0.3, Fi=0.6,
   Ld=1e-7. Dreno e fonte são trocados automaticamente conforme as tensões.
+  Com vt = VT0+Gama*(raiz(Fi-vbs)-raiz(Fi)) (vbs só quando negativa) e
+  vov = vgs-vt, a corrente de dreno é 0 com vov <= 0,
+  K*(W/L)*(2*vov*vds-vds^2)*(1+Lambda*vds) com vds <= vov (região
+  ôhmica) e K*(W/L)*vov^2*(1+Lambda*vds) na saturação. K não inclui o
+  fator 1/2: K = u*Cox/2. Ld não encurta o canal (L é o comprimento
+  efetivo); só entra nos capacitores Cgs e Cgd. No PMOS as mesmas equações
+  valem com as tensões invertidas (vgs = v(fonte)-v(porta), vds =
+  v(fonte)-v(dreno)), e por isso VT0 é positivo também no PMOS: VT0=1
+  conduz com a porta 1 V abaixo da fonte (um VT0 negativo faz um transistor
+  de depleção). Junções de corpo: diodos com Is=3.7751345e-14 e VT=0.025.
 - S (ou $): a linha pode começar com $ em vez de S. Com gon e goff, a chave
   tem condutância gon quando v(nóc+)-v(nóc-) > vref e goff no caso
   contrário; com deltav diferente de 0 a transição é gradual, numa faixa de
@@ -436,7 +495,9 @@ A fonte de corrente I faz a corrente ir do <nó+>, através da fonte, ao
 <nó->: I1 0 1 DC 1e-3 injeta 1 mA no nó 1. A fonte de tensão V impõe
 v(nó+)-v(nó-) igual ao valor da fonte; a sua corrente j<nome> entra pelo
 <nó+>, e por isso uma fonte que fornece energia ao circuito mostra corrente
-negativa. Basta a primeira letra do tipo (D, S, P ou N).
+negativa. As palavras PWL, EXP e SFFM (maiúsculas ou minúsculas) escolhem
+essas formas; nos outros tipos basta a primeira letra (D, S, P ou N). Um
+número no lugar do tipo é uma fonte DC (V1 1 0 5, I1 1 0 1m).
   DC <valor>: valor constante.
   SIN (<nível contínuo> <amplitude> <frequência> <atraso> <atenuação>
       <ângulo> <número de ciclos>): antes do atraso vale
@@ -452,7 +513,24 @@ negativa. Basta a primeira letra do tipo (D, S, P ou N).
       descida 0 são trocados por um passo interno.
   NOISE <amplitude>: ruído com valor aleatório uniforme entre -amplitude e
       +amplitude, sorteado de novo a cada ponto de tempo (0 em t=0).
-SIN precisa de 7 valores, PULSE de 8, DC e NOISE de 1.
+  PWL (<t1> <v1> <t2> <v2> ...): até 1000 pontos (tempo, valor), com os
+      tempos em ordem crescente (dois pontos no mesmo tempo fazem um
+      degrau); linear entre os pontos, o primeiro valor antes de t1 e o
+      último depois do último ponto.
+  EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>): v1 até atraso1; depois
+      v1+(v2-v1)*(1-exp(-(t-atraso1)/tau1)); a partir de atraso2 soma-se
+      (v1-v2)*(1-exp(-(t-atraso2)/tau2)), de volta a v1. tau1 e tau2 não
+      podem ser 0.
+  SFFM (<vo> <va> <fc> <mdi> <fs>): vo+va*sen(2*pi*fc*t+mdi*sen(2*pi*fs*t)),
+      uma portadora de fc Hz modulada em frequência por um sinal de fs Hz
+      com índice mdi.
+SIN precisa de 3 a 7 valores, PULSE de 2 a 8, EXP de 6, SFFM de 5, DC e
+NOISE de 1. Os valores omitidos do SIN são atraso 0, atenuação 0, ângulo 0 e
+ciclos sem fim; os do PULSE são atraso 0, subida e descida de um passo
+interno, e um só pulso que dura até o fim da análise (na janela principal
+aparecem tempo ligada inf, período 0 e ciclos inf). Em todas as formas o
+valor em t=0 é o do ponto de operação, e no comando .AC qualquer fonte pode
+ser a <fonte> excitada.
 
 Controle de convergência:
 
@@ -481,12 +559,50 @@ programa usa um de dois recursos:
   fator dividindo gmin maior que 1 e o fator divisor mínimo pelo menos 1;
   senão a análise não começa, com uma mensagem que indica o campo. Em
   circuitos lineares esses valores não são usados.
+Quando esses recursos desistem de um ponto e "Tentar outros auxílios quando
+estes falharem" está marcado (o normal), o programa tenta mais dois antes
+de terminar a análise, e diz no relatório o que tentou e se deu certo:
+- Limitação das tensões de junção ("Tentando limitação das tensões de
+  junção em t=... (#...)."): o ponto recomeça da solução do ponto anterior
+  (na análise inicial, da aproximação inicial), e entre uma iteração e a
+  seguinte a tensão de cada junção de diodo (D), transistor bipolar (Q) e
+  diodo de substrato de MOS (M) só avança cerca de VT*ln(1+dv/VT) além da
+  tensão crítica VT*ln(VT/(raiz(2)*Is)), calculada com o Is e o VT da própria
+  junção; nos MOS as tensões de porta e de dreno avançam por passos
+  limitados em torno do limiar, como nos simuladores da família SPICE. Uma
+  iteração que limitou alguma tensão não conta como convergida. Primeiro
+  com o recurso da análise (o "gmin stepping" de novo); se ele desistir,
+  com reinícios aleatórios, que a limitação protege de valores absurdos
+  (sorteados por um gerador próprio, iniciado pelo número do ponto: a mesma
+  netlist dá sempre a mesma tabela). Resolve as comutações regenerativas,
+  como as de multivibradores e disparadores de Schmitt sem capacitâncias
+  de junção. Só age em circuitos com D, Q ou M. No final, "Usos da
+  limitação de junções: N" conta os pontos que só convergiram assim.
+- Rampa das fontes, só na análise inicial ("Tentando rampa das fontes na
+  análise inicial."), se a limitação também falhar ou não houver junções:
+  todas as fontes independentes V e I começam em 0 e sobem até o seu valor
+  em passos (10% no início, dobrando a cada sucesso até 50%), cada um
+  resolvido a partir da solução do anterior; um passo que falha é refeito
+  com um quarto do tamanho, e a rampa desiste quando o passo fica menor que
+  0,1% (ou depois de 200 passos, ou quando se pede a interrupção da
+  análise), dizendo até que fração das fontes chegou.
+Esses auxílios só agem num ponto em que os recursos acima desistiram: uma
+análise que termina sem eles fica exatamente igual com a opção marcada ou
+não. Desmarcada, a análise termina no primeiro ponto em que os recursos
+acima desistem, como sempre.
 "Listar soluções da análise #" mostra as iterações do ponto de tempo
 indicado (0 é a análise inicial). "Mínimo pivot inicial:" (1e-15) é o menor
 pivot aceito sem aviso pela solução do sistema: pivots menores geram a
 mensagem "Possível sistema singular" e a tolerância é reduzida; um pivot
 nulo (por exemplo, num nó ligado só a fontes de corrente) interrompe a
-análise. "Montar condutor em // com diodos:" coloca uma
+análise; com "Tentar outros auxílios quando estes falharem" marcado, uma
+última linha, "(variáveis envolvidas: ...)", dá os nomes (até oito) das
+variáveis (como na tabela) envolvidas: a da coluna do pivot nulo, a da
+equação que estava na sua linha, as das colunas de que aquela coluna é
+combinação (num laço de fontes de tensão, chaves ideais fechadas e diodos
+ideais conduzindo aparecem as suas correntes) e as que sobraram naquela
+equação (um indutor sem caminho aparece com o nó e a sua corrente).
+"Montar condutor em // com diodos:" coloca uma
 condutância em paralelo com cada junção. No final, o programa mostra o
 número máximo de iterações e o uso dos recursos de convergência.
 
@@ -520,12 +636,13 @@ frequência o sistema complexo é resolvido por Gauss-Jordan com o mesmo
 pivoteamento e as mesmas mensagens de pivot pequeno ou nulo (a análise #0 é
 o ponto de operação; a frequência k da lista é a análise # k).
 
-A tabela tem o nome do netlist até o primeiro "." mais .ac.tab (amp.net
-gera amp.ac.tab; a tabela do .TRAN não é tocada). A primeira linha tem "f"
-e, para cada variável, "dB(nome)" e "fase(nome)"; cada linha seguinte tem a
-frequência em Hz, e para cada variável o módulo em dB (20 log10 do módulo)
-e a fase em graus, entre -180 (exclusive) e 180. Um módulo nulo (ou menor
-que 1e-20) é escrito como -400 dB, com fase 0 quando é nulo. No gráfico,
+A tabela tem o nome do arquivo do netlist até o seu primeiro "." mais
+.ac.tab (amp.net gera amp.ac.tab; a tabela do .TRAN não é tocada). A
+primeira linha tem "f" e, para cada variável, "dB(nome)" e "fase(nome)";
+cada linha seguinte tem a frequência em Hz, e para cada variável o módulo
+em dB (20 log10 do módulo) e a fase em graus, entre -180 (exclusive) e
+180. Um módulo nulo (ou menor que 1e-20) é escrito como -400 dB, com fase 0
+quando é nulo. No gráfico,
 marque "Frequência em escala logarítmica" na janela "Seleção de tabelas" e
 use "f" como variável X e, por exemplo, "dB(2)" como variável Y.
 
@@ -569,10 +686,42 @@ reversa; uma junção conduz a partir de 0.5 V diretos) e por transistor MOS
   A tabela tem o nome do netlist até o primeiro "." mais .op.tab (amp.net
 gera amp.op.tab): a primeira linha tem os nomes das variáveis, a segunda os
 seus valores. Um netlist pode ter .OP junto com .TRAN e .AC; a ordem das
-análises é sempre .OP, .TRAN, .AC, cada uma com a sua tabela e a sua linha
-"Terminado com sucesso". Só com .OP (e .AC), não há espera por "Aplicar":
-as opções da janela "Análise" valem como estiverem. .OP não tem campos: uma
-linha .OP com campos é recusada.
+análises é sempre .OP, .DC, .TRAN, .AC, cada uma com a sua tabela e a sua
+linha "Terminado com sucesso". Sem .TRAN (só com .OP, .DC ou .AC), não há
+espera por "Aplicar": as opções da janela "Análise" valem como estiverem.
+.OP não tem campos: uma linha .OP com campos é recusada.
+
+.DC <elemento> <início> <fim> <passo> (em maiúsculas ou minúsculas) pede uma
+varredura DC: um ponto de operação para cada valor do elemento, de <início>
+a <fim> em passos de <passo> (o último valor é <fim> quando o passo chega
+nele). O elemento é uma fonte independente V ou I, cujo valor é trocado em
+cada ponto qualquer que seja o seu tipo (DC, SIN, PULSE, NOISE), ou um
+resistor linear, cuja resistência é trocada. As outras fontes ficam nos
+seus valores em t=0. Cada ponto é calculado como o ponto de operação, com o
+Newton-Raphson partindo da solução do ponto anterior; no fim os elementos
+voltam aos seus valores do netlist. Com um segundo elemento, a varredura
+dele é a externa e dá uma família de curvas: por exemplo as características
+de saída de um transistor bipolar, Ic x Vce para cinco correntes de base:
+  .DC VCE 0 10 0.05 IB 1e-5 5e-5 1e-5
+  A tabela tem o nome do netlist até o primeiro "." mais .dc.tab. A primeira
+coluna é o elemento varrido (a segunda, o segundo elemento, quando há), e
+depois vêm as variáveis, como na tabela do .TRAN. As linhas vêm em blocos da
+varredura interna, um bloco para cada valor da externa. No gráfico, cada
+bloco é uma curva separada: nenhuma linha volta do fim de um bloco ao
+começo do seguinte (a curva recomeça onde a coluna X muda de sentido, quando
+X é a primeira coluna da tabela). Durante a varredura a barra de estado
+mostra, por exemplo, "V1 = 0.35 V de 5 V", e ela pode ser parada como as
+outras análises: as linhas já escritas ficam inteiras na tabela e a
+mensagem é "Análise interrompida pelo usuário em V1=... V (#...).
+Resultados parciais salvos em ...". Com --png, o gráfico mostra as tensões
+dos nós em função do valor varrido.
+  Erros do comando .DC (cada um com a sua mensagem, a linha marcada no
+editor, sem tabela e com código de saída 1): elemento que não existe no
+netlist, elemento que não é fonte V ou I nem resistor linear, resistor que
+passaria por resistência nula, passo nulo, passo cujo sinal não leva de
+<início> a <fim>, mais de 100000 pontos ao todo, valor que não é um número,
+o mesmo elemento nas duas varreduras, e número de campos diferente de 4 ou
+8.
 
 Gráficos:
 
@@ -588,7 +737,10 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
                  primeira linha da tabela (t, 1, jV1...); desmarcado, são
                  números de colunas.
-  "Escalar cada curva separadamente" desenha cada curva na sua escala.
+  "Escalar cada curva separadamente" desenha cada curva na sua escala: a
+                 grade fica, e com "Rótulos em todas as linhas da grade" a
+                 legenda mostra o mínimo e o máximo de Y de cada curva (e de
+                 X, quando as curvas não têm o mesmo intervalo de X).
   "Usar estas escalas" usa Xmin, Xmax, Ymin, Ymax; "Copiar escalas" copia as
                  escalas do gráfico para esses campos.
   "Multiplicar correntes por" multiplica as curvas cujas variáveis Y começam
@@ -599,7 +751,26 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  em 2..9 dentro de cada década quando há espaço), os rótulos
                  mostram as frequências, e as teclas a, r, < e > agem sobre
                  as décadas. Só pontos com X maior que 0 são desenhados.
-  "Plotar"       lê as tabelas e abre a janela "Gráfico".
+  "Rótulos em todas as linhas da grade" (marcada ao começar) põe a grade em
+                 passos de 1, 2 ou 5 vezes uma potência de 10 e escreve o
+                 valor arredondado em cada linha, com a unidade da coluna
+                 quando ela é conhecida (s, Hz, V, A, dB, °; em tabelas do
+                 VORN, pelos nomes t, f, dos nós, j..., dB(...) e fase(...));
+                 a legenda fica num quadro e diz a tabela de cada curva.
+                 Desmarcada, o gráfico só tem os rótulos dos extremos dos
+                 eixos, como antes.
+  "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de
+                 qualquer comprimento são lidas inteiras (as de 2000001
+                 linhas, o máximo de uma análise, em cerca de 0,1 s por
+                 curva): o gráfico mostra todos os pontos, reduzidos em cada
+                 coluna de pixels ao menor e ao maior valor, de modo que
+                 nenhum pico se perde; com zoom em até 100000 linhas, as
+                 linhas são lidas de novo do arquivo e desenhadas uma a uma.
+                 A memória não cresce com a tabela: de cada tabela ficam as
+                 primeiras 200000 linhas e um resumo de 16384 trechos. A
+                 análise espectral usa as primeiras 200000 linhas. Se a
+                 tabela mudar depois de "Plotar", o zoom mostra só o resumo
+                 e a barra de estado avisa; clique em "Plotar" de novo.
   "Replotar após a análise" repete "Plotar" depois de cada análise que
                  termina com sucesso (desmarcado, a análise só fecha o
                  gráfico).
@@ -611,16 +782,21 @@ Teclas da janela "Gráfico":
   setas   o mesmo que <, >, u e d
   espaço  lê de novo as escalas de Xmin, Xmax, Ymin e Ymax
   c   troca as cores das curvas        i   inverte fundo preto/branco
-  z   volta à escala anterior ao último zoom (sem zoom, o mesmo que #)
+  z   volta à escala anterior ao último zoom (sem zoom, não faz nada)
   #   ajusta o gráfico ao tamanho 640 x 400
 Mouse: arrastar com o botão esquerdo para a direita e para baixo faz zoom
 no retângulo marcado (durante o arraste a barra de estado mostra dX, 1/dX
 em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;
 com Ctrl, mostra também as diferenças (dx, dy), a média, dy/dx e a razão
-y/yant em relação ao ponto marcado antes; com Alt, permite escolher a cor
-da curva. Ao mover o mouse sem arrastar, a barra de estado mostra X e Y
-(quando as curvas usam a mesma escala). Ctrl+S salva a imagem do gráfico
-num arquivo PNG.
+y/yant em relação ao ponto marcado antes (na escala logarítmica, em lugar
+de dy/dx, a razão das frequências x/xant e a variação de Y por década,
+dy/década; o arraste mostra X1/X0, o número de décadas, dY e dY/década);
+com Alt, permite escolher a cor da curva. Ao mover o mouse sem arrastar, a
+barra de estado mostra X e Y (quando as curvas usam a mesma escala). As
+curvas ficam dentro do quadro do gráfico também depois de um zoom, e no
+fundo branco as cores claras (amarelo) são desenhadas mais escuras. Ctrl+S
+salva a imagem do gráfico num arquivo PNG (o diálogo abre na pasta da
+tabela da curva 1).
 
 Análise espectral:
 
@@ -668,6 +844,37 @@ ele não estiver lá, a cópia instalada com o programa).
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
 PNG.
 
+Netlists de outros simuladores:
+
+Netlists escritos para outros simuladores do tipo SPICE são lidos em boa
+parte: resistores, capacitores e indutores com valores e IC=, fontes
+independentes DC, SIN, PULSE, PWL, EXP e SFFM (com os valores omitidos
+do SIN e do PULSE como neles), fontes controladas E, G, F e H lineares,
+acoplamentos K, sufixos de escala (10k, 1meg, 4.7u), comandos em
+minúsculas (.tran, .ac), continuações "+" e .END, e .op e .dc (com uma ou
+duas varreduras de fontes V, I ou resistores, na mesma ordem de campos).
+Não são lidos: subcircuitos (.SUBCKT, X<nome> ... e .ENDS; aqui X é o
+indutor nodal), modelos (.MODEL e os nomes de modelo nas linhas D, Q e M),
+.OPTIONS, .PARAM, .INCLUDE, .LIB, expressões entre chaves, F e H
+controladas pela corrente de uma fonte V (aqui o controle é um par de nós)
+e comentários no fim da linha com ";" ou "$" (o texto depois do último
+campo é ignorado, mas no lugar de um campo opcional ele é lido como o
+campo). A palavra AC depois do valor de uma fonte é ignorada. Como
+converter:
+- Um .TRAN <passo> <tempo final> desses simuladores vira
+  .TRAN <tempo final> <passo> <método> (a ordem é a inversa, e o método é
+  obrigatório: .tran 1u 1m vira .TRAN 1m 1u TRAP).
+- Diodos e transistores: troque o nome do modelo pelos parâmetros na própria
+  linha (D1 a k 1e-14 0.025; Q1 c b e NPN 0.99 0.5 ...; M1 d g s b NMOS
+  L=1u W=10u 2e-5 0.7); K daqui é metade do KP de lá.
+- Subcircuitos: copie o conteúdo de cada instância com nós e nomes
+  próprios.
+- F e H: ponha uma fonte V de 0 V em série no ramo de controle e use os
+  seus dois nós como <nói+> e <nói->, que aqui formam o curto-circuito
+  medido.
+- Comandos que faltam (.OPTIONS e outros) correspondem aos campos da janela
+  "Análise" (veja vorn --help).
+
 Uso com linha de comando:
 
   vorn <netlist> [t]
@@ -677,7 +884,11 @@ recebe .net: vorn amp lê amp.net). Se o segundo argumento for exatamente t
 a análise terminou com sucesso e 1 se não (também se foi interrompida,
 ou se Sair ou o fechamento da janela a pararam);
 nesse caso as mensagens também são escritas na saída padrão. Sem
-argumentos, nada é analisado ao iniciar.
+argumentos, nada é analisado ao iniciar. SIGINT (Ctrl+C) ou SIGTERM
+terminam o programa a qualquer momento, sem perguntas, com a linha
+"Programa terminado por SIGINT." (ou SIGTERM) e código de saída 130 ou
+143; uma análise em andamento para como "Interromper análise", com as
+linhas inteiras já gravadas.
 Instalado, o VORN aparece no menu do ambiente gráfico, e um netlist (.net)
 aberto pelo gerenciador de arquivos é analisado da mesma forma; a tabela é
 escrita ao lado do netlist. Os exemplos são instalados em
@@ -694,7 +905,15 @@ a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
 .AC, os módulos em dB das tensões dos nós em escala logarítmica de
 frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
 e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
-controle desconhecido).
+controle desconhecido; para um nome de controle desconhecido a mensagem dá
+os nomes mais próximos). vorn --help lista todos os controles de --set, com
+a legenda da janela "Análise" e o valor padrão.
+  Um netlist sem .TRAN em --batch não espera por "Aplicar": depois de
+"Linha de comando não encontrada." a análise no tempo é feita com os
+controles da janela como estão, os padrões ou os de --set (tempo final
+100e-6 s, passo 1e-7 s, BE, UIC ligado), e a tabela é a de "Salvar tabela no
+arquivo:" (teste.tab, na pasta atual, não ao lado do netlist). Um netlist
+só com .AC faz só a análise em frequência.
   Cada mensagem chega à saída padrão assim que é escrita, linha a linha.
 Quando a saída de erros é um terminal, uma linha de andamento é mostrada
 nela (porcentagem, tempo simulado, pontos por segundo e tempo restante),

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "foundation/checked_file.h"
 #include "foundation/message_log.h"
 #include "plot/canvas.h"
 #include "plot/text_placement.h"
@@ -40,21 +42,38 @@ void LabelAt(Canvas& canvas, Point at, const std::string& text) {
   canvas.Text(at, text);
 }
 
-// Reads a palette file into `palette`; false when it does not open or cannot be read (a
-// folder of that name opens but cannot be read: it counts as no palette file).
-bool ReadPaletteFile(Palette& palette, const char* fileName) {
+enum class PaletteRead { kRead, kMissing, kRefused };
+
+// Reads a palette file into `palette`: exactly 768 bytes, the 256 reds, greens and blues.
+// kMissing when it does not open or cannot be read (a folder of that name opens but cannot
+// be read: it counts as no palette file). A file of another size, or something that is no
+// regular file (a fifo would wait for a writer), is refused with a message, and `palette`
+// is not touched.
+PaletteRead ReadPaletteFile(Palette& palette, const char* fileName, MessageLog& log) {
+  if (const char* kind = NonRegularKind(fileName)) {
+    if (std::strcmp(kind, "uma pasta") == 0) return PaletteRead::kMissing;
+    log.log_message("Arquivo de paleta %s recusado: %s é %s, não um arquivo comum.", fileName,
+                    fileName, kind);
+    return PaletteRead::kRefused;
+  }
   std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return false;
-  unsigned char bytes[768];
+  if (!file) return PaletteRead::kMissing;
+  unsigned char bytes[769];
   const size_t n = std::fread(bytes, 1, sizeof bytes, file);
   const bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
-  if (readFailed) return false;
+  if (readFailed) return PaletteRead::kMissing;
+  if (n != 768) {
+    log.log_message("Arquivo de paleta %s recusado: %s 768 bytes (256 vermelhos, 256 verdes e "
+                    "256 azuis).",
+                    fileName, n < 768 ? "tem menos de" : "tem mais de");
+    return PaletteRead::kRefused;
+  }
   for (size_t i = 0; i < n; ++i) {
     PaletteEntry& e = palette[i % 256];
     (i < 256 ? e.red : i < 512 ? e.green : e.blue) = bytes[i];
   }
-  return true;
+  return PaletteRead::kRead;
 }
 
 }  // namespace
@@ -69,9 +88,16 @@ std::string InstalledPaletteFile() {
 void LoadPalette(Palette& palette, const SpectralControls& controls, MessageLog& log,
                  const char* fileName, const char* installedFile) {
   if (controls.RGpalette.ItemIndex() == 1) {
-    if (ReadPaletteFile(palette, fileName)) return;
-    if (installedFile && *installedFile && ReadPaletteFile(palette, installedFile)) return;
-    log.log_message("Arquivo %s não encontrado. Paleta de tons de cinza inicializada.", fileName);
+    PaletteRead read = ReadPaletteFile(palette, fileName, log);
+    if (read == PaletteRead::kRead) return;
+    if (read == PaletteRead::kMissing && installedFile && *installedFile)
+      read = ReadPaletteFile(palette, installedFile, log);
+    if (read == PaletteRead::kRead) return;
+    if (read == PaletteRead::kMissing)
+      log.log_message("Arquivo %s não encontrado. Paleta de tons de cinza inicializada.",
+                      fileName);
+    else
+      log.log_message("Paleta de tons de cinza inicializada.");
   }
   for (int i = 0; i < 256; ++i) palette[size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
 }

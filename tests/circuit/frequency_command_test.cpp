@@ -38,4 +38,34 @@ TEST(FrequencyCommand, EchoesTheLineAndKeepsItsValuesBesideTheTransientCommand) 
   EXPECT_EQ(transient.command.Eordem, 3);
 }
 
+// Mended: a number of a command that is not finite is refused with a message of its own,
+// naming the value; the finite values beside it still pass.
+TEST(FrequencyCommand, NonFiniteNumbersOfACommandGetTheirOwnMessage) {
+  struct Case {
+    const char* line;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {".AC V1 DEC 10 nan 1e3",
+       "Valor não finito no comando .AC: f inicial = nan (deve ser um número finito)."},
+      {".AC V1 LIN 10 0 inf",
+       "Valor não finito no comando .AC: f final = inf (deve ser um número finito)."},
+      {".AC V1 DEC inf 1 10",
+       "Valor não finito no comando .AC: pontos = inf (deve ser um número finito)."},
+      {".AC V1 DEC 1 1e-300 1e-290", ""},
+      {".TRAN inf 1e-3 BE",
+       "Valor não finito no comando .TRAN: tempo final = inf (deve ser um número finito)."},
+      {".TRAN 1e-3 -nan BE",
+       "Valor não finito no comando .TRAN: passo = -nan (deve ser um número finito)."},
+      {".TRAN 1e-3 1e-300 BE", ""},
+  };
+  for (const Case& c : cases) {
+    NetlistRead r;
+    const bool read = r.Read(std::string("V1 1 0 DC 1\nR1 1 0 1\n") + c.line + "\n");
+    EXPECT_EQ(read, c.message[0] == '\0') << c.line;
+    if (c.message[0] != '\0') {
+      EXPECT_EQ(r.LastLine(), c.message);
+    }
+  }
+}
+
 }  // namespace

@@ -45,8 +45,8 @@ const EchoCase kEchoCases[] = {
      {"Resistor R1: Lidos 4 parâmetros. Grau=1.", "R1 1 2 1 0.1 0 0 0 0 0 0"},
      "R1",
      true},
-    // No unit suffixes: 1k reads as 1.
-    {"R1 1 2 1k", {"R1 1 2 1"}, "R1", false},
+    // A scale suffix: 1k reads as 1000.
+    {"R1 1 2 1k", {"R1 1 2 1000"}, "R1", false},
     // A name is cut after 10 characters and its remainder is the next field.
     {"R123456789012 1 2 5",
      {"Resistor R123456789: Lidos 4 parâmetros. Grau=1.", "R123456789 012 1 2 5 0 0 0 0 0 0"},
@@ -142,7 +142,9 @@ TEST(ReadNetlist, StoresTheFieldsTheEngineReads) {
 TEST(ReadNetlist, CouplingFindsInductorsReadBefore) {
   NetlistRead r;
   ASSERT_TRUE(r.Read("l1 1 0 1e-3\nL2 2 0 4e-3\nK1 L1 L2 0.5xyz\n"));
-  EXPECT_EQ(r.Lines(), (Lines{"L1 1 0 0.001 () 0", "L2 2 0 0.004 () 0", "K1 L1 L2 0.5",
+  // The coupling is the word's leading number; the text after it is warned about.
+  EXPECT_EQ(r.Lines(), (Lines{"L1 1 0 0.001 () 0", "L2 2 0 0.004 () 0",
+                              "Aviso: \"0.5xyz\" em K1 lido como 0.5.", "K1 L1 L2 0.5",
                               "(L1 está na linha 1, L2 está na linha 2.)"}));
   const Element& k = r.At(3);
   EXPECT_EQ(k.a, 1);
@@ -185,10 +187,11 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrorCases[] = {
-    {"V1 1 0 5\n", "Fonte inválida V1 1 0 5."},
-    {"V1 1 0 PULSE 0 5 0 0 0 1e-3 2e-3\n",
-     "Número errado de parâmetros na fonte V1. Lidos 7 e deviam ser 8."},
-    {"V1 1 0 SIN(0 1)\n", "Número errado de parâmetros na fonte V1. Lidos 2 e deviam ser 7."},
+    {"V1 1 0 X 5\n", "Fonte inválida V1 1 0 X 5."},
+    {"V1 1 0 PULSE 0\n",
+     "Número errado de parâmetros na fonte V1. Lidos 1 e deviam ser de 2 a 8."},
+    {"V1 1 0 SIN(0 1)\n",
+     "Número errado de parâmetros na fonte V1. Lidos 2 e deviam ser de 3 a 7."},
     {"I1 1 0 DC\n", "Número errado de parâmetros na fonte I1. Lidos 0 e devia ser 1."},
     {"N1 1 0 1 2 3\n", "Número errado de parâmetros no resistor N1. Lidos 3 e deviam ser 8."},
     {"C1 1 0\n", "Erro. Lidos apenas 2 parâmetros do elemento C1."},
@@ -196,7 +199,7 @@ const ErrorCase kErrorCases[] = {
     {"C1 1 0 1e-6\nL2 2 0 1e-3\nK1 C1 L2 0.9\n", "Indutor não encontrado."},
     {"M1 d g s b X\n", "Transistor invalido."},
     {"Q1 c b e X\n", "Transistor inválido Q1."},
-    {".tran 1e-3 1e-6 BE\n", "Comando desconhecido: .tran"},
+    {".four 1e3 v(1)\n", "Comando desconhecido: .four"},
     {".TRAN 1e-3 1e-6 XY\n", "Método inválido: XY"},
     {"\n", "Elemento desconhecido: "},
     {" R1 1 2 3\n", "Elemento desconhecido:  R1 1 2 3"},

@@ -1,4 +1,5 @@
 # Batch mode and the files it writes, under the faults a user's system gives:
+# - a log on a standard output that takes nothing (/dev/full) is no success;
 # - a picture on /dev/full or on a full disk is no success (status 1, its reason);
 # - a fifo as the table is refused at once; a netlist from a fifo is read, and SIGTERM ends
 #   the wait for its writer with a line and status 143;
@@ -39,6 +40,15 @@ run_vorn(--batch demo.net --png /dev/full)
 if(NOT rc EQUAL 1 OR NOT out MATCHES "Não foi possível gravar o gráfico em /dev/full\\.\n\\(/dev/full é um dispositivo, não um arquivo comum\\.\\)\n$"
    OR out MATCHES "Gráfico salvo")
   message(FATAL_ERROR "--png /dev/full: status ${rc}\n${out}")
+endif()
+
+# The log on a standard output that takes nothing: no success, and standard error says why.
+execute_process(COMMAND sh -c "'${VORN}' --batch demo.net > /dev/full" WORKING_DIRECTORY ${WORK}
+  RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "vorn: as mensagens não puderam ser escritas na saída padrão: não há espaço no dispositivo\.
+")
+  message(FATAL_ERROR "log on /dev/full: status ${rc}
+${err}")
 endif()
 
 # The picture on a full disk (a small tmpfs: needs root).

@@ -36,7 +36,8 @@ struct Case {
 TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict) {
   const Case cases[] = {
       {"R1 1 2 1000", "EE n n ####", true},
-      {"r1 a b 1k", "EE n n #x", true},          // 1k is 1; the k is not read
+      {"r1 a b 1k", "EE n n ##", true},          // 1k is 1000
+      {"r1 a b 10x", "EE n n ##x", true},        // 10x is 10; the x is not read
       {"R1 1 2 0", "EE n n #", false},            // no resistance of 0
       {"R1 1 2 1 0.1", "EE n n # ###", true},     // a polynomial
       {"R123456789AB 1 2 3", "EEEEEEEEEEnn n # #", true},  // a name is cut after 10
@@ -52,8 +53,12 @@ TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict)
       {"I1 0 1 DC 1e-3", "EE n n tt ####", true},
       {"V1 1 0 sin(0 1 1000 0 0 0 10)", "EE n n tttt# # #### # # # ##t", true},
       {"V1 1 0 SIN(0 1 1000 0 0 0 10) fim", "EE n n tttt# # #### # # # ##t xxx", true},
-      {"V1 1 0 PULSE 0 5 0 0 0 1e-3 2e-3", "EE n n ttttt # # # # # #### ####", false},
-      {"V1 1 0 5", "EE n n t", false},
+      {"V1 1 0 PULSE 0 5 0 0 0 1e-3 2e-3", "EE n n ttttt # # # # # #### ####", true},
+      {"V1 1 0 5", "EE n n #", true},
+      {"V1 a 0 pwl(0 0 1m 1 2m 1 3m 0)", "EE n n tttt# # ## # ## # ## #t", true},
+      {"V1 a 0 EXP(0 1 1u 2u 5u 1u)", "EE n n tttt# # ## ## ## ##t", true},
+      {"I1 a 0 sffm(0 1 1k 5 100)", "EE n n ttttt# # ## # ###t", true},
+      {"V1 1 0 X 5", "EE n n t #", false},
       {"G1 1 0 2 0 1e-3", "EE n n n n ####", true},
       {"E1 1 0 2 0 10", "EE n n n n ##", true},
       {"F1 1 0 2 0 2", "EE n n n n #", true},
@@ -79,8 +84,16 @@ TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict)
       {"* um comentario", "***************", true},
       {".TRAN 1e-3 1e-6 BE", "ccccc #### #### cc", true},
       {".TRAN 1e-3 1e-6 GEAR 10 UIC", "ccccc #### #### cccc ## ccc", true},
-      {".tran 1e-3 1e-6 BE", "ccccc #### #### cc", false},
+      {".tran 1e-3 1e-6 BE", "ccccc #### #### cc", true},
+      {".end", "cccc", true},
+      {"+ 10k IC=1 PWL", "t ### kkk# nnn", true},  // judged with the line it continues
       {".TRAN 1e-3 1e-6 XY", "ccccc #### #### cc", false},
+      {".OP", "ccc", true},
+      {".op 2", "ccc x", false},
+      {".DC V1 0 5 0.1", "ccc EE # # ###", true},
+      {".dc v1 0 5 0.1 I1 1e-3 3e-3 1e-3", "ccc EE # # ### EE #### #### ####", true},
+      {".DC V1 0 5 0", "ccc EE # # #", false},
+      {".DC V1 0 5", "ccc EE # #", false},
       {"Z1 1 0 5", "        ", false},
       {" R1 1 2 3", "         ", false},  // a line must start with its kind
       {"", "", false},
@@ -92,7 +105,7 @@ TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict)
     EXPECT_EQ(result.valid, c.valid) << c.line << ": " << result.message;
     EXPECT_EQ(result.message.empty(), c.valid) << c.line;
   }
-  EXPECT_EQ(syntax.Classify("V1 1 0 5", false, true).message, "Fonte inválida V1 1 0 5.");
+  EXPECT_EQ(syntax.Classify("V1 1 0 X 5", false, true).message, "Fonte inválida V1 1 0 X 5.");
   EXPECT_EQ(syntax.Classify("", false, true).message, "Elemento desconhecido: ");
 }
 
@@ -190,7 +203,7 @@ TEST(ReaderLine, IsTheLineThatEndedTheReadingOrZero) {
   const LineCase cases[] = {
       {"R1 1 0 1\nC1 1 0 1e-6\n", true, 0},
       {"R1 1 0 1\nZ1 1 0 5\nR2 1 0 1\n", false, 3},
-      {"R1 1 0 1\r\n* ok\r\n.tran 1 1e-3 BE\r\n", false, 4},
+      {"R1 1 0 1\r\n* ok\r\n.four 1e3\r\n", false, 4},
       {"R1 1 0 1\n*" + std::string(249, 'a') + "\n", false, 3},  // the remainder is line 3's
       {"R1 1 0 1\n" + std::string(199, '*') + "\nR2 1 0 1\n", false, 3},
       {"R1 1 0 1\nR2 1 0 \0 1\n"s, false, 3},

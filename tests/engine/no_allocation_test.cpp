@@ -78,20 +78,26 @@ TEST(NoAllocation, RunAllocatesTheSameForTenAndTenThousandPoints) {
   EXPECT_EQ(AllocationsOfARun(10), AllocationsOfARun(10000));
 }
 
-// Allocations from the log line "Calculando..." to the first statistics line of a run: the
-// table opened, the time loop, the table closed. The text of every log line is left out:
-// the log stores its lines as strings, and that is the log's storage, not the engine's.
+// Allocations from the log line "Calculando..." to the first statistics line of each
+// analysis of a run: the table opened, the loop of its points, the table closed. The text of
+// every log line is left out: the log stores its lines as strings, and that is the log's
+// storage, not the engine's.
 struct TimeLoopCount {
   long lineTexts = 0;
-  long start = -1, end = -1;
+  long start = -1;
+  int loops = 0;     // analyses measured
+  long inLoops = 0;  // their allocations
 
   void Line(const std::string& line) {
     if (line.size() > std::string().capacity()) ++lineTexts;  // beyond the in-place buffer
     const long net = allocationCount - lineTexts;
-    if (line == "Calculando...")
+    if (line == "Calculando...") {
       start = net;
-    else if (start >= 0 && end < 0 && line.rfind("Número máximo de iterações", 0) == 0)
-      end = net;
+    } else if (start >= 0 && line.rfind("Número máximo de iterações", 0) == 0) {
+      inLoops += net - start;
+      ++loops;
+      start = -1;
+    }
   }
 };
 
@@ -143,9 +149,8 @@ TEST(NoAllocation, TimeLoopOfEveryExampleCircuitAllocatesNothing) {
     app->form1.OpenDialog1.SetFileName(netlist.string());
 
     ASSERT_EQ(AnalyzeNetlist(*app), RunOutcome::kSucceeded);
-    ASSERT_GE(count.start, 0);
-    ASSERT_GE(count.end, 0);
-    EXPECT_EQ(count.end - count.start, 0);
+    ASSERT_GE(count.loops, 1);
+    EXPECT_EQ(count.inLoops, 0);
     std::filesystem::remove(netlist);
     std::filesystem::remove(std::filesystem::path(netlist).replace_extension(".tab"));
   }

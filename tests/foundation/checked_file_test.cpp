@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,6 +229,32 @@ TEST(TableWriter, RefusesASecondWriterAndWhatIsNoRegularFile) {
     EXPECT_FALSE(table.Open(c.path)) << c.path;
     EXPECT_EQ(table.Failure(), c.why);
   }
+}
+
+// The reason after "Não foi possível criar a tabela X.": a read-only file system, a link
+// that leads into a folder that does not exist, and (for a user other than root) a folder
+// without permission to write.
+TEST(TableWriter, SaysWhyATableCannotBeCreated) {
+  ScratchFolder folder("vorn_table");
+  fs::create_symlink("missing/folder/x.tab", "dangling.tab");
+  TableWriter table;
+  EXPECT_FALSE(table.Open("dangling.tab"));
+  EXPECT_EQ(table.Failure(), "a pasta ou o arquivo não existe");
+  if (::geteuid() != 0) {
+    fs::create_directory("closed");
+    fs::permissions("closed", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(table.Open("closed/x.tab"));
+    EXPECT_EQ(table.Failure(), "permissão negada");
+  }
+  SmallDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  ASSERT_EQ(::mount("tmpfs", disk.Path("").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"),
+            0);
+  EXPECT_FALSE(table.Open(disk.Path("x.tab")));
+  EXPECT_EQ(table.Failure(), "o sistema de arquivos é somente leitura");
+  std::string why;
+  EXPECT_FALSE(ReplaceFile(disk.Path("x.png"), "x", why));
+  EXPECT_EQ(why, "o sistema de arquivos é somente leitura");
 }
 
 // A table named like the netlist's own file (through any path) is refused; another is not.

@@ -339,7 +339,7 @@ TEST(FrequencyAnalysis, EveryErrorHasItsMessageAndEndsTheRunWithoutATable) {
 }
 
 TEST(FrequencyAnalysis, OnlyTheFullCommandWordInEitherCaseIsNew) {
-  for (const char* word : {".A", ".ACX", ".ABC", ".tran"}) {
+  for (const char* word : {".A", ".ACX", ".ABC", ".AD"}) {
     FrequencyRun run("cmd", std::string("t\nV1 1 0 DC 1\nR1 1 0 1\n") + word + " V1 DEC 1 1 10\n");
     EXPECT_EQ(run.outcome, RunOutcome::kNotStarted) << word;
     EXPECT_EQ(run.app->log.Lines().back(), std::string("Comando desconhecido: ") + word);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
@@ -126,10 +128,15 @@ TEST_F(MainWindowFixture, ReanalyseWhileARunWaitsStartsNothing) {
   app->runInProgress = true;
   Item("Reanalisar2")->trigger();
   Item("Reanalisar1")->trigger();
+  // Both refusals are logged; the window shows the repeated line once, with its count.
+  const auto& logged = app->log.Lines();
+  ASSERT_GE(logged.size(), 2u);
+  EXPECT_EQ(logged[logged.size() - 1], logged[logged.size() - 2]);
+  QTest::qWait(300);
   const std::vector<std::string> lines = MemoLines();
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[3], lines[4]);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_NE(lines[3].find("esperando pelo botão \"Aplicar\""), std::string::npos);
+  EXPECT_TRUE(lines[3].ends_with(" (2 vezes seguidas)")) << lines[3];
 }
 
 TEST_F(MainWindowFixture, WaitForParametersEndsOnAplicarOrWhenTheProgramEnds) {

@@ -353,11 +353,11 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
 
   // A run from the main window that stops at a line: opening the editor then shows it.
   editor->close();
-  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.tran 1e-3 1e-5 BE\n");
+  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n");
   Item(form1.get(), "Reanalisar2")->trigger();
   OpenEditor();
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 4);
-  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .tran");
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .four");
 }
 
 // Each error that ends a run at a line of the netlist marks that line with its own message:
@@ -377,7 +377,7 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
     QString message;
   };
   const ErrorCase cases[] = {
-      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.tran 1e-3 1e-5 BE\n", 4, "Comando desconhecido: .tran"},
+      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n", 4, "Comando desconhecido: .four"},
       {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
       {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
        "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0."},
@@ -696,7 +696,7 @@ TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
     bool valid;
   };
   const Line lines[] = {
-      {"R1 1 2 1k", "EE n n #x", true},
+      {"R1 1 2 1k", "EE n n ##", true},
       {"N1 1 0 0 0 1 1 2 1 3 0", "EE n n # # # # # # # #", true},
       {"B1 1 0 2 0 1e-12 IC=1", "EE n n n n ##### kkk#", true},
       {"C1 2 0 1e-6 IC=0", "EE n n #### kkk#", true},
@@ -724,7 +724,8 @@ TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
       {")1 a b c 5 1 1e-12 10", "EE n n n # # ##### ##", true},
       {"* comentario", "************", true},
       {".TRAN 1e-3 1e-6 GEAR3", "ccccc #### #### ccccc", true},
-      {"V2 1 0 5", "EE n n t", false},
+      {"V2 1 0 5", "EE n n #", true},
+      {"V3 1 0 X 5", "EE n n t #", false},
       {"Z1 1 0", "      ", false},
   };
   QString text = "Titulo\n";
@@ -759,6 +760,54 @@ TEST_F(EditorWindow, ColoursOneLineOfEachElementKindThroughItsFormats) {
     EXPECT_EQ(mask.toStdString(), l.mask) << l.text;
     EXPECT_EQ(underlined, !l.valid) << l.text;
   }
+}
+
+// A statement continued by "+" lines is judged with them, and again when one of them is
+// edited; the "+" lines themselves carry no verdict of their own.
+TEST_F(EditorWindow, AStatementIsJudgedWithItsContinuationLines) {
+  Netlist("mais.net", "Titulo\nR1 1 0\n+ 10k\nC1 1 0\n+\n.TRAN 1m 1u BE\n");
+  OpenEditor();
+  QTextDocument* document = editor->Memo1->document();
+  const auto valid = [&](int line) {
+    const LineData* data = NetlistHighlighter::DataOf(document->findBlockByNumber(line - 1));
+    return data != nullptr && data->valid;
+  };
+  EXPECT_TRUE(valid(2));   // R1 1 0 10k
+  EXPECT_TRUE(valid(3));
+  EXPECT_FALSE(valid(4));  // C1 1 0 and an empty continuation
+  EXPECT_TRUE(valid(5));
+  // A value typed on the continuation line makes the capacitor whole.
+  CursorToEndOf(5);
+  QTest::keyClicks(editor->Memo1, " 1u");
+  EXPECT_TRUE(valid(4));
+  // Taking the "+" away leaves the resistor without its value.
+  QTextCursor c(document->findBlockByNumber(2));
+  editor->Memo1->setTextCursor(c);
+  QTest::keyClick(editor->Memo1, Qt::Key_Delete);
+  EXPECT_FALSE(valid(2));
+}
+
+// Lines below ".END" are not read: they are drawn as text not read, never as refused, and
+// come back when the ".END" goes.
+TEST_F(EditorWindow, LinesBelowEndAreNotRead) {
+  Netlist("fim.net", "Titulo\nR1 1 0 1\n.TRAN 1m 1u BE\n.end\nisto nao e lido\n");
+  OpenEditor();
+  QTextDocument* document = editor->Memo1->document();
+  const QTextBlock below = document->findBlockByNumber(4);
+  const LineData* data = NetlistHighlighter::DataOf(below);
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->valid);
+  const QList<QTextLayout::FormatRange> formats = below.layout()->formats();
+  ASSERT_FALSE(formats.isEmpty());
+  EXPECT_TRUE(formats.front().format.fontStrikeOut());
+  // Without the .END the line is read, and refused.
+  QTextCursor c(document->findBlockByNumber(3));
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  editor->Memo1->setTextCursor(c);
+  QTest::keyClicks(editor->Memo1, "* fim");
+  data = NetlistHighlighter::DataOf(document->findBlockByNumber(4));
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->valid);
 }
 
 TEST_F(EditorWindow, ASaveByAnotherProgramWithTheWatchOnRunsTheNetlistOnce) {

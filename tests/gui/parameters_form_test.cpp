@@ -90,6 +90,7 @@ TEST(ParametersWindow, HoldsEveryControlWithItsDefault) {
       {"CBtodos", "Colocar também em nós que convergiram", false},
       {"CBdetalhes", "Listar operações", false},
       {"CBlistarprimeira", "Listar soluções da análise #", false},
+      {"CBoutrosauxilios", "Tentar outros auxílios quando estes falharem", true},  // #32
   };
   for (const Check& c : checks) {
     auto* box = form.findChild<QCheckBox*>(c.name);

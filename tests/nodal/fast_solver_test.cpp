@@ -44,6 +44,7 @@ struct Outcome {
   double threshold = 0;
   std::vector<std::uint64_t> solution;  // bit patterns of rows 1..n of the right-hand side
   std::vector<std::string> log;
+  std::vector<int> singular;  // the unknowns a zero pivot involves (#32)
 };
 
 Outcome Solve(const Writes& w, bool fast, NodalSystem& s, double threshold = 1e-15) {
@@ -57,6 +58,8 @@ Outcome Solve(const Writes& w, bool fast, NodalSystem& s, double threshold = 1e-
                   : ReferenceSolveSystem(s, o.threshold, 3, log);
   if (o.result == 0)
     for (int k = 1; k <= w.n; ++k) o.solution.push_back(std::bit_cast<std::uint64_t>(s.Solution(k)));
+  if (o.result != 0)
+    for (int k = 0; k < s.SingularCount(); ++k) o.singular.push_back(s.SingularUnknown(k));
   o.log = log.Lines();
   return o;
 }
@@ -76,6 +79,7 @@ void ExpectSameBits(const Writes& w, const std::string& what, double threshold =
   EXPECT_EQ(fast.result, plain.result) << what;
   EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.threshold), std::bit_cast<std::uint64_t>(plain.threshold)) << what;
   EXPECT_EQ(fast.log, plain.log) << what;
+  EXPECT_EQ(fast.singular, plain.singular) << what;
   ASSERT_EQ(fast.solution.size(), plain.solution.size()) << what;
   for (size_t k = 0; k < plain.solution.size(); ++k)
     ASSERT_EQ(fast.solution[k], plain.solution[k])
@@ -287,8 +291,10 @@ RunResult RunExample(const std::filesystem::path& netlist, const std::filesystem
   (void)AnalyzeNetlist(*app);
   RunResult r;
   r.log = app->log.Lines();
-  // A netlist with ".AC" alone writes only its frequency table, from the operating point.
-  r.table = ReadFile(app->frequency.ran ? app->frequency.tableName : app->settings.Etabela);
+  // The table of the last analysis: a netlist with ".AC" alone writes only its frequency
+  // table, one with ".OP" and ".DC" its operating point's and its sweep's.
+  const std::string* last = app->results.LastTable();
+  r.table = ReadFile(last != nullptr ? *last : app->settings.Etabela);
   return r;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
@@ -122,8 +123,9 @@ TEST_F(CurveLoader, TextLinesAmongRowsAreSkippedWithoutUsingARowNumber) {
   const std::string file = Write("mix.tab", "t 1\r\n0 1\r\n  fim de trecho\r\n\r\n1 3\r\n");
   List({file + " t 1"});
   ASSERT_TRUE(LoadCurves(*plot, log, host));
-  EXPECT_TRUE(Logged("Linha que seria 2 ignorada:   fim"));
-  EXPECT_TRUE(Logged("Linha que seria 2 ignorada: "));
+  // The number is the file's own line (mended: it used to be the row it would have been).
+  EXPECT_TRUE(Logged("Linha que seria 3 ignorada:   fim"));
+  EXPECT_TRUE(Logged("Linha que seria 4 ignorada: "));
   EXPECT_EQ(CurveAt(1).rowCount, 2);
   EXPECT_EQ(CurveAt(1).yData[2], 3);  // the carriage returns were dropped
 }
@@ -182,6 +184,8 @@ TEST_F(CurveLoader, FailuresEndTheLoadWithTheirMessage) {
   }
 }
 
+// The first 200000 rows are stored as they are; a longer table is read whole (the graph
+// draws all of it, see long_table_test.cpp).
 TEST_F(CurveLoader, ExactlyTheMaximumOfRowsLoadsFullyAndSaysSo) {
   std::string text = "t v\n";
   text.reserve(size_t(kMaxCurvePoints + 2) * 12);
@@ -194,10 +198,15 @@ TEST_F(CurveLoader, ExactlyTheMaximumOfRowsLoadsFullyAndSaysSo) {
     log = MessageLog();
     List({file + " t v"});
     ASSERT_TRUE(LoadCurves(*plot, log, host));
-    EXPECT_TRUE(Logged("Número máximo de linhas, 200000, atingido"));
+    const bool longer = file == over;
+    EXPECT_EQ(Logged("Número máximo de linhas, 200000, atingido"), !longer);
+    EXPECT_EQ(Logged("A tabela 1, " + file + ", tem mais de 200000 linhas: o gráfico mostra "
+                     "todas, a análise espectral usa as 200000 primeiras."),
+              longer);
     EXPECT_EQ(CurveAt(1).rowCount, kMaxCurvePoints);
+    EXPECT_EQ(CurveAt(1).tableRows, kMaxCurvePoints + longer);
     EXPECT_EQ(CurveAt(1).xData[kMaxCurvePoints], kMaxCurvePoints);
-    EXPECT_EQ(CurveAt(1).xMax, kMaxCurvePoints);
+    EXPECT_EQ(CurveAt(1).xMax, kMaxCurvePoints + longer);
   }
 }
 
@@ -360,6 +369,40 @@ TEST_F(CurveLoader, ColumnsReadAsStrtodReadsThem) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
           << words[j];
   }
+}
+
+// Mended: a heading longer than a read of 1999 characters is read whole, so that a column
+// named far to the right is found; one beyond the longest heading read says it was cut. The
+// line numbers of ignored lines are the file's own, after a long line as well.
+TEST_F(CurveLoader, ALongHeadingIsReadWholeAndIgnoredLinesGiveTheirFileLine) {
+  // A name of 2,500 characters before the wanted one, beyond the first read.
+  const std::string heading = "t " + std::string(2500, 'x') + " v";
+  std::string text = heading + "\n0 1 5\nnada\n" + "1 1 6" + std::string(2500, ' ') +
+                     "\nfim\n2 1 7\n";
+  List({Write("wide.tab", text) + " t v"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  EXPECT_EQ(CurveAt(1).yColumn, 3);
+  EXPECT_EQ(CurveAt(1).yData[1], 5);
+  EXPECT_TRUE(Logged("Linha que seria 3 ignorada: nada"));
+  EXPECT_TRUE(Logged("Linha que seria 5 ignorada: fim"));
+  EXPECT_FALSE(Logged("O cabeçalho"));
+
+  const std::string endless = std::string(size_t(2) << 20, 'x') + " t\n0 1\n";
+  List({Write("endless.tab", endless) + " t t"});
+  EXPECT_FALSE(LoadCurves(*plot, log, host));
+  EXPECT_TRUE(Logged("O cabeçalho da tabela 1 tem mais de 1048576 caracteres: só os primeiros "
+                     "foram lidos."));
+}
+
+// Mended: a fifo as a table is refused at once instead of holding every window.
+TEST_F(CurveLoader, AFifoIsRefusedWithoutWaiting) {
+  const std::string path = ::testing::TempDir() + "vorn_curve_fifo.tab";
+  std::remove(path.c_str());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  List({path + " t 1"});
+  EXPECT_FALSE(LoadCurves(*plot, log, host));
+  EXPECT_TRUE(Logged("(" + path + " é um fifo, não um arquivo comum.)"));
+  std::remove(path.c_str());
 }
 
 // Lines as a read of at most 1999 characters gives them: a line of exactly 1999 characters

@@ -18,6 +18,12 @@ constexpr int kW = 1085, kH = 528;
 
 class Graph : public PlotFixture {
  protected:
+  // The graph with the end labels of its axes only (grid_labels_test.cpp: with every grid
+  // line labelled).
+  void SetUp() override {
+    PlotFixture::SetUp();
+    plot->CBrotulos.SetChecked(false);
+  }
   // Puts a curve in slot i as a load would, and marks the curves loaded.
   void SetCurve(int i, std::vector<std::pair<double, double>> points, const char* x = "t",
                 const char* y = "v") {
@@ -223,12 +229,14 @@ TEST_F(Graph, ScaleKeys) {
   EXPECT_EQ(plot->table->PlotScales.yMin, -2.5);
 }
 
-TEST_F(Graph, ZoomKeyWithoutASavedZoomResizesLikeHash) {
-  for (char key : {'z', '#'}) {
-    const GraphKeyResult r = GraphKeyPress(*plot, key);
-    EXPECT_TRUE(r.resizeTo640x400);
-    EXPECT_FALSE(r.repaint);
-  }
+TEST_F(Graph, ZoomKeyWithoutASavedZoomKeepsTheWindowAndHashResizes) {
+  GraphKeyResult r = GraphKeyPress(*plot, 'z');
+  EXPECT_FALSE(r.resizeTo640x400);
+  EXPECT_FALSE(r.repaint);
+  EXPECT_EQ(plot->graph.StatusBar1.Text(), "Nenhum zoom a desfazer.");
+  r = GraphKeyPress(*plot, '#');
+  EXPECT_TRUE(r.resizeTo640x400);
+  EXPECT_FALSE(r.repaint);
 }
 
 TEST_F(Graph, RubberBandZoomsOnlyRightwardAndDownwardAndReturnsOnce) {
@@ -289,7 +297,8 @@ TEST_F(Graph, RubberBandZoomsOnlyRightwardAndDownwardAndReturnsOnce) {
   EXPECT_DOUBLE_EQ(s.xMax, 5);
   EXPECT_DOUBLE_EQ(CurveAt(2).xMax, 5);
   EXPECT_FALSE(plot->graph.savedScalesValid);
-  EXPECT_TRUE(GraphKeyPress(*plot, 'z').resizeTo640x400);
+  EXPECT_FALSE(GraphKeyPress(*plot, 'z').resizeTo640x400);
+  EXPECT_DOUBLE_EQ(s.xMax, 5);
 }
 
 TEST_F(Graph, StatusShowsTheMouseOnTheSharedScales) {

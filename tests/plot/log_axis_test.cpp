@@ -25,6 +25,7 @@ class LogAxis : public PlotFixture {
   void SetUp() override {
     PlotFixture::SetUp();
     plot->CBlogf.SetChecked(true);
+    plot->CBrotulos.SetChecked(false);  // the axis with its end labels (grid_labels_test.cpp: with)
   }
   void SetCurve(int i, std::vector<std::pair<double, double>> points) {
     Curve& c = plot->table->curves[size_t(i)];

@@ -112,3 +112,35 @@ vorn_regress(gate_ring NGSPICE gate_ring.cir COLUMNS "1=v(1),2=v(2),3=v(3),4=v(4
 # default settings (#15).
 vorn_regress(multivibrador_astavel NGSPICE multivibrador_astavel.cir
   COLUMNS "2=v(2),3=v(3),4=v(4),5=v(5)" ABS 0 REL 1e-3 FROM 5e-5 TIME_TOL 1e-6)
+# PWL, EXP and SFFM sources through RC filters by the trapezoidal method, steps of 1 µs:
+# h/tau is 2e-3 and 5e-3 on the PWL and EXP filters, (h/tau)²/12 at most 2e-6 of the swing;
+# the SFFM carrier and its side bands reach 2.75 kHz, (w·h)²/12 = 2.5e-5 of the amplitude
+# through tau = 50 µs; the six digits on top. The small currents of the operating point
+# (gmin and the conductances beside the capacitors) are below ABS. ngspice writes its
+# points at the table's times by interpolating between its own, which cuts the corner of
+# the EXP source at td2 (3e-4 V/µs there): TIME_TOL 2e-7, its largest step.
+vorn_regress(fontes_pwl_exp_sffm NGSPICE fontes_pwl_exp_sffm.cir
+  COLUMNS "1=v(1),2=v(2),3=v(3),4=v(4),5=v(5),6=v(6),jV1=i(v1),jV2=i(v2),jV3=i(v3)"
+  ABS 1e-8 REL 5e-5 TIME_TOL 2e-7)
+
+# ---- circuits that converge only with the further aids (#32) ----
+# Regenerative switchings with no junction capacitance (or a small one): where gmin
+# stepping gives up at the point of a switching, junction limiting with restarts reaches
+# the other side. The runs keep the default settings, "Tentar outros auxílios quando estes
+# falharem" among them.
+# The textbook astable: its period, measured from the fourth rising edge of a collector
+# (the start from the operating point is solved differently: ngspice needs unequal bases
+# to start). Measured 666.0 µs against 665.9 µs; the edges fall on the 1 µs time points.
+vorn_regress(multivibrador_classico NGSPICE multivibrador_classico.cir COLUMNS "2=v(2)"
+  PERIOD 4.5 FROM 1e-3 REL 0.02)
+# Schmitt triggers: each edge placed within two steps of ngspice's (TIME_TOL); between
+# edges backward Euler on the small junction or gate capacitors leaves the six digits and
+# the operating point's Newton tolerance (measured 1.4e-5 V).
+vorn_regress(schmitt_bipolar NGSPICE schmitt_bipolar.cir
+  COLUMNS "3=v(3),4=v(4),5=v(5),6=v(6),7=v(7)" ABS 0 REL 1e-4 TIME_TOL 2e-6)
+vorn_regress(schmitt_nmos NGSPICE schmitt_nmos.cir COLUMNS "3=v(3),4=v(4),5=v(5),6=v(6)"
+  ABS 0 REL 1e-4 TIME_TOL 2e-6 SET CBcmos=0)
+# Emitter-coupled astable: its period of about 0.11 ms by Gear 2 with 0.2 µs steps, the
+# edges on the time points (measured 0.6 % short of ngspice's).
+vorn_regress(astavel_emissores NGSPICE astavel_emissores.cir COLUMNS "2=v(2)"
+  PERIOD 5 FROM 5e-4 REL 0.02)

@@ -2,6 +2,7 @@
 # generator (-DEXACT=case) or ngspice on the equivalent deck (-DDECK=file.cir). The deck
 # writes its vectors to ngspice.ref with wrdata. Without ngspice the comparison is skipped.
 # -DCOMPARE -DWORK -DNAME -DCOLUMNS -DABS -DREL -DFROM -DTIME_TOL [-DGENERATOR -DEXACT | -DDECK]
+# [-DPERIOD=level -DPERIOD_TOOL=vorn_period: the periods are compared instead]
 set(tab ${WORK}/${NAME}.tab)
 if(DEFINED EXACT AND NOT EXACT STREQUAL "")
   set(ref ${WORK}/${NAME}.exact)
@@ -27,6 +28,16 @@ else()
   if(NOT rc EQUAL 0 OR NOT EXISTS ${ref})
     message(FATAL_ERROR "${NAME}: ngspice failed (${rc})\n${out}${err}")
   endif()
+endif()
+if(DEFINED PERIOD AND NOT PERIOD STREQUAL "")
+  execute_process(COMMAND ${PERIOD_TOOL} ${tab} ${ref} --column ${COLUMNS} --level ${PERIOD}
+                          --from ${FROM} --rel ${REL}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message("${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NAME}: period differs from its reference")
+  endif()
+  return()
 endif()
 set(args ${tab} ${ref} --columns ${COLUMNS} --abs ${ABS} --rel ${REL})
 if(DEFINED FROM AND NOT FROM STREQUAL "")

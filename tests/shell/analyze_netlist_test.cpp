@@ -17,7 +17,7 @@
 
 namespace {
 
-TEST(DeriveFileNames, AddsTheExtensionAndCutsTheTableNameAtTheFirstDot) {
+TEST(DeriveFileNames, AddsTheExtensionAndCutsTheTableNameAtTheFileNamesFirstDot) {
   struct Case {
     const char* dialog;
     const char* netlist;
@@ -27,9 +27,11 @@ TEST(DeriveFileNames, AddsTheExtensionAndCutsTheTableNameAtTheFirstDot) {
       {"teste.net", "teste.net", "teste.tab"},
       {"amp", "amp.net", "amp.tab"},
       {"amp.cir.net", "amp.cir.net", "amp.tab"},
-      // A dot in a folder name counts: no extension is added and the table name is cut there.
-      {"c:\\proj.v2\\amp", "c:\\proj.v2\\amp", "c:\\proj.tab"},
-      {"/home/ana/lab.2/rc.net", "/home/ana/lab.2/rc.net", "/home/ana/lab.tab"},
+      // A dot in a folder name does not count: the table stays beside its netlist.
+      {"c:\\proj.v2\\amp", "c:\\proj.v2\\amp.net", "c:\\proj.v2\\amp.tab"},
+      {"/home/ana/lab.2/rc.net", "/home/ana/lab.2/rc.net", "/home/ana/lab.2/rc.tab"},
+      {"/home/joao.silva/amp.net", "/home/joao.silva/amp.net", "/home/joao.silva/amp.tab"},
+      {"joao.silva/amp.cir", "joao.silva/amp.cir", "joao.silva/amp.tab"},
       // The dots of "." and ".." path components do not count (issue 2).
       {"./amp.net", "./amp.net", "./amp.tab"},
       {"../lab/amp.net", "../lab/amp.net", "../lab/amp.tab"},

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "circuit/parameters_model.h"
 #include "shell/batch.h"
 
 namespace {
@@ -79,6 +81,44 @@ TEST(RunBatch, ExitStatus) {
   EXPECT_EQ(RunBatch(cl), kExitUsage);
   cl = ParseCommandLine({"--batch", "/nonexistent/missing", "--set", "CBUIC=talvez"});
   EXPECT_EQ(RunBatch(cl), kExitUsage);
+}
+
+TEST(ControlsHelpText, ListsEveryControlOfSetWithItsCaptionAndDefault) {
+  const std::string help = ControlsHelpText();
+  const ParametersControls defaults;
+  const std::vector<ParameterControlValue> controls = ParameterControlValues(defaults);
+  EXPECT_GE(controls.size(), 36u);
+  for (const ParameterControlValue& c : controls) {
+    const size_t at = help.find("\n  " + std::string(c.name) + " ");
+    ASSERT_NE(at, std::string::npos) << c.name;
+    const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+    // The name, then a caption, then the default.
+    EXPECT_GT(line.find_first_not_of(' ', 2 + std::strlen(c.name)), line.find(c.name)) << line;
+    EXPECT_TRUE(line.ends_with(" (padrão: " + c.value + ")")) << line;
+    EXPECT_GT(line.size(), 4 + std::strlen(c.name) + c.value.size() + 12) << line;
+  }
+  EXPECT_NE(help.find("  Etempo           Tempo final (padrão: 100e-6)\n"), std::string::npos);
+  EXPECT_NE(help.find("  CBUIC            Usar condições iniciais (padrão: 1)\n"),
+            std::string::npos);
+}
+
+TEST(NearestControlsText, NamesTheNearestControlsOfAnUnknownName) {
+  struct Case {
+    const char* name;
+    const char* nearest;
+  } cases[] = {
+      {"Etmpo", "Etempo"},
+      {"cbuic", "CBUIC"},
+      {"Epaso", "Epasso"},
+      {"Egminicial", "Egmininicial"},
+      {"EG2", "EG1, EG0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NearestControlsText(c.name), "vorn: " + std::string(c.name) +
+                                               " não é um controle; os mais próximos: " +
+                                               c.nearest + " (vorn --help lista todos)\n");
+  }
+  EXPECT_EQ(NearestControlsText("Etempo"), "");
 }
 
 }  // namespace

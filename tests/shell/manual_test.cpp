@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "circuit/circuit.h"
+#include "circuit/number_text.h"
 #include "circuit/reader_fixture.h"
 #include "plot/curve_table.h"
 #include "spectrum/fft.h"
@@ -336,6 +337,31 @@ TEST(Manual, GraphAndSpectralSectionsTellOfCtrlS) {
     for (const std::string& line : Section(from, to)) section += line + "\n";
     EXPECT_NE(section.find("Ctrl+S"), std::string::npos) << from;
   }
+}
+
+// The scale suffixes, the number as a DC source and the hand-written forms the manual gives
+// are the ones the reader takes.
+TEST(Manual, GivesTheScaleSuffixesAndTheHandWrittenFormsAsTheReaderTakesThem) {
+  const std::string text(ManualText());
+  const std::regex suffix("([a-z]+)(?: \\(ou µ\\))? (1e[-0-9]+)");
+  const size_t table = text.find("  f 1e-15");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rows = text.substr(table, text.find("\n(m é mili", table) - table);
+  int suffixes = 0;
+  for (std::sregex_iterator m(rows.begin(), rows.end(), suffix), end; m != end; ++m, ++suffixes) {
+    const std::string written = "1" + (*m)[1].str();
+    EXPECT_DOUBLE_EQ(ReadNumberText(written.c_str()).value, std::stod((*m)[2].str())) << written;
+  }
+  EXPECT_EQ(suffixes, 9);
+  for (const char* form : {"(V1 1 0 5, I1 1 0 1m)", "  PWL (<t1> <v1>", "  EXP (<v1> <v2>",
+                           "  SFFM (<nível contínuo>", ".TRAN, .tran"})
+    EXPECT_NE(text.find(form), std::string::npos) << form;
+  for (const char* line : {"V1 1 0 5", "I1 1 0 1m", "V1 a 0 PWL(0 0 1m 1)", "V1 1 0 SIN(0 12 50)",
+                           "V1 1 0 PULSE(0 5)", ".tran 1m 1u trap"}) {
+    NetlistRead r;
+    EXPECT_TRUE(r.Read(std::string(line) + "\nR9 a 1 1\n")) << line << ": " << r.LastLine();
+  }
+  EXPECT_NE(text.find("Netlists de outros simuladores:\n\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -36,13 +37,38 @@ TEST(LoadPalette, ReadsRedThenGreenThenBlueTables) {
   EXPECT_EQ(ColorOf(palette[0]), 0x00FF00u);
   EXPECT_EQ(ColorOf(palette[255]), 0xFF007Fu);
 
-  // A short file fills what it holds: here the red table and half the green one.
-  const std::string shortPath = TempFile("short.xpl", std::vector<unsigned char>(384, 9));
-  LoadPalette(palette, controls, log, shortPath.c_str());
-  EXPECT_EQ(ColorOf(palette[0]), 0x090900u);  // blue of entry 0 was 0
-  EXPECT_EQ(palette[127].green, 9);
-  EXPECT_EQ(palette[128].green, 127);  // kept from before
-  EXPECT_EQ(palette[200].blue, 100);
+}
+
+// Mended: a file of any size but 768 bytes, or something that is no regular file, is
+// refused with its message, and the palette is grey, not a mix with the previous one.
+TEST(LoadPalette, RefusesAFileOfTheWrongSizeOrNoRegularFile) {
+  ScratchFolder folder("vorn_palette");
+  ASSERT_EQ(::mkfifo("fifo.xpl", 0644), 0);
+  struct Case {
+    std::string path;
+    size_t size;
+    std::string message;
+  } cases[] = {
+      {"short.xpl", 767,
+       "Arquivo de paleta short.xpl recusado: tem menos de 768 bytes (256 vermelhos, 256 verdes "
+       "e 256 azuis)."},
+      {"long.xpl", 769,
+       "Arquivo de paleta long.xpl recusado: tem mais de 768 bytes (256 vermelhos, 256 verdes e "
+       "256 azuis)."},
+      {"fifo.xpl", 0, "Arquivo de paleta fifo.xpl recusado: fifo.xpl é um fifo, não um arquivo comum."},
+  };
+  for (const Case& c : cases) {
+    if (c.size > 0) std::ofstream(c.path, std::ios::binary) << std::string(c.size, '\11');
+    Palette palette{};
+    palette[5] = {1, 2, 3};
+    SpectralControls controls;
+    MessageLog log;
+    LoadPalette(palette, controls, log, c.path.c_str(), "");
+    ASSERT_EQ(log.Lines().size(), 2u) << c.path;
+    EXPECT_EQ(log.Lines()[0], c.message);
+    EXPECT_EQ(log.Lines()[1], "Paleta de tons de cinza inicializada.");
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(ColorOf(palette[size_t(i)]), Color(i) * 0x010101u);
+  }
 }
 
 TEST(LoadPalette, GreyForBlackAndWhiteOrAMissingFile) {
