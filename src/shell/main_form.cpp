@@ -223,9 +223,17 @@ RunOutcome TForm1::Run() {
   if (host != nullptr && !refused) host->KeepFocus(nullptr);
   if (refused) return outcome;
   if (outcome == RunOutcome::kSucceeded) return outcome;
-  std::string reason;
+  // The run's last message, with the remarks in parentheses that follow it.
+  std::string reason, remarks;
   const auto& lines = app_.log.Lines();
-  for (size_t i = lines.size(); i > first && reason.empty(); --i) reason = lines[i - 1];
+  for (size_t i = lines.size(); i > first && reason.empty(); --i) {
+    const std::string& line = lines[i - 1];
+    if (line.starts_with("("))
+      remarks = remarks.empty() ? line : line + " " + remarks;
+    else
+      reason = line;
+  }
+  if (!remarks.empty()) reason = reason.empty() ? remarks : reason + " " + remarks;
   const QString text = QString::fromStdString(
       DisplayUtf8(RunEndStatusText(outcome, app_.host.Monitor().Progress(), reason)));
   StatusText1->setText(text);

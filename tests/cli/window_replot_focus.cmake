@@ -40,8 +40,11 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${XDOTOOL}' mousemove --window $form3 270 458 click 1
     sleep 0.2
     '${XDOTOOL}' mousemove --window $form3 425 431 click 1
-    sleep 0.8
-    '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > graph_before.txt
+    n=0
+    until '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > graph_before.txt 2>/dev/null; do
+      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+    done
+    sleep 0.3
     '${XDOTOOL}' windowfocus --sync $window
     '${XDOTOOL}' key ctrl+e
     n=0
@@ -58,12 +61,25 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     until grep -q '^\\* nota$' rc.net 2>/dev/null || [ $n -gt 600 ]; do
       n=$((n + 1)); sleep 0.05
     done
-    sleep 1.5
+    # The run hides the graph and the re-plot shows it again.
+    n=0
+    until ! '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > /dev/null 2>&1 || [ $n -gt 40 ]; do
+      n=$((n + 1)); sleep 0.05
+    done
+    n=0
+    until '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > /dev/null 2>&1 || [ $n -gt 400 ]; do
+      n=$((n + 1)); sleep 0.05
+    done
+    sleep 0.8
     '${XDOTOOL}' getwindowname $('${XDOTOOL}' getwindowfocus) > focus.txt
     '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > graph_after.txt
     '${XDOTOOL}' type --delay 20 '000'
     '${XDOTOOL}' key ctrl+s
-    sleep 0.8
+    n=0
+    until grep -q '000$' rc.net 2>/dev/null || [ $n -gt 200 ]; do
+      n=$((n + 1)); sleep 0.05
+    done
+    sleep 0.5
     '${XDOTOOL}' search --onlyvisible --name '^Salvar gráfico$' > save_graph.txt
     kill $pid
     wait $pid

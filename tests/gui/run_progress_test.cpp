@@ -208,7 +208,7 @@ TEST_F(LongRunFixture, AFailedRunSaysWhyInOneLineAndTheLogShowsItsEnd) {
   const Case cases[] = {
       {"curto.net",
        "Análise terminada sem sucesso após 0:00: Análise interrompida. Verifique se o circuito "
-       "está correto."},
+       "está correto. (variáveis envolvidas: jV2, jV1)"},
       {"ruim.net", "Análise não realizada: Elemento desconhecido: Z1 1 0 5"},
   };
   for (const Case& c : cases) {
