@@ -45,10 +45,15 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
       n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
     done
     sleep 0.3
-    '${XDOTOOL}' windowfocus --sync $window
-    '${XDOTOOL}' key ctrl+e
+    # Ctrl+E in the main window, again until the editor shows (a slow build may take the
+    # first key before the window knows it has the focus).
     n=0
     until editor=$('${XDOTOOL}' search --onlyvisible --name '^Netlist$' 2>/dev/null | head -1) && [ -n \"$editor\" ]; do
+      if [ $((n % 40)) -eq 0 ]; then
+        '${XDOTOOL}' windowfocus --sync $window
+        sleep 0.3
+        '${XDOTOOL}' key ctrl+e
+      fi
       n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
     done
     '${XDOTOOL}' windowmove $editor 300 250
