@@ -335,6 +335,51 @@ normal), a regra dos trapézios com TRAP e a fórmula de Gear da ordem pedida
 com GEAR e ADMO. Na janela "Análise" o método é escolhido em "Método" e a
 ordem em "Ordem para Gear ou Adams:".
 
+Comparação de métodos e regiões de estabilidade:
+
+  vorn --batch NETLIST --compare MÉTODOS [--steps PASSOS] [--column NOME]
+       [--reference MÉTODO[@PASSO]]
+analisa o netlist com cada método da lista (BE, FE, TRAP, GEAR1 a GEAR8,
+ADMO1 a ADMO5, separados por vírgulas) em cada passo (o padrão é
+h,h/2,h/4,h/8, com h o passo interno do netlist; números também servem,
+todos múltiplos inteiros do menor), e mais uma vez como referência: GEAR6
+(ou TRAP, se GEAR6 falhar) com passo 16 vezes menor que o menor passo,
+listada nos mesmos instantes; --reference escolhe outra. Cada análise grava
+a sua tabela, NOME_cmp_TRAP_h1.tab (h1 é o primeiro passo da lista), que
+"Plotar" mostra como qualquer outra. A coluna comparada (--column: o nome de
+um nó ou de uma corrente, como jL1; o padrão é a primeira incógnita) é
+medida contra a referência em cada instante listado, com todos os
+algarismos, não só os seis da tabela: o erro máximo e o erro RMS de cada
+análise vão para as mensagens e para NOME.cmp, e para cada método a ordem
+medida, a inclinação da reta de log do erro máximo contra log do passo,
+ao lado da ordem nominal ("GEAR3: ordem medida 3.00 (nominal 3, 4
+passos)"). Ficam fora da reta as análises instáveis e as que já estão no
+arredondamento (erro abaixo de 1e-11 vezes o maior valor da referência).
+A ordem nominal é 1 para BE e FE, 2 para TRAP, k para GEARk e também k
+para ADMOk (ADMOk usa k derivadas: a nova e k-1 anteriores). Uma análise que
+falha continua nos resultados: "divergiu em t=..." quando um ponto não
+converge ou sai infinito, "instável" quando termina com erro maior que o
+próprio sinal. O progresso e "Interromper análise" (Ctrl+C no modo batch)
+valem para cada análise; uma parada termina a comparação e NOME.cmp fica
+com as análises feitas até ali.
+  As ordens medidas só chegam às nominais quando a solução parte do repouso
+suavemente: no primeiro passo os valores anteriores ao início são os da
+análise inicial, e uma derivada que não é nula em t=0 limita a ordem. Uma
+fonte (1 - cos wt)^3, feita de três fontes SIN em série, serve.
+
+  vorn --batch --stability MÉTODOS --png ARQUIVO
+desenha, sem janelas, a região de estabilidade absoluta de cada método no
+plano complexo h*lambda: a fronteira pelo lugar das raízes do polinômio
+característico rho(z) - h*lambda*sigma(z), com os coeficientes calculados
+como na janela "Método de Gear" (também os de Adams-Moulton), o lado
+estável sombreado (mais escuro onde mais métodos são estáveis), eixos e
+grade. GEAR1,GEAR2,...,GEAR6 dá o desenho conhecido das regiões de Gear,
+que diminuem com a ordem. GEAR7 e GEAR8 não são zero-estáveis (uma raiz de
+rho fica fora do círculo unitário): nenhum passo serve, a sua região
+de estabilidade é vazia e o desenho diz isso em vez de sombrear.
+Um circuito com autovalor lambda é estável com passo h quando h*lambda está
+no lado estável: FE exige h*|lambda| < 2 para um lambda real negativo.
+
 Inicialização:
 
 A análise começa com o cálculo do ponto de operação em t=0. Sem UIC, os
