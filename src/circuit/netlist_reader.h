@@ -9,6 +9,7 @@
 
 #include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
+#include "circuit/step_command.h"
 
 class MessageLog;
 struct ParametersControls;
@@ -68,6 +69,7 @@ struct AnalysisCommand {
   MeasureLines measures;
   OperatingPointCommand op;  // ".OP" and ".DC", cleared by ReadNetlist like ".AC"
   DcCommand dc;
+  StepCommand step;  // ".STEP", cleared by ReadNetlist like ".AC"
 };
 
 // Longest piece of a netlist line read at once, line end not counted as a character of the

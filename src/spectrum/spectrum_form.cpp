@@ -5,10 +5,12 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "foundation/window_host.h"
+#include "spectrum/signal_fit.h"
 #include "spectrum/spectrum_harmonics.h"
 #include "spectrum/spectrum_plot.h"
 
@@ -20,6 +22,9 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
       kSpectrumWork, app_.host.Monitor(),
       [this](Canvas& canvas, const SegmentTick& tick) {
         const bool done = PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
+        if (LSinal != nullptr)
+          LSinal->setText(
+              QString::fromStdString(SpectrumSignalText(app_.spectrum, *app_.plot.table)));
         ShowHarmonics();
         return done;
       },
@@ -53,6 +58,18 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   row->addWidget(pbfft_, 1);
   row->addWidget(harmonics_);
   layout->addLayout(row, 1);
+  LSinal = new QLabel(this);
+  LSinal->setObjectName("LSinal");
+  LSinal->setWordWrap(true);  // never wider than the window
+  BAjustar = new QPushButton(QString::fromUtf8("Ajustar ao sinal"), this);
+  BAjustar->setObjectName("BAjustar");
+  BAjustar->setFocusPolicy(Qt::NoFocus);  // the window's keys stay the spectrum's
+  connect(BAjustar, &QPushButton::clicked, this, [this] { FitSpectrumToSignal(app_); });
+  auto* signal = new QHBoxLayout;
+  signal->setContentsMargins(6, 2, 6, 2);
+  signal->addWidget(LSinal, 1);
+  signal->addWidget(BAjustar);
+  layout->addLayout(signal);
   layout->addWidget(statusBar1_);
   resize(696, 480);
 }
