@@ -126,7 +126,7 @@ class LineParser {
       if (!More() || Upper(words_[at_]) != "TARG") return Fail("falta TARG");
       ++at_;
       if (!Crossing(spec.targ, "")) return false;
-      return true;
+      return NothingLeft();
     }
     if (kind == "WHEN") {
       spec.kind = MeasureKind::kWhen;
@@ -140,8 +140,7 @@ class LineParser {
         ++at_;
         spec.kind = MeasureKind::kFindAt;
         if (!Number(value, spec.at)) return false;
-        if (More()) return Unexpected();
-        return true;
+        return NothingLeft();
       }
       if (Upper(words_[at_]) != "WHEN") return Fail("falta AT= ou WHEN depois de FIND");
       ++at_;
@@ -173,6 +172,12 @@ class LineParser {
     return false;
   }
   bool Unexpected() { return Fail("palavra inesperada: " + words_[at_ - 1]); }
+  // The line must end here: a word left over is named.
+  bool NothingLeft() {
+    if (!More()) return true;
+    ++at_;
+    return Unexpected();
+  }
   bool Number(const std::string& text, double& value) {
     if (ParseWholeNumber(text, value)) return true;
     return Fail("número inválido: " + text);

@@ -99,6 +99,8 @@ TEST(MeasureLine, Refusals) {
       {" TRAN x WHEN v(2)=1 CROSS=1.5", "x",
        "CROSS= tem que ser um número inteiro positivo ou LAST"},
       {" TRAN x FIND v(2)", "x", "falta AT= ou WHEN depois de FIND"},
+      {" TRAN x FIND v(2) AT=1m extra", "x", "palavra inesperada: extra"},
+      {" TRAN x TRIG v(1) VAL=1 TARG AT=2m extra", "x", "palavra inesperada: extra"},
       {" TRAN x PARAM=", "x", "falta a expressão depois de PARAM="},
       {" TRAN PARAM=1", "", "falta o nome da medida"},
   };
