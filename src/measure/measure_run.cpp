@@ -336,7 +336,7 @@ std::string MeasureRun::MeasuresText() const {
 void MeasureRun::EndPass() {
   for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
     if (Wants(a))
-      NotMade(a, std::string("a netlist não tem análise ") + AnalysisWord(a));
+      NotMade(a, std::string("o netlist não tem análise ") + AnalysisWord(a));
   std::vector<double> row;
   for (const Measure& m : measures_) row.push_back(m.made ? m.value : std::nan(""));
   rows_.push_back(std::move(row));

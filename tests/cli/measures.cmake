@@ -86,7 +86,7 @@ foreach(line
     "Medida fora não foi feita: o intervalo de 0\\.001 a 0\\.009 sai da análise, que vai de 0 a 0\\.005 \\(linha 7\\)\\."
     "Medida coluna não foi feita: o nó 7 não está na tabela \\(linha 8\\)\\."
     "Medida ruim não foi feita: tipo de medida MEDIANA desconhecido"
-    "Medida sem não foi feita: a netlist não tem análise AC \\(linha 11\\)\\."
+    "Medida sem não foi feita: o netlist não tem análise AC \\(linha 11\\)\\."
     ".FOUR de v\\(2\\) não foi feito: a análise \\(0\\.005 s\\) é mais curta que um período da fundamental \\(0\\.01 s\\) \\(linha 12\\)\\."
     "Terminado com sucesso em"
     "\nMedidas não feitas: nunca \\(linha 6\\), fora \\(linha 7\\), coluna \\(linha 8\\), ruim \\(linha 10\\), sem \\(linha 11\\), \\.FOUR de v\\(2\\) \\(linha 12\\)\\.\n$")

@@ -67,7 +67,7 @@ TEST(MeasureRun, MakesWhatItCanLogsWhyNotAndWritesTheFiles) {
   EXPECT_TRUE(thd);
   EXPECT_FALSE(run.Finish("c.meas", "c.four"));
   EXPECT_TRUE(
-      Logged(log, "Medida ganho não foi feita: a netlist não tem análise AC (linha 9)."));
+      Logged(log, "Medida ganho não foi feita: o netlist não tem análise AC (linha 9)."));
   EXPECT_EQ(run.FirstFailedLine(), 6);
   EXPECT_EQ(log.Lines().back(),
             "Medidas não feitas: nunca (linha 6), usa (linha 8), ganho (linha 9), .MEAS (linha 10).");
