@@ -363,21 +363,24 @@ void MeasureRun::BeginPass(const std::string& fourierPath, const std::string& ne
   fourierPath_ = fourierPath;
 }
 
+// Every column asked for has its four fields; one that was not made has "nan" in them, as a
+// measure not made has in NAME.meas.
 std::string MeasureRun::FourierText() const {
-  std::vector<const FourierColumn*> made;
+  std::vector<const FourierColumn*> columns;
   for (const FourierLine& f : fouriers_)
-    for (const FourierColumn& c : f.columns)
-      if (c.made) made.push_back(&c);
+    for (const FourierColumn& c : f.columns) columns.push_back(&c);
   std::string text = "h";
-  for (const FourierColumn* c : made)
+  for (const FourierColumn* c : columns)
     text += " f(" + c->column + ") A(" + c->column + ") fase(" + c->column + ") An(" +
             c->column + ")";
   text += "\n";
   for (int k = 0; k <= kFourierHarmonics; ++k) {
     text += std::to_string(k);
-    for (const FourierColumn* c : made) {
+    for (const FourierColumn* c : columns) {
       const FourierResult& r = c->result;
-      if (k == 0) {
+      if (!c->made) {
+        text += " nan nan nan nan";
+      } else if (k == 0) {
         const double an = r.amplitude[1] > 0 ? r.dc / r.amplitude[1] : 0;
         text += " 0 " + FileNumber(r.dc) + " 0 " + FileNumber(an);
       } else {
@@ -389,7 +392,8 @@ std::string MeasureRun::FourierText() const {
     text += "\n";
   }
   text += "THD(%)";
-  for (const FourierColumn* c : made) text += " " + FileNumber(c->result.thd);
+  for (const FourierColumn* c : columns)
+    text += c->made ? " " + FileNumber(c->result.thd) : std::string(" nan");
   return text + "\n";
 }
 

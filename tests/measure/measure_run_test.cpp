@@ -51,7 +51,7 @@ TEST(MeasureRun, MakesWhatItCanLogsWhyNotAndWritesTheFiles) {
                {8, false, " TRAN usa PARAM=nunca+1"},
                {9, false, " AC ganho MAX dB(2)"},
                {10, false, " TRAN"},
-               {11, true, " 1k v(2)"}});
+               {11, true, " 1k v(2) v(9)"}});
   EXPECT_TRUE(Logged(log, ".MEAS inválido: falta o nome da medida (linha 10)."));
   EXPECT_TRUE(run.Wants(MeasureAnalysis::kTran));
   EXPECT_TRUE(run.Wants(MeasureAnalysis::kAc));
@@ -70,12 +70,17 @@ TEST(MeasureRun, MakesWhatItCanLogsWhyNotAndWritesTheFiles) {
       Logged(log, "Medida ganho não foi feita: o netlist não tem análise AC (linha 9)."));
   EXPECT_EQ(run.FirstFailedLine(), 6);
   EXPECT_EQ(log.Lines().back(),
-            "Medidas não feitas: nunca (linha 6), usa (linha 8), ganho (linha 9), .MEAS (linha 10).");
+            "Medidas não feitas: nunca (linha 6), usa (linha 8), ganho (linha 9), .MEAS (linha 10), "
+            ".FOUR de v(9) (linha 11).");
   EXPECT_EQ(Read("c.meas"), "meio nunca dobro usa ganho\n0.0005 nan 0.001 nan nan\n");
   const std::string four = Read("c.four");
-  EXPECT_EQ(four.substr(0, four.find('\n')), "h f(v(2)) A(v(2)) fase(v(2)) An(v(2))");
+  // The column not made keeps its place, with nan.
+  EXPECT_EQ(four.substr(0, four.find('\n')),
+            "h f(v(2)) A(v(2)) fase(v(2)) An(v(2)) f(v(9)) A(v(9)) fase(v(9)) An(v(9))");
   EXPECT_NE(four.find("\n1 1000 1 "), std::string::npos) << four;
+  EXPECT_NE(four.find(" nan nan nan nan\n9 "), std::string::npos) << four;
   EXPECT_NE(four.find("\nTHD(%) "), std::string::npos) << four;
+  EXPECT_NE(four.find(" nan\n", four.find("THD(%)")), std::string::npos) << four;
   // Each message about a line was told with its line, and the mark cleared after it.
   EXPECT_NE(std::find(marks.begin(), marks.end(), 6), marks.end());
   EXPECT_EQ(marks.back(), 0);
