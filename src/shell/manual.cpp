@@ -881,8 +881,8 @@ harmônica total (THD) em %: a raiz da soma dos quadrados dos harmônicos 2
 a 9 dividida pela fundamental.
   Arquivos: as medidas vão para <netlist até o primeiro ".">.meas, com uma
 linha com os nomes das medidas e uma linha com os seus valores ("nan" para
-uma medida que não foi feita); os componentes de Fourier vão para
-<netlist>.four, com uma linha por harmônico (0 é o nível contínuo): h, e
+uma medida que não foi feita); os componentes de Fourier vão para o mesmo
+nome com .four, com uma linha por harmônico (0 é o nível contínuo): h, e
 para cada coluna f(coluna), A(coluna), fase(coluna) e An(coluna), e no fim
 a linha "THD(%)" com a THD de cada coluna ("nan" nos campos de uma coluna
 que não foi feita). Cada arquivo é gravado inteiro ou não é gravado. Com
