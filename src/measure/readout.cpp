@@ -26,15 +26,18 @@ bool ReadBand(const CurveView& curve, Band band, BandReadout& r) {
       !MeasureStatistic(curve, Statistic::kRms, band, r.rms, why))
     return false;
   r.pp = r.max - r.min;
-  // Rising crossings of the mean.
+  // Rising crossings of the mean (as FindCrossing sees a rise), in one pass over the curve.
   double first = 0, last = 0;
   int rises = 0;
-  for (int k = 1;; ++k) {
-    double x = 0;
-    if (!FindCrossing(curve, r.mean, {Edge::kRise, k, false}, band, "", x, why)) break;
-    if (k == 1) first = x;
+  for (size_t i = 1; i < curve.n; ++i) {
+    const double y0 = curve.y[i - 1], y1 = curve.y[i];
+    if (!(y0 < r.mean && y1 >= r.mean)) continue;
+    const double x0 = curve.x[i - 1], x1 = curve.x[i];
+    const double x = x0 + (x1 - x0) * ((r.mean - y0) / (y1 - y0));
+    if (x < band.from || x > band.to) continue;
+    if (rises == 0) first = x;
     last = x;
-    rises = k;
+    ++rises;
   }
   if (rises >= 2 && last > first) {
     r.hasFrequency = true;

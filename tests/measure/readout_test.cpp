@@ -37,6 +37,20 @@ TEST(Readout, SineBetweenTwoPoints) {
   EXPECT_FALSE(ReadBand({t.data(), y.data(), t.size()}, {20e-3, 30e-3}, r));
 }
 
+TEST(Readout, ACurveCrossingItsMeanAtEveryOtherRowIsReadInOnePass) {
+  // As many points as the graph keeps of a curve, a square wave of two rows a period: the
+  // frequency counts 100000 rises, each found once.
+  std::vector<double> t, y;
+  for (int i = 0; i < 200000; ++i) {
+    t.push_back(i * 1e-6);
+    y.push_back(i % 2);
+  }
+  BandReadout r;
+  ASSERT_TRUE(ReadBand({t.data(), y.data(), t.size()}, {0, 1}, r));
+  ASSERT_TRUE(r.hasFrequency);
+  EXPECT_NEAR(r.frequency, 500e3, 1e-6);
+}
+
 TEST(Readout, StepHasARiseButNoFrequency) {
   std::vector<double> t, y;
   for (int i = 0; i <= 5000; ++i) {
