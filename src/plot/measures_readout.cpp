@@ -39,6 +39,10 @@ std::vector<std::string> MeasuresReadoutLines(const PlotState& plot) {
   const CurveView view{c.xData.data() + 1, c.yData.data() + 1, size_t(c.rowCount)};
   lines.push_back(FormatText("Medidas da curva #%d (%s), %s: %g a %g", n, c.yName.c_str(),
                              source, band.from, band.to));
+  if (c.Thinned())
+    lines.push_back(FormatText("só as %d primeiras linhas da tabela (de %lld), até x = %g",
+                               c.rowCount, static_cast<long long>(c.tableRows),
+                               c.xData[size_t(c.rowCount)]));
   if (plot.CBlogf.Checked()) {
     PeakReadout p;
     if (!ReadPeak(view, band, p)) {

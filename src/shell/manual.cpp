@@ -974,8 +974,10 @@ subidas através da média (número de subidas menos 1 dividido pelo tempo
 entre a primeira e a última) e o tempo de subida de 10% a 90% da excursão
 (da primeira subida por 10% à subida seguinte por 90%). Com "Frequência em
 escala logarítmica", mostra o máximo da curva (em dB) e as frequências 3 dB
-abaixo dele de cada lado. Ctrl+S guarda o quadro na imagem. As teclas e o
-zoom apagam os pontos marcados; marque-os depois.
+abaixo dele de cada lado. Numa tabela mais longa que as 200000 linhas que
+o gráfico guarda, o quadro mede só essas linhas e diz até que x elas vão.
+Ctrl+S guarda o quadro na imagem. As teclas e o zoom apagam os pontos
+marcados; marque-os depois.
 Mouse: arrastar com o botão esquerdo para a direita e para baixo faz zoom
 no retângulo marcado (durante o arraste a barra de estado mostra dX, 1/dX
 em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;

@@ -69,6 +69,27 @@ TEST(MeasuresReadout, SineBetweenTwoPointsAndOverTheVisibleRange) {
   EXPECT_EQ(MeasuresReadoutLines(plot), std::vector<std::string>{"Medidas: curva #3 não lida"});
 }
 
+TEST(MeasuresReadout, ATableLongerThanTheKeptRowsSaysWhichRowsItMeasures) {
+  // The graph keeps the first rows of a longer table; the box measures those and says so.
+  PlotState plot;
+  LoadSine(plot);
+  plot.graph.CurveMap[1] = {1e4, 0, -10, 300, false};
+  Curve& c = plot.table->curves[1];
+  c.tableRows = 100001;
+  c.xMax = 0.1;
+  plot.table->PlotScales = {0, 0.1, -2, 4};
+  plot.CBmedidas.SetChecked(true);
+  const std::vector<std::string> lines = MeasuresReadoutLines(plot);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Medidas da curva #1 (2), faixa visível: 0 a 0.1");
+  EXPECT_EQ(lines[1], "só as 10001 primeiras linhas da tabela (de 100001), até x = 0.01");
+  EXPECT_EQ(lines[4], "frequência 500 Hz");
+  // Beyond the rows kept, nothing is measured.
+  plot.graph.readouts.push_back({{300, 0}, 0, {"0.03 1"}});
+  plot.graph.readouts.push_back({{600, 0}, 0, {"0.06 1"}});
+  EXPECT_EQ(MeasuresReadoutLines(plot).back(), "sem pontos na faixa");
+}
+
 TEST(MeasuresReadout, LogarithmicAxisGivesPeakAndMinusThreeDecibels) {
   PlotState plot;
   CurveTable& t = *plot.table;
