@@ -14,12 +14,22 @@ bool FindHarmonics(const double* amplitude, int bins, double binWidth, int halfW
       r.peakBin = k;
     }
   if (r.peakBin == 0) return false;
+  // A tone between two bins spreads over both: its frequency, in bins, is the centre of the
+  // peak band's power, and the harmonics lie at its multiples (not at those of the bin, which
+  // the higher harmonics would miss by more than a band).
+  double sum = 0, moment = 0;
+  for (int k = std::max(1, r.peakBin - halfWidth); k <= std::min(bins - 1, r.peakBin + halfWidth);
+       ++k) {
+    sum += amplitude[k] * amplitude[k];
+    moment += k * amplitude[k] * amplitude[k];
+  }
+  const double fundamental = moment / sum;
   double power[kSpectrumHarmonics + 1] = {};
   for (int h = 1; h <= kSpectrumHarmonics; ++h) {
-    const int centre = h * r.peakBin;
+    const int centre = int(std::lround(h * fundamental));
     if (centre >= bins) break;
     r.count = h;
-    r.frequency[size_t(h)] = centre * binWidth;
+    r.frequency[size_t(h)] = h * fundamental * binWidth;
     for (int k = std::max(1, centre - halfWidth); k <= std::min(bins - 1, centre + halfWidth); ++k) {
       r.amplitude[size_t(h)] = std::max(r.amplitude[size_t(h)], amplitude[k]);
       power[h] += amplitude[k] * amplitude[k];

@@ -1,9 +1,10 @@
 #pragma once
 
 // The harmonics of the strongest peak of an amplitude spectrum (bin k at k·binWidth Hz, bin 0
-// the mean): harmonic h is the band of bins within halfWidth of h times the peak's bin, its
-// amplitude the largest bin there and its power the sum of the squares of the bins there
-// (a window spreads one tone over a few bins). THD is the root of the powers of harmonics
+// the mean): the fundamental is the power-weighted centre of the bins within halfWidth of the
+// peak's bin; harmonic h is the band of bins within halfWidth of h times it, its amplitude
+// the largest bin there and its power the sum of the squares of the bins there (a window
+// spreads one tone over a few bins). THD is the root of the powers of harmonics
 // 2..9 over that of the first, in percent; harmonics past the last bin are left out.
 
 #include <array>

@@ -1035,13 +1035,14 @@ ele não estiver lá, a cópia instalada com o programa).
     desenho, a escala de cores vai da menor amplitude (embaixo) à maior
     (em cima), com as amplitudes em dB. A barra de cores da janela
     "Espectro" continua como era.
-    tabela. O mouse mostra a amostra, o tempo e a frequência.
 Ao lado do espectro, um quadro mostra a THD e os nove primeiros harmônicos
-do pico mais forte (fora do nível contínuo): para cada harmônico h, a raia
-h vezes a do pico, a sua frequência e a maior amplitude das raias a até 1
-(janela Retangular) ou 2 (as outras janelas) raias dela; a THD é a raiz da
-soma das potências dessas raias nos harmônicos 2 a 9 sobre a do primeiro,
-em %. Harmônicos acima da metade da frequência de amostragem não entram.
+do pico mais forte (fora do nível contínuo): a frequência do pico é o
+centro das potências das suas raias (um tom entre duas raias fica entre
+elas); para cada harmônico h, a raia mais próxima de h vezes essa
+frequência, a frequência h vezes a do pico e a maior amplitude das raias a
+até 1 (janela Retangular) ou 2 (as outras janelas) raias dela; a THD é a
+raiz da soma das potências dessas raias nos harmônicos 2 a 9 sobre a do
+primeiro, em %. Harmônicos acima da metade da frequência de amostragem não entram.
 Um pico a menos de 2 (Retangular) ou 4 raias de 0 Hz não se separa do
 nível contínuo: o quadro pede então uma FFT maior.
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo

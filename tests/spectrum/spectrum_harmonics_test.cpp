@@ -84,6 +84,17 @@ TEST(SpectrumHarmonics, PeakBandsAndTheEdgeOfTheSpectrum) {
   EXPECT_DOUBLE_EQ(h.frequency[2], 600);
   EXPECT_DOUBLE_EQ(h.amplitude[2], 0.2);
   EXPECT_NEAR(h.thd, 100 * std::sqrt((0.04 + 0.05 * 0.05) / (0.09 + 1 + 0.09)), 1e-12);
+  // A fundamental between bins 4 and 5 (4.5): its third harmonic on 13 and 14, its ninth on
+  // 40 and 41, far from 9 × 4.
+  double between[48] = {};
+  between[4] = between[5] = 0.7;
+  between[13] = between[14] = between[40] = between[41] = 0.07;
+  ASSERT_TRUE(FindHarmonics(between, 48, 100, 1, h));
+  EXPECT_EQ(h.count, 9);
+  EXPECT_DOUBLE_EQ(h.frequency[1], 450);
+  EXPECT_DOUBLE_EQ(h.frequency[9], 4050);
+  EXPECT_DOUBLE_EQ(h.amplitude[9], 0.07);
+  EXPECT_NEAR(h.thd, 100 * std::sqrt(0.02), 1e-12);
   const double none[4] = {1, 0, 0, 0};
   EXPECT_FALSE(FindHarmonics(none, 4, 100, 1, h));
 }
