@@ -1042,8 +1042,8 @@ elas); para cada harmônico h, a raia mais próxima de h vezes essa
 frequência, a frequência h vezes a do pico e a maior amplitude das raias a
 até 1 (janela Retangular) ou 2 (as outras janelas) raias dela; a THD é a
 raiz da soma das potências dessas raias nos harmônicos 2 a 9 sobre a do
-primeiro, em %. Harmônicos acima da metade da frequência de amostragem não entram.
-Um pico a menos de 2 (Retangular) ou 4 raias de 0 Hz não se separa do
+primeiro, em %. Harmônicos acima da metade da frequência de amostragem não
+entram. Um pico a menos de 2 (Retangular) ou 4 raias de 0 Hz não se separa do
 nível contínuo: o quadro pede então uma FFT maior.
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
 PNG.
