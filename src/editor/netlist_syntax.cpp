@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
@@ -26,6 +27,13 @@ const char* LayoutOf(char kind) {
 
 char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 bool Blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// ".MEAS", ".MEASURE" or ".FOUR" in any case: lines the measures read whole.
+bool MeasureCommand(const char* word) {
+  std::string upper(word);
+  for (char& c : upper) c = Upper(c);
+  return upper == ".MEAS" || upper == ".MEASURE" || upper == ".FOUR";
+}
 
 SyntaxKind KindOfWord(char code) {
   switch (code) {
@@ -203,6 +211,23 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
 
   if (kind == '.') {
     out.Add(0, nameLength, SyntaxKind::kCommand);
+    if (MeasureCommand(name)) {
+      // Read whole by the measures: KEY= parts as keywords, numbers, other words as names.
+      int at = nameLength;
+      while (line[at] != '\0') {
+        while (line[at] != '\0' && Blank(line[at])) ++at;
+        const int start = at;
+        while (line[at] != '\0' && !Blank(line[at])) ++at;
+        const char* word = line + start;
+        const char* eq = static_cast<const char*>(std::memchr(word, '=', size_t(at - start)));
+        const int key = eq != nullptr ? int(eq - word) + 1 : 0;
+        out.Add(start, key, SyntaxKind::kKeyword);
+        const std::string value(word + key, size_t(at - start - key));
+        const bool number = ReadNumberText(value.c_str()).read;
+        out.Add(start + key, at - start - key, number ? SyntaxKind::kNumber : SyntaxKind::kNode);
+      }
+      return;
+    }
     int stop = 0;
     const char* commandLayout = CommandLayout(name);
     ScanFields(rest, nameLength, commandLayout != nullptr ? commandLayout : "##cic", out, stop);

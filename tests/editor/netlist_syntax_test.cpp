@@ -94,6 +94,9 @@ TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict)
       {".dc v1 0 5 0.1 I1 1e-3 3e-3 1e-3", "ccc EE # # ### EE #### #### ####", true},
       {".DC V1 0 5 0", "ccc EE # # #", false},
       {".DC V1 0 5", "ccc EE # #", false},
+      // The measures read their lines whole: nothing there is struck out.
+      {".MEAS TRAN tau WHEN v(2)=0.632 RISE=LAST", "ccccc nnnn nnn nnnn kkkkk##### kkkkknnnn", true},
+      {".four 1k v(2) saida", "ccccc ## nnnn nnnnn", true},
       {"Z1 1 0 5", "        ", false},
       {" R1 1 2 3", "         ", false},  // a line must start with its kind
       {"", "", false},
