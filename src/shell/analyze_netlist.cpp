@@ -16,6 +16,7 @@
 #include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
+#include "spice/spice_import.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
 
@@ -101,6 +102,11 @@ RunOutcome RunNetlist(App& app) {
 
   // 2. Empty tables, ground named "0".
   app.circuit.Reset();
+
+  // A SPICE deck (.sp, .spice, .cir, .ckt) is translated first; the translation runs.
+  if (IsSpiceDeckName(app.form1.OpenDialog1.FileName()) &&
+      !ImportSpiceForRun(app, app.form1.OpenDialog1.FileName()))
+    return RunOutcome::kNotStarted;
 
   // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
@@ -241,6 +247,13 @@ RunOutcome RunNetlist(App& app) {
 }
 
 }  // namespace
+
+bool ImportSpiceForRun(App& app, const std::string& deck) {
+  std::string translated;
+  if (!ImportSpiceDeck(deck, app.log, translated)) return false;
+  app.form1.OpenDialog1.SetFileName(translated);
+  return true;
+}
 
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;

@@ -12,6 +12,7 @@
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
+#include "spice/spice_import.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   }
   app->form1.CBignorar.SetChecked(cl.ignoreCommand);
   app->form1.OpenDialog1.SetFileName(cl.netlist);
-  const RunOutcome outcome = AnalyzeNetlist(*app);
+  const bool imported =
+      !cl.spice || IsSpiceDeckName(cl.netlist) || ImportSpiceForRun(*app, cl.netlist);
+  const RunOutcome outcome = imported ? AnalyzeNetlist(*app) : RunOutcome::kNotStarted;
   // A signal that came outside the time loop (while reading, or after the last point)
   // ends the program the same way.
   if (const StopReason late = signals.TakePending(); late != StopReason::kNone)
