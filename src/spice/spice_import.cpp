@@ -861,8 +861,12 @@ bool Translator::Source(const Card& card, const Context& ctx, [[maybe_unused]] c
   if (wave.empty()) {
     tail = "DC " + Num(dc);
   } else {
-    if (dcGiven)
-      Note(card, &ctx, "valor DC " + Num(dc) + " sem equivalente no VORN (o ponto de operação usa a forma de onda em t=0): ignorado");
+    // The operating point takes the waveform at t=0: a DC value that differs is lost.
+    const double initial = wave == "sin" ? at(0, 0) + at(1, 0) * std::sin(M_PI * at(5, 0) / 180)
+                           : wave == "pwl" ? at(1, 0)
+                                           : at(0, 0);
+    if (dcGiven && dc != initial)
+      Note(card, &ctx, "valor DC " + Num(dc) + " sem equivalente no VORN (o ponto de operação usa a forma de onda em t=0, " + Num(initial) + "): ignorado");
     const std::string W = Upper(wave);
     if (wave == "sin") {
       if (!need(2, 6)) return Refuse(card, &ctx, "SIN pede de 2 a 6 valores");

@@ -39,6 +39,7 @@ TEST(Manual, HasItsFirstLineAndEveryHeadingInOrder) {
       "Ponto de operação e varredura DC (comandos .OP e .DC):",
       "Gráficos:",
       "Análise espectral:",
+      "Netlists SPICE:",
       "Uso com linha de comando:",
   };
   auto at = lines.begin();

@@ -69,7 +69,12 @@ const std::vector<MappedCase> kMapped = {
     {"a waveform beside a DC value: the waveform counts",
      "v1 a 0 dc 1 sin(0 1 1k)\nr1 a 0 1\n.tran 1u 1m\n",
      {"V1 a 0 SIN 0 1 1000 0 0 0"},
-     {"valor DC 1 sem equivalente no VORN"}},
+     {"valor DC 1 sem equivalente no VORN (o ponto de operação usa a forma de onda em t=0, 0): "
+      "ignorado"}},
+    {"a DC value equal to the waveform's at t=0 loses nothing",
+     "v1 a 0 dc 1 pulse(1 0 1m)\nr1 a 0 1\n.tran 1u 2m\n",
+     {"V1 a 0 PULSE 1 0 0.001 1e-06 1e-06 0.002 0.002"},
+     {"Tradução: 3 linhas traduzidas, 0 itens sem equivalente ignorados."}},
     {"controlled sources: gains and POLY(1)",
      "r1 a 0 1\ne1 b 0 a 0 10\ng1 c 0 a 0 1m\ne2 d 0 poly(1) a 0 1 2 3\ng2 e 0 poly(1) a 0 0.5\n"
      "r2 b 0 1\nr3 c 0 1\nr4 d 0 1\nr5 e 0 1\nv1 a 0 1\n",
