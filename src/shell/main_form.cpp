@@ -231,7 +231,12 @@ void TForm1::ImportarnetlistSPICE1Click() {
   dialog.setNameFilters({"netlists SPICE (*.sp *.spice *.cir *.ckt *.SP *.CIR *.CKT)",
                          "todos os arquivos (*)"});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  if (!ImportSpiceForRun(app_, dialog.selectedFiles().first().toStdString())) return;
+  ImportSpice(dialog.selectedFiles().first().toStdString());
+}
+
+void TForm1::ImportSpice(const std::string& deck) {
+  if (RefuseWhileRunWaits(app_)) return;
+  if (!ImportSpiceForRun(app_, deck)) return;
   Editarnetlist1Click();
   (void)Run();
 }

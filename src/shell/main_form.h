@@ -30,6 +30,9 @@ class TForm1 : public QMainWindow {
   // netlist argument included: it reads ".net").
   // With `spice` the netlist is a SPICE deck whatever its extension (--spice).
   void SetStartupCommand(std::string netlist, bool terminate, bool spice = false);
+  // Arquivo -> "Importar netlist SPICE..." once the deck is chosen: the translation becomes
+  // the current netlist, opens in the editor and runs.
+  void ImportSpice(const std::string& deck);
   // The netlist editor and the watch of the netlist behind the Arquivo items.
   void AttachEditor(NetlistEditorForm* editor, RerunWatch* rerun);
   // With "t", the exit status the run of the command line ended the program with; -1 before.

@@ -46,6 +46,7 @@ struct SpiceWindow : ::testing::Test {
   }
   // The editor shows the translation, read from the file beside the deck.
   void ExpectTranslationInEditor(const fs::path& translated) {
+    EXPECT_TRUE(Logged("Netlist traduzido salvo em " + translated.string() + "."));
     ASSERT_TRUE(editor->isVisible());
     const std::string text = editor->Memo1->toPlainText().toStdString();
     EXPECT_EQ(text.rfind("Divisor\n* Traduzido pelo VORN de ", 0), 0u) << text;
@@ -65,31 +66,24 @@ TEST_F(SpiceWindow, ADeckOpenedByNameRunsItsTranslationShownInTheEditor) {
   ExpectTranslationInEditor(folder / "divisor.vorn.net");
 }
 
-TEST_F(SpiceWindow, ImportarNetlistSpiceTakesAnyExtension) {
+TEST_F(SpiceWindow, ImportarNetlistSpiceOffersTheDecksAndTakesAnyExtension) {
   const fs::path deck = folder / "livro.txt";
   std::ofstream(deck) << kDeck;
   form1->show();
-  // The dialog is answered once it shows (or given up after a few seconds).
-  auto* answer = new QTimer(form1.get());
-  int tries = 0;
-  QObject::connect(answer, &QTimer::timeout, [&] {
+  QStringList filters;
+  QTimer::singleShot(0, form1.get(), [&] {
     auto* dialog = form1->findChild<QFileDialog*>("ImportarSPICEDialog");
-    if (dialog == nullptr || !dialog->isVisible()) {
-      if (++tries > 300) {
-        answer->stop();
-        ADD_FAILURE() << "no import dialog";
-      }
-      return;
-    }
-    answer->stop();
-    dialog->setDirectory(QString::fromStdString(folder.string()));
-    dialog->selectFile("livro.txt");
-    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // as "Abrir" would, without its checks
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    dialog->reject();
   });
-  answer->start(20);
   auto* item = form1->findChild<QAction*>("ImportarnetlistSPICE1");
   ASSERT_NE(item, nullptr);
   item->trigger();
+  EXPECT_EQ(filters.value(0), "netlists SPICE (*.sp *.spice *.cir *.ckt *.SP *.CIR *.CKT)");
+  EXPECT_EQ(filters.value(1), "todos os arquivos (*)");
+  EXPECT_FALSE(fs::exists(folder / "livro.vorn.net"));  // "Cancelar": nothing imported
+  form1->ImportSpice(deck.string());  // the file the dialog gives
   ExpectTranslationInEditor(folder / "livro.vorn.net");
 }
 
