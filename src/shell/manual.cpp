@@ -437,8 +437,10 @@ minúsculas, em todos os campos do netlist e dos comandos:
 ou de uma unidade são ignoradas: 10k, 10kOhm, 4.7uF, 5V e 50Hz são lidos
 como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
 lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
-vez por campo: Aviso: "10x" em R1 lido como 10. Valores em unidades SI
-(ohm, farad, henry, volt, ampère, segundo, hertz).
+vez por campo: Aviso: "10x" em R1 lido como 10. O mesmo vale para algarismos
+depois de um sufixo: em 1k5 o campo vale 1000 e o 5 é lido como o campo
+seguinte, com o aviso (escreva 1.5k).
+Valores em unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
 - R: com um valor é a resistência (obrigatória; 0 não é aceito). Com 2 a 8
   valores é um resistor não linear com corrente j = c0+c1*v+...+c7*v^7,
   v = v(nó+)-v(nó-); o programa informa o grau lido.
