@@ -799,6 +799,10 @@ bool Reader::Command(const char* word, const char* rest) {
                                                    command_.op, command_.dc);
       read != CommandRead::kOther)
     return read == CommandRead::kRead;
+  if (const CommandRead read =
+          ReadStepCommand(word, rest, circuit_.lineNumber, log_, command_.step);
+      read != CommandRead::kOther)
+    return read == CommandRead::kRead;
   if (Upper(word[1]) != 'T') {
     log_.log_message("Comando desconhecido: %s", word);
     return false;
@@ -969,6 +973,7 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   command.ac = FrequencyCommand{};
   command.op = OperatingPointCommand{};
   command.dc = DcCommand{};
+  command.step = StepCommand{};
 
   Piece piece;
   int length = 0;

@@ -8,6 +8,7 @@
 
 #include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
+#include "circuit/step_command.h"
 
 class MessageLog;
 struct ParametersControls;
@@ -52,6 +53,7 @@ struct AnalysisCommand {
   FrequencyCommand ac;
   OperatingPointCommand op;  // ".OP" and ".DC", cleared by ReadNetlist like ".AC"
   DcCommand dc;
+  StepCommand step;  // ".STEP", cleared by ReadNetlist like ".AC"
 };
 
 // Longest piece of a netlist line read at once, line end not counted as a character of the

@@ -16,6 +16,7 @@
 #include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
+#include "shell/parameter_step.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
 
@@ -101,6 +102,7 @@ RunOutcome RunNetlist(App& app) {
 
   // 2. Empty tables, ground named "0".
   app.circuit.Reset();
+  app.plot.stepTables.steps.clear();  // "Curvas dos passos" lists only this run's steps
 
   // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
@@ -198,46 +200,51 @@ RunOutcome RunNetlist(App& app) {
       {AnalysisKind::kTransient, transient},
       {AnalysisKind::kFrequency, frequency},
   };
-  bool anyFailed = false;
-  for (const Planned& analysis : plan) {
-    if (!analysis.wanted) continue;
-    RunOutcome outcome = RunOutcome::kNotStarted;
-    const std::string* table = nullptr;
-    switch (analysis.kind) {
-      case AnalysisKind::kOperatingPoint:
-        table = &names.operatingPointTable;
-        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
-          outcome = RunOperatingPoint(run, *table);
-        break;
-      case AnalysisKind::kDcSweep:
-        table = &names.dcTable;
-        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
-          outcome = RunDcSweep(run, command.dc, *table);
-        break;
-      case AnalysisKind::kTransient:
-        table = &app.settings.Etabela;
-        if (!RefuseTableOverNetlist(*table, names.netlist, app.log)) outcome = RunTransient(run);
-        break;
-      case AnalysisKind::kFrequency:
-        // The small-signal analysis, from the operating point.
-        table = &names.frequencyTable;
-        if (RefuseTableOverNetlist(*table, names.netlist, app.log)) break;
-        app.frequency.ran = true;
-        app.frequency.tableName = names.frequencyTable;
-        outcome = RunFrequencyAnalysis(run, app.frequency, command.ac, names.frequencyTable);
-        break;
-      default:
-        continue;
+  // One walk of the list, with the tables of those names (a .STEP walks it at every step).
+  const auto walk = [&](const RunFileNames& names) {
+    bool anyFailed = false;
+    for (const Planned& analysis : plan) {
+      if (!analysis.wanted) continue;
+      RunOutcome outcome = RunOutcome::kNotStarted;
+      const std::string* table = nullptr;
+      switch (analysis.kind) {
+        case AnalysisKind::kOperatingPoint:
+          table = &names.operatingPointTable;
+          if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+            outcome = RunOperatingPoint(run, *table);
+          break;
+        case AnalysisKind::kDcSweep:
+          table = &names.dcTable;
+          if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+            outcome = RunDcSweep(run, command.dc, *table);
+          break;
+        case AnalysisKind::kTransient:
+          table = &app.settings.Etabela;
+          if (!RefuseTableOverNetlist(*table, names.netlist, app.log)) outcome = RunTransient(run);
+          break;
+        case AnalysisKind::kFrequency:
+          // The small-signal analysis, from the operating point.
+          table = &names.frequencyTable;
+          if (RefuseTableOverNetlist(*table, names.netlist, app.log)) break;
+          app.frequency.ran = true;
+          app.frequency.tableName = names.frequencyTable;
+          outcome = RunFrequencyAnalysis(run, app.frequency, command.ac, names.frequencyTable);
+          break;
+        default:
+          continue;
+      }
+      app.results.Add(analysis.kind, outcome, *table);
+      // 9. Plotting offers the fresh table, whether the analysis succeeded or not.
+      if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(*table);
+      if (outcome == RunOutcome::kInterrupted) return outcome;
+      if (outcome == RunOutcome::kNotStarted)
+        return anyFailed ? RunOutcome::kFailed : RunOutcome::kNotStarted;
+      if (outcome == RunOutcome::kFailed) anyFailed = true;
     }
-    app.results.Add(analysis.kind, outcome, *table);
-    // 9. Plotting offers the fresh table, whether the analysis succeeded or not.
-    if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(*table);
-    if (outcome == RunOutcome::kInterrupted) return outcome;
-    if (outcome == RunOutcome::kNotStarted)
-      return anyFailed ? RunOutcome::kFailed : RunOutcome::kNotStarted;
-    if (outcome == RunOutcome::kFailed) anyFailed = true;
-  }
-  return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
+    return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
+  };
+  if (command.step.found) return RunParameterSteps(app, command.step, names, walk);
+  return walk(names);
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
 Ponto de operação:         .OP
 Varredura DC:              .DC <elemento> <início> <fim> <passo> [<elemento2>
                            <início2> <fim2> <passo2>]
+Passos de um parâmetro:    .STEP <elemento> LIN <início> <fim> <passo>
+                           .STEP <elemento> DEC|OCT <pontos> <início> <fim>
+                           .STEP <elemento> LIST <valor1> [<valor2> ...]
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>, ou só <valor>
@@ -770,6 +773,58 @@ passaria por resistência nula, passo nulo, passo cujo sinal não leva de
 o mesmo elemento nas duas varreduras, e número de campos diferente de 4 ou
 8.
 
+Passos de um parâmetro (comando .STEP):
+
+.STEP (em maiúsculas ou minúsculas) repete todas as análises do netlist
+(.OP, .DC, .TRAN, .AC, nessa ordem) para cada valor de um elemento, até 50
+valores:
+  .STEP R1 LIST 1k 2k 4k          os valores dados, na ordem dada
+  .STEP C1 LIN 1u 5u 1u           de <início> a <fim> em passos de <passo>
+  .STEP C1 DEC 5 1n 1u            <pontos> por década (OCT: por oitava) de
+                                  <início> a <fim>; <fim> é o último valor
+Os valores aceitam os sufixos de escala e as unidades dos outros números.
+Só um .STEP por netlist. O elemento pode ser:
+  R      um resistor linear (resistência; nunca 0)
+  C, L   um capacitor (capacitância) ou um indutor (indutância); os K que
+         acoplam um indutor passo a passo seguem a nova indutância
+  K      uma indutância mútua (o coeficiente de acoplamento)
+  V, I   uma fonte independente DC (o valor), SIN (a amplitude, o segundo
+         valor) ou PULSE (a amplitude pulsada, o segundo valor); as fontes
+         PWL, EXP, SFFM e NOISE não podem ser passo
+A janela mostra a lista dos valores ("Passos de R1 (3): 1000 2000 4000 Ω.")
+e, antes de cada passo, "Passo 2 de 3: R1 = 2000"; depois vêm as mensagens
+das análises como numa análise sem passos. A última linha diz quantos
+passos terminaram com sucesso: "Passos terminados com sucesso: 3 de 3.".
+  Cada passo tem as suas tabelas, com _p e o número do passo antes do
+primeiro "." do nome: rc_p1.tab, rc_p2.tab..., rc_p1.ac.tab, rc_p1.op.tab,
+rc_p1.dc.tab. Um passo que falha (por exemplo, sem convergência) não
+impede os seguintes; um passo cuja análise não pode começar (uma tabela
+que não pode ser criada) termina a série. O código de saída é 0 só quando
+todos os passos terminam com sucesso.
+  Durante a série, a barra de estado e a linha de progresso do modo batch
+mostram "passo 2 de 3" antes do progresso da análise. "Interromper
+análise" (Esc), SIGINT ou SIGTERM terminam a série inteira depois de uma
+linha inteira da tabela: as tabelas já gravadas ficam inteiras, os passos
+seguintes não são feitos, e a mensagem diz o passo: "Série de passos
+interrompida no passo 2 de 3 (R1 = 2000 Ω); as tabelas já gravadas estão
+completas." (no modo batch, código de saída 130 ou 143).
+  No fim da série o elemento volta ao valor do netlist. Erros do comando
+(cada um com a sua mensagem e a linha marcada no editor): elemento que não
+existe ou que não pode ser passo, resistor que passaria por 0, varredura
+que não é LIN, DEC, OCT nem LIST, número de campos errado, valor que não é
+um número, passo nulo ou que não leva de <início> a <fim>, <pontos> que não
+é inteiro, DEC ou OCT com <início> que não é maior que 0 ou com <fim> menor
+que <início>, mais de 50 valores, e um segundo .STEP.
+  Em "Seleção de tabelas", "Curvas dos passos" enche a lista com as
+variáveis X e Y em cada passo da última análise (até 20 passos), uma curva
+por passo, e a legenda mostra o valor de cada uma ("R1=2000"). As tabelas
+são as da análise cuja tabela "Procurar..." escolheu por último (a de
+"Copiar"), ou, senão, as da última análise do netlist. Com "Replotar após a
+análise", uma lista que "Curvas dos passos" encheu e que não foi mudada é
+enchida de novo com os passos da nova análise e desenhada. Com --png, o
+gráfico de uma análise com passos mostra a última tensão de nó (na .AC, o
+seu dB) de cada passo, uma curva por passo.
+
 Gráficos:
 
 O menu Gráficos abre a janela "Seleção de tabelas". Cada linha da lista é
@@ -781,6 +836,10 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
   "Limpar"       apaga a lista.
+  "Curvas dos passos" enche a lista com as variáveis X e Y de cada passo da
+                 última análise com .STEP (veja "Passos de um parâmetro").
+                 O que vem depois da variável Y numa linha da lista (o
+                 valor do passo, "R1=2000") aparece na legenda.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
                  primeira linha da tabela (t, 1, jV1...); desmarcado, são
                  números de colunas.
