@@ -563,8 +563,8 @@ número no lugar do tipo é uma fonte DC (V1 1 0 5, I1 1 0 1m).
       descida 0 são trocados por um passo interno.
   NOISE <amplitude>: ruído com valor aleatório uniforme entre -amplitude e
       +amplitude, sorteado de novo a cada ponto de tempo (0 em t=0).
-  PWL (<t1> <v1> <t2> <v2> ...): até 1000 pontos (tempo, valor), com os
-      tempos em ordem crescente (dois pontos no mesmo tempo fazem um
+  PWL (<t1> <v1> <t2> <v2> ...): até 1000 pontos (tempo, valor), números
+      finitos, com os tempos em ordem crescente (dois pontos no mesmo tempo fazem um
       degrau); linear entre os pontos, o primeiro valor antes de t1 e o
       último depois do último ponto.
   EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>): v1 até atraso1; depois
