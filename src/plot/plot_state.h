@@ -48,6 +48,7 @@ struct PlotState {
   // the graph has only the end labels of the axes.
   CheckModel CBrotulos{true};
   EditModel Eespectro{"1"};        // "Curva #"
+  CheckModel CBmedidas{false};     // "Medidas no gráfico": the graph's readout of measures
   CheckModel CBreplotar{false};    // "Replotar após a análise": "Plotar" after every successful run
   FileNameModel OpenDialog1{"teste.tab"};  // TForm3's open dialog; every run sets it to its table
 
