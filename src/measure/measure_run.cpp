@@ -69,6 +69,7 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
       // A refused line keeps its place in NAME.meas when it has a name.
       if (!m.spec.name.empty()) {
         m.pending = false;
+        m.refused = true;
         measures_.push_back(std::move(m));
       }
       continue;
@@ -315,7 +316,47 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
   table_ = SignalTable{};
 }
 
+void MeasureRun::BeginStep(const std::string& column, double value) {
+  stepping_ = true;
+  stepColumn_ = column;
+  stepValue_ = value;
+  for (Measure& m : measures_) {
+    m.pending = !m.refused;
+    m.made = false;
+    m.value = 0;
+  }
+  for (FourierLine& f : fouriers_) {
+    f.pending = true;
+    f.columns.clear();
+  }
+}
+
+void MeasureRun::EndStep(const std::string& fourierPath, const std::string& netlist) {
+  for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
+    if (Wants(a))
+      NotMade(a, std::string("o passo não fez a análise ") + AnalysisWord(a));
+  StepRow row;
+  row.value = stepValue_;
+  for (const Measure& m : measures_) row.measures.emplace_back(m.made, m.value);
+  stepRows_.push_back(std::move(row));
+  if (!fouriers_.empty())
+    Save(fourierPath, FourierText(), "os componentes de Fourier",
+         "Componentes de Fourier salvos em", netlist);
+}
+
 std::string MeasureRun::MeasuresText() const {
+  if (stepping_) {
+    std::string text = stepColumn_;
+    for (const Measure& m : measures_) text += " " + m.spec.name;
+    text += "\n";
+    for (const StepRow& row : stepRows_) {
+      text += FileNumber(row.value);
+      for (const auto& [made, value] : row.measures)
+        text += " " + (made ? FileNumber(value) : std::string("nan"));
+      text += "\n";
+    }
+    return text;
+  }
   std::string heading, row;
   for (const Measure& m : measures_) {
     heading += (heading.empty() ? "" : " ") + m.spec.name;
@@ -377,7 +418,8 @@ bool MeasureRun::Finish(const std::string& measuresPath, const std::string& four
       NotMade(a, std::string("a netlist não tem análise ") + AnalysisWord(a));
   if (!measures_.empty())
     Save(measuresPath, MeasuresText(), "as medidas", "Medidas salvas em", netlist);
-  if (!fouriers_.empty())
+  // A series wrote each step's .FOUR file as the step ended.
+  if (!fouriers_.empty() && !stepping_)
     Save(fourierPath, FourierText(), "os componentes de Fourier",
          "Componentes de Fourier salvos em", netlist);
   // The last line says why the run ends with a failure, and which lines to look at.

@@ -52,6 +52,13 @@ class MeasureRun {
   // statement was made and every file written.
   bool Finish(const std::string& measuresPath, const std::string& fourierPath,
               const std::string& netlist = "");
+  // A ".STEP" series: every step makes the statements again, and NAME.meas gets one row per
+  // step led by the stepped value (its column named after the element, "R1"). BeginStep
+  // starts a step; EndStep logs what the step did not make, keeps its row and writes its
+  // ".FOUR" results into that step's file (NAME_p2.four).
+  void BeginStep(const std::string& column, double value);
+  void EndStep(const std::string& fourierPath, const std::string& netlist = "");
+
   // The first line (in the netlist) of a statement that failed, 0 when none did.
   int FirstFailedLine() const { return firstFailedLine_; }
 
@@ -64,6 +71,12 @@ class MeasureRun {
     bool pending = true;  // neither made nor failed yet
     bool made = false;
     double value = 0;
+    bool refused = false;  // its line did not parse: never made, at any step
+  };
+  // One step's row of NAME.meas: the stepped value, then each measure (nan when not made).
+  struct StepRow {
+    double value = 0;
+    std::vector<std::pair<bool, double>> measures;
   };
   struct FourierColumn {
     std::string column;
@@ -96,4 +109,8 @@ class MeasureRun {
   std::vector<std::pair<int, std::string>> notMade_;  // line and "tau (linha 6)"
   bool failed_ = false;
   SignalTable table_;  // the table of the analysis being measured
+  bool stepping_ = false;
+  std::string stepColumn_;
+  double stepValue_ = 0;
+  std::vector<StepRow> stepRows_;
 };

@@ -280,7 +280,19 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
     }
     return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
   };
-  if (command.step.found) return RunParameterSteps(app, command.step, names, walk);
+  if (command.step.found) {
+    // Every step makes the measures again: a row of NAME.meas and its own .FOUR file.
+    StepHooks hooks;
+    if (!measures.Empty()) {
+      hooks.beginStep = [&measures](const char* element, double value) {
+        measures.BeginStep(element, value);
+      };
+      hooks.endStep = [&measures](const RunFileNames& stepNames) {
+        measures.EndStep(stepNames.fourier, stepNames.netlist);
+      };
+    }
+    return RunParameterSteps(app, command.step, names, walk, hooks);
+  }
   return walk(names);
 }
 
