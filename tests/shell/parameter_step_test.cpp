@@ -71,6 +71,13 @@ TEST(ParameterSteps, TheRcTimeConstantFollowsTheResistance) {
     EXPECT_EQ(meas.At(k, "R1"), resistances[k]);
     EXPECT_NEAR(meas.At(k, "tau") / (resistances[k] * 1e-6), 1, 2e-5) << k;
   }
+  // "Plotar" takes NAME.meas as any table: τ against R.
+  PlotState& plot = run.app->plot;
+  plot.Memo1.SetLines({kCurveListHeading, "rc.meas R1 tau"});
+  ASSERT_TRUE(LoadCurves(plot, run.app->log, run.host));
+  EXPECT_EQ(plot.table->curves[1].rowCount, 3);
+  EXPECT_EQ(plot.table->curves[1].xData[3], 4000);
+  EXPECT_NEAR(plot.table->curves[1].yData[3], 4e-3, 1e-8);
   // Each step's Fourier components in a file of its own.
   for (int step = 1; step <= 3; ++step)
     EXPECT_TRUE(run.Read("_p" + std::to_string(step) + ".four").exists) << step;
