@@ -42,7 +42,10 @@ void MeasureRun::Fail(int line, const std::string& what, const std::string& mess
   if (markLine_) markLine_(0);
   failed_ = true;
   if (firstFailedLine_ == 0 || line < firstFailedLine_) firstFailedLine_ = line;
-  notMade_.emplace_back(line, what + " (linha " + std::to_string(line) + ")");
+  std::string entry = what + " (linha " + std::to_string(line) + ")";
+  for (const auto& seen : notMade_)
+    if (seen.second == entry) return;  // the same statement in another step
+  notMade_.emplace_back(line, std::move(entry));
 }
 
 void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
@@ -316,53 +319,56 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
   table_ = SignalTable{};
 }
 
-void MeasureRun::BeginStep(const std::string& column, double value) {
-  stepping_ = true;
-  stepColumn_ = column;
-  stepValue_ = value;
-  for (Measure& m : measures_) {
-    m.pending = !m.refused;
-    m.made = false;
-    m.value = 0;
+std::string MeasureRun::MeasuresText() const {
+  const bool named = !passColumn_.empty();
+  const bool steps = named || rows_.size() > 1;
+  std::string text = steps ? (named ? passColumn_ : "passo") : "";
+  for (const Measure& m : measures_) text += (text.empty() ? "" : " ") + m.spec.name;
+  text += "\n";
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    std::string row = !steps ? ""
+                      : named && r < passValues_.size() ? FileNumber(passValues_[r])
+                                                        : std::to_string(r + 1);
+    for (double v : rows_[r])
+      row += (row.empty() ? "" : " ") + (std::isnan(v) ? std::string("nan") : FileNumber(v));
+    text += row + "\n";
   }
-  for (FourierLine& f : fouriers_) {
-    f.pending = true;
-    f.columns.clear();
-  }
+  return text;
 }
 
-void MeasureRun::EndStep(const std::string& fourierPath, const std::string& netlist) {
+void MeasureRun::EndPass() {
   for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
     if (Wants(a))
-      NotMade(a, std::string("o passo não fez a análise ") + AnalysisWord(a));
-  StepRow row;
-  row.value = stepValue_;
-  for (const Measure& m : measures_) row.measures.emplace_back(m.made, m.value);
-  stepRows_.push_back(std::move(row));
+      NotMade(a, std::string("a netlist não tem análise ") + AnalysisWord(a));
+  std::vector<double> row;
+  for (const Measure& m : measures_) row.push_back(m.made ? m.value : std::nan(""));
+  rows_.push_back(std::move(row));
   if (!fouriers_.empty())
-    Save(fourierPath, FourierText(), "os componentes de Fourier",
-         "Componentes de Fourier salvos em", netlist);
+    Save(fourierPath_, FourierText(), "os componentes de Fourier",
+         "Componentes de Fourier salvos em", netlist_);
 }
 
-std::string MeasureRun::MeasuresText() const {
-  if (stepping_) {
-    std::string text = stepColumn_;
-    for (const Measure& m : measures_) text += " " + m.spec.name;
-    text += "\n";
-    for (const StepRow& row : stepRows_) {
-      text += FileNumber(row.value);
-      for (const auto& [made, value] : row.measures)
-        text += " " + (made ? FileNumber(value) : std::string("nan"));
-      text += "\n";
+void MeasureRun::NamePass(const std::string& column, double value) {
+  passColumn_ = column;
+  passValues_.push_back(value);
+}
+
+void MeasureRun::BeginPass(const std::string& fourierPath, const std::string& netlist) {
+  netlist_ = netlist;
+  if (passes_ > 0) {
+    EndPass();
+    for (Measure& m : measures_) {
+      if (m.refused) continue;
+      m.pending = true;
+      m.made = false;
     }
-    return text;
+    for (FourierLine& f : fouriers_) {
+      f.pending = true;
+      f.columns.clear();
+    }
   }
-  std::string heading, row;
-  for (const Measure& m : measures_) {
-    heading += (heading.empty() ? "" : " ") + m.spec.name;
-    row += (row.empty() ? "" : " ") + (m.made ? FileNumber(m.value) : std::string("nan"));
-  }
-  return heading + "\n" + row + "\n";
+  ++passes_;
+  fourierPath_ = fourierPath;
 }
 
 std::string MeasureRun::FourierText() const {
@@ -413,15 +419,11 @@ bool MeasureRun::Save(const std::string& path, const std::string& text, const ch
 
 bool MeasureRun::Finish(const std::string& measuresPath, const std::string& fourierPath,
                         const std::string& netlist) {
-  for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
-    if (Wants(a))
-      NotMade(a, std::string("a netlist não tem análise ") + AnalysisWord(a));
+  netlist_ = netlist;
+  if (passes_ == 0) fourierPath_ = fourierPath;  // no walk began: the run's own name
+  EndPass();
   if (!measures_.empty())
     Save(measuresPath, MeasuresText(), "as medidas", "Medidas salvas em", netlist);
-  // A series wrote each step's .FOUR file as the step ended.
-  if (!fouriers_.empty() && !stepping_)
-    Save(fourierPath, FourierText(), "os componentes de Fourier",
-         "Componentes de Fourier salvos em", netlist);
   // The last line says why the run ends with a failure, and which lines to look at.
   if (!notMade_.empty()) {
     std::stable_sort(notMade_.begin(), notMade_.end(),

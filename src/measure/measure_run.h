@@ -46,19 +46,21 @@ class MeasureRun {
   // did not end with success).
   void NotMade(MeasureAnalysis analysis, const std::string& why);
 
+  // A run of ".STEP" walks its analyses once for each value: each walk is a pass, begun
+  // here with the step's NAME.four. From the second pass on, the pass before is closed (its
+  // measures not made logged, its row kept, its NAME.four written) and every statement made
+  // again; NAME.meas then has a column "passo" and one row per pass.
+  void BeginPass(const std::string& fourierPath, const std::string& netlist);
+  // The value of the element the next pass steps (a column named after it, "R1", then leads
+  // NAME.meas in place of "passo", so its measures plot against that value).
+  void NamePass(const std::string& column, double value);
+
   // Logs as not made what no analysis made, writes the files (those that have lines; each
   // whole or not at all, never over the netlist itself), closes with the list of what was
   // not made ("Medidas não feitas: tau (linha 6), …."), and returns true when every
   // statement was made and every file written.
   bool Finish(const std::string& measuresPath, const std::string& fourierPath,
               const std::string& netlist = "");
-  // A ".STEP" series: every step makes the statements again, and NAME.meas gets one row per
-  // step led by the stepped value (its column named after the element, "R1"). BeginStep
-  // starts a step; EndStep logs what the step did not make, keeps its row and writes its
-  // ".FOUR" results into that step's file (NAME_p2.four).
-  void BeginStep(const std::string& column, double value);
-  void EndStep(const std::string& fourierPath, const std::string& netlist = "");
-
   // The first line (in the netlist) of a statement that failed, 0 when none did.
   int FirstFailedLine() const { return firstFailedLine_; }
 
@@ -69,14 +71,9 @@ class MeasureRun {
   struct Measure {
     MeasureSpec spec;
     bool pending = true;  // neither made nor failed yet
+    bool refused = false;  // its line did not parse: never made
     bool made = false;
     double value = 0;
-    bool refused = false;  // its line did not parse: never made, at any step
-  };
-  // One step's row of NAME.meas: the stepped value, then each measure (nan when not made).
-  struct StepRow {
-    double value = 0;
-    std::vector<std::pair<bool, double>> measures;
   };
   struct FourierColumn {
     std::string column;
@@ -91,6 +88,7 @@ class MeasureRun {
 
   // Logs a statement's failure; what names it in the closing list ("tau", ".FOUR de v(2)").
   void Fail(int line, const std::string& what, const std::string& message);
+  void EndPass();
   bool MakeOne(const MeasureSpec& spec, double& value, std::string& reason);
   void MakeFourier(FourierLine& four);
   bool LoadTable(MeasureAnalysis analysis, const std::string& tablePath, std::string& reason);
@@ -108,9 +106,11 @@ class MeasureRun {
   int firstFailedLine_ = 0;
   std::vector<std::pair<int, std::string>> notMade_;  // line and "tau (linha 6)"
   bool failed_ = false;
+  int passes_ = 0;                        // walks begun (BeginPass)
+  std::string fourierPath_;               // the current pass's NAME.four
+  std::string netlist_;                   // never written over
+  std::vector<std::vector<double>> rows_; // the values of the passes closed (NaN: not made)
+  std::string passColumn_;                // NamePass's element, empty without
+  std::vector<double> passValues_;        // its value at each pass
   SignalTable table_;  // the table of the analysis being measured
-  bool stepping_ = false;
-  std::string stepColumn_;
-  double stepValue_ = 0;
-  std::vector<StepRow> stepRows_;
 };

@@ -237,6 +237,7 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   };
   // One walk of the list, with the tables of those names (a .STEP walks it at every step).
   const auto walk = [&](const RunFileNames& names) {
+    measures.BeginPass(names.fourier, names.netlist);
     bool anyFailed = false;
     for (const Planned& analysis : plan) {
       if (!analysis.wanted) continue;
@@ -281,16 +282,12 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
     return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
   };
   if (command.step.found) {
-    // Every step makes the measures again: a row of NAME.meas and its own .FOUR file.
+    // Every step makes the measures again (each walk is a pass); NAME.meas leads each row
+    // with the step's value.
     StepHooks hooks;
-    if (!measures.Empty()) {
-      hooks.beginStep = [&measures](const char* element, double value) {
-        measures.BeginStep(element, value);
-      };
-      hooks.endStep = [&measures](const RunFileNames& stepNames) {
-        measures.EndStep(stepNames.fourier, stepNames.netlist);
-      };
-    }
+    hooks.beginStep = [&measures](const char* element, double value) {
+      measures.NamePass(element, value);
+    };
     return RunParameterSteps(app, command.step, names, walk, hooks);
   }
   return walk(names);

@@ -22,7 +22,7 @@ RunFileNames StepFileNames(const RunFileNames& names, int step) {
   named.frequencyTable = StepTableName(names.frequencyTable, step);
   named.operatingPointTable = StepTableName(names.operatingPointTable, step);
   named.dcTable = StepTableName(names.dcTable, step);
-  named.fourier = StepTableName(names.fourier, step);  // NAME.meas stays one file
+  named.fourier = StepTableName(names.fourier, step);  // NAME.meas has a row per step
   return named;
 }
 
@@ -104,7 +104,6 @@ RunOutcome RunParameterSteps(App& app, const StepCommand& step, const RunFileNam
     const RunFileNames stepNames = StepFileNames(names, number);
     if (hooks.beginStep) hooks.beginStep(name, value);
     const RunOutcome outcome = walk(stepNames);
-    if (hooks.endStep) hooks.endStep(stepNames);
 
     StepTables::Step record;
     char label[64];

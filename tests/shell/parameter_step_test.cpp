@@ -93,10 +93,14 @@ TEST(ParameterSteps, TheRcTimeConstantFollowsTheResistance) {
   EXPECT_FALSE(std::filesystem::exists("rc.tab"));
   EXPECT_EQ(run.LinesFrom("Passos de R1", 1),
             std::vector<std::string>{"Passos de R1 (3): 1000 2000 4000 Ω."});
-  EXPECT_EQ(run.LinesFrom("Passo 2 de 3", 2),
-            (std::vector<std::string>{"Passo 2 de 3: R1 = 2000", "Calculando..."}));
-  EXPECT_EQ(run.LinesFrom("Passos terminados", 2),
+  // (A step's Fourier file is written as the next step begins, or at the end.)
+  EXPECT_EQ(run.LinesFrom("Passo 2 de 3", 3),
+            (std::vector<std::string>{"Passo 2 de 3: R1 = 2000",
+                                      "Componentes de Fourier salvos em rc_p1.four.",
+                                      "Calculando..."}));
+  EXPECT_EQ(run.LinesFrom("Passos terminados", 3),
             (std::vector<std::string>{"Passos terminados com sucesso: 3 de 3.",
+                                      "Componentes de Fourier salvos em rc_p3.four.",
                                       "Medidas salvas em rc.meas."}));
 }
 
