@@ -813,6 +813,16 @@ linha inteira da tabela: as tabelas já gravadas ficam inteiras, os passos
 seguintes não são feitos, e a mensagem diz o passo: "Série de passos
 interrompida no passo 2 de 3 (R1 = 2000 Ω); as tabelas já gravadas estão
 completas." (no modo batch, código de saída 130 ou 143).
+  As medidas (.MEAS) e os componentes de Fourier (.FOUR) são feitos em cada
+passo. O arquivo de medidas tem uma linha por passo, com o valor do passo na
+primeira coluna (o nome do elemento), de modo que "Plotar" desenha, por
+exemplo, tau em função de R1 ("rc.meas R1 tau"):
+  R1 tau
+  1000 0.001
+  2000 0.002
+Os componentes de Fourier de cada passo vão para o arquivo do passo
+(rc_p1.four, rc_p2.four...). Uma medida que um passo não consegue fazer
+fica "nan" na linha desse passo.
   No fim da série o elemento volta ao valor do netlist. Erros do comando
 (cada um com a sua mensagem e a linha marcada no editor): elemento que não
 existe ou que não pode ser passo, resistor que passaria por 0, varredura
@@ -891,7 +901,8 @@ uma medida que não foi feita); os componentes de Fourier vão para
 para cada coluna f(coluna), A(coluna), fase(coluna) e An(coluna), e no fim
 a linha "THD(%)" com a THD de cada coluna. Cada arquivo é gravado inteiro
 ou não é gravado. Com .STEP, as medidas são feitas em cada passo: NOME.meas
-tem a coluna "passo" e uma linha por passo, e cada passo grava o seu
+tem uma linha por passo, com o valor do passo na primeira coluna (o nome
+do elemento; veja "Passos de um parâmetro"), e cada passo grava o seu
 NOME_p1.four, NOME_p2.four...
   Uma medida que não pode ser feita (sem cruzamento, faixa de x fora da
 análise, coluna que não está na tabela, linha mal escrita, análise que não
