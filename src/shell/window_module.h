@@ -1,0 +1,28 @@
+#pragma once
+
+// The Qt part of the program is a module of its own, opened only when a run needs it: the
+// windows, and a graph saved with --png. A batch run without --png never loads Qt, whose
+// libraries take longer to load and relocate than a short run takes (docs/architecture.md).
+// The module's two entry points are plain C symbols; their types are here, shared by the
+// executable that looks them up and the module that defines them.
+
+#include <string>
+
+struct App;
+struct CommandLine;
+
+// The module's file: beside the executable in the build tree, in ../lib/vorn from the
+// executable's folder once installed.
+inline constexpr const char* kWindowModuleFile = "vorn_windows.so";
+inline constexpr const char* kWindowModuleFolder = "lib/vorn";
+
+// Window mode: creates the application and the windows and runs the message loop; returns
+// the program's exit status.
+using RunWindowsEntry = int (*)(const CommandLine& cl, int& argc, char** argv);
+inline constexpr const char* kRunWindowsSymbol = "VornRunWindows";
+
+// Batch mode's --png: draws the graph of the run's table on the offscreen platform (unless
+// another one is asked for) and saves it; false when it could not be saved.
+using SaveGraphEntry = bool (*)(App& app, const std::string& table, const CommandLine& cl,
+                                int& argc, char** argv);
+inline constexpr const char* kSaveGraphSymbol = "VornSaveGraphPng";
