@@ -29,8 +29,8 @@ void UseSmallThreadStacks() {
 }
 
 // Opens the Qt module (window_module.h) and finds one of its entry points: from the
-// executable's folder, in ../lib/vorn (installed) or beside it (the build tree). Null, after a
-// line on standard error that says why, when it cannot.
+// executable's folder, in ../lib/vorn/modules (installed) or beside it (the build tree).
+// Null, after a line on standard error that says why, when it cannot.
 void* WindowModuleEntry(const char* symbol) {
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -11,10 +11,11 @@
 struct App;
 struct CommandLine;
 
-// The module's file: beside the executable in the build tree, in ../lib/vorn from the
-// executable's folder once installed.
+// The module's file: beside the executable in the build tree; once installed, in
+// ../lib/vorn/modules from the executable's folder (a folder of its own below lib/vorn, so
+// that the package does not take it for a shared library of the system's and run ldconfig).
 inline constexpr const char* kWindowModuleFile = "vorn_windows.so";
-inline constexpr const char* kWindowModuleFolder = "lib/vorn";
+inline constexpr const char* kWindowModuleFolder = "lib/vorn/modules";
 
 // Window mode: creates the application and the windows and runs the message loop; returns
 // the program's exit status.
