@@ -40,7 +40,8 @@ void ResultTable::WriteRow(std::span<const double> first, const UnknownVector& v
     ++rest;
     --n;
   } else {
-    out += FormatG(first[0], out);
+    // The inner sweep's value, like the time, is told apart from the row before.
+    out += timeColumn_.Write(first[0], out);
     out += FormatRow(first.data() + 1, int(first.size()) - 1, out);
   }
   out += FormatRow(rest, n, out);

@@ -214,12 +214,12 @@ Formato dos números das tabelas: cada valor é escrito como o formato %g da
 linguagem C o escreve, com 6 algarismos significativos (0.00123, 12.5,
 1e-07, 2.5e+06; a forma com expoente abaixo de 1e-4 e a partir de 1e6, sem
 zeros à direita), e inf ou nan para valores infinitos ou indefinidos. A
-primeira coluna (o tempo t, a frequência f) usa 6 algarismos enquanto eles
-distinguem cada linha da anterior; quando não distinguem (passos muito
-pequenos perto de um tempo grande, como .TRAN 0.02 1e-8, ou uma varredura
-.AC estreita), ela usa os algarismos a mais, até 17, que o passo entre as
-linhas pede (0.01999999, 10000001), e assim duas linhas seguidas nunca têm
-o mesmo tempo ou a mesma frequência.
+primeira coluna (o tempo t, a frequência f, o valor varrido do .DC) usa 6
+algarismos enquanto eles distinguem cada linha da anterior; quando não
+distinguem (passos muito pequenos perto de um tempo grande, como .TRAN 0.02
+1e-8, ou uma varredura .AC ou .DC estreita), ela usa os algarismos a mais,
+até 17, que o passo entre as linhas pede (0.01999999, 10000001), e assim
+duas linhas seguidas nunca têm o mesmo valor na primeira coluna.
 
 Editor de netlist:
 

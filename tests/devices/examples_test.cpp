@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
@@ -25,9 +27,11 @@ struct ExampleRun {
   std::vector<std::string> header;
   std::vector<std::vector<double>> rows;
 
-  // The scratch folder is the prefix followed by the example's name.
+  // The scratch folder is the prefix followed by the example's name and the process id, so that
+  // several builds may run these tests at once.
   explicit ExampleRun(const std::string& name, const std::string& prefix = "vorn_example_") {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / (prefix + name);
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      (prefix + name + "_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path netlist = dir / (name + ".net");
     std::filesystem::copy_file(std::filesystem::path(VORN_EXAMPLES_DIR) / (name + ".net"), netlist,
@@ -45,6 +49,9 @@ struct ExampleRun {
       auto& row = rows.emplace_back();
       for (double v; numbers >> v;) row.push_back(v);
     }
+    in.close();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
   int Column(const std::string& name) const {
     for (size_t i = 0; i < header.size(); ++i)

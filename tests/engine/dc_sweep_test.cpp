@@ -176,3 +176,15 @@ TEST(DcSweep, ReplotAfterTheRunDrawsTheFreshTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DcSweep, TheSweptColumnTellsFineStepsApart) {
+  AnalysisRun run("fino", "fino\nV1 1 0 DC 1\nR1 1 0 1000\n.DC V1 1 1.000001 1e-7\n");
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
+  const Table dc = run.Read(".dc.tab");
+  ASSERT_EQ(dc.rows.size(), 11u);
+  for (size_t r = 1; r < dc.rows.size(); ++r) EXPECT_GT(dc.rows[r][0], dc.rows[r - 1][0]);
+}
+
+}  // namespace

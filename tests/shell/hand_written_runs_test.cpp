@@ -137,6 +137,15 @@ TEST(HandWrittenRun, FirstColumnsKeepConsecutiveRowsApart) {
   EXPECT_EQ(narrow.first.front(), "1e+07");
   for (size_t i = 1; i < 21; ++i)
     EXPECT_DOUBLE_EQ(narrow.rows[i][0], 10e6 + double(i)) << narrow.first[i];
+
+  // The swept value of .DC, in steps of 1e-6 from 10.
+  HandRun dc;
+  dc.Go("dc.net", "DC estreito\nV1 1 0 DC 1\nR1 1 0 1k\n.DC V1 10 10.00002 1e-6\n", "dc.dc.tab");
+  ASSERT_EQ(dc.outcome, RunOutcome::kSucceeded);
+  ASSERT_EQ(dc.rows.size(), 21u);
+  EXPECT_EQ(dc.first.front(), "10");
+  EXPECT_EQ(dc.first[1], "10.000001");
+  for (size_t i = 1; i < 21; ++i) EXPECT_LT(dc.rows[i - 1][0], dc.rows[i][0]) << dc.first[i];
 }
 
 TEST(HandWrittenRun, ANetlistInADottedFolderWritesItsTableBesideItself) {

@@ -69,6 +69,9 @@ struct AnalysisRun {
     name = netlistName;
     std::ofstream(name + ".net") << netlist;
     app->form1.OpenDialog1.SetFileName(name + ".net");
+    // The success line gives whole seconds of the wall clock: held still, so that a run that
+    // crosses a second on a loaded machine logs "em 0 s" too.
+    app->engine.clock = [] { return 0L; };
     outcome = AnalyzeNetlist(*app);
   }
 
