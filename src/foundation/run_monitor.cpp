@@ -37,7 +37,8 @@ RunAxis RunAxis::Make(const char* name, const char* unit, const char* points) {
 }
 
 int RunProgress::Percent() const {
-  if (state != RunState::kRunning) return state == RunState::kIdle ? 0 : 100;
+  if (state == RunState::kIdle) return 0;
+  if (state == RunState::kSucceeded) return 100;
   if (total <= 0) return 0;
   return int(std::clamp(done * 100 / total, 0L, 100L));
 }

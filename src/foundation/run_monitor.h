@@ -55,7 +55,8 @@ struct RunProgress {
   RunAxis axis;            // what time and finalTime measure: seconds, Hz, a swept value
 
   bool Running() const { return state == RunState::kRunning; }
-  // Whole per cent of the points done; 100 once the run has ended, however it ended.
+  // Whole per cent of the points done: 100 once the run has succeeded, the share reached
+  // by a run that was stopped or failed.
   int Percent() const;
   // Estimated wall seconds left, from the pace so far; negative while nothing is known.
   double Remaining() const;

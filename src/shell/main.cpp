@@ -48,8 +48,13 @@ void* WindowModuleEntry(const char* symbol) {
   return entry;
 }
 
-// Batch mode; with --png the graph is drawn after a successful run, by the Qt module.
+// Batch mode; with --png the graph (or the comparison's pictures) is drawn after a
+// successful run, by the Qt module, which also draws the stability regions of --stability.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
+  if (!cl.stability.empty()) {
+    const auto draw = reinterpret_cast<StabilityEntry>(WindowModuleEntry(kStabilitySymbol));
+    return draw != nullptr ? draw(cl, argc, argv) : kExitRunFailed;
+  }
   if (cl.png.empty()) return RunBatch(cl);
   return RunBatch(cl, [&](App& app, const std::string& table) {
     const auto save = reinterpret_cast<SaveGraphEntry>(WindowModuleEntry(kSaveGraphSymbol));

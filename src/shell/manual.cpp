@@ -162,7 +162,13 @@ Menu da janela principal:
   Opções/Gráfico    abre a janela "Seleção de tabelas".
   Opções/Reanalisar analisa de novo o netlist atual.
   Opções/Métodos de Gear
-                    abre a calculadora de coeficientes dos métodos de Gear.
+                    abre a calculadora de coeficientes dos métodos de Gear:
+                    "Calcular" lista no registro os coeficientes das ordens
+                    1 a "Máxima ordem" (no máximo 10) da fórmula que a janela
+                    mostra, x(n+1) = a0·x(n) + … + a(k−1)·x(n−k+1) +
+                    b·h·x′(n+1). Um texto que não é número, uma ordem abaixo
+                    de 1 e uma acima de 10 (calculada até 10) são ditos numa
+                    linha.
   Ajuda/Instruções  mostra este texto.
 
 Um nome de netlist sem "." recebe a extensão .net (amp lê amp.net). Antes de
@@ -170,14 +176,23 @@ qualquer escolha o netlist é teste.net, na pasta atual. Cada análise mostra
 na janela principal as linhas lidas do netlist, a lista de variáveis, os
 parâmetros usados e, no final, "Terminado com sucesso em ... s. Resultados
 salvos em ...". Se o netlist não tem comando .TRAN, a janela "Análise" é
-aberta e a análise espera até que o botão "Aplicar" seja pressionado.
+aberta e a análise espera até que o botão "Aplicar" seja pressionado (a
+janela principal diz: Ajuste os parâmetros na janela "Análise" e clique em
+"Aplicar".).
 Enquanto uma análise espera, outra análise não pode ser iniciada.
 
 Andamento de uma análise: as janelas continuam respondendo durante a
 análise. A barra de estado da janela principal mostra a parte dos pontos
 já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
 tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
-No final, a barra de estado diz como a análise terminou e quanto durou.
+No final, a barra de estado diz como a análise terminou e quanto durou;
+uma análise interrompida deixa a barra de andamento na parte alcançada.
+Uma análise que não termina com sucesso diz na barra de estado, numa
+linha, que falhou e por quê (a última mensagem da análise, por exemplo
+"Análise não realizada: Elemento desconhecido: Z1 1 0 5"), e o registro
+vai até o fim. A janela em que a análise foi iniciada (a principal ou o
+editor) continua com o teclado: o gráfico de "Replotar após a análise"
+aparece na frente sem tomar o foco.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
 Reanalisar), "Plotar" ou "Calcular espectro" não são executados (uma linha
 na janela diz por quê), e as opções da janela "Análise" que a análise lê enquanto roda
@@ -206,9 +221,12 @@ A tabela tem o nome do arquivo do netlist até o seu primeiro "." mais .tab
 comando .TRAN, e o nome do campo "Salvar tabela no arquivo:" da janela
 "Análise" quando vêm da janela. O "." do nome de uma pasta não conta: a
 tabela fica sempre ao lado do netlist (~/joao.silva/amp.net gera
-~/joao.silva/amp.tab). A primeira linha da tabela tem "t" e os nomes das
-variáveis; cada linha seguinte tem o tempo e os valores das variáveis em um
-ponto listado.
+~/joao.silva/amp.tab). O campo "Salvar tabela no arquivo:" segue o
+netlist: quando outro netlist é aberto, ele passa ao nome tirado desse
+netlist, a menos que um nome tenha sido digitado nele para esse netlist (a
+primeira análise do programa usa o texto inicial, teste.tab). A primeira
+linha da tabela tem "t" e os nomes das variáveis; cada linha seguinte tem o
+tempo e os valores das variáveis em um ponto listado.
 
 Formato dos números das tabelas: cada valor é escrito como o formato %g da
 linguagem C o escreve, com 6 algarismos significativos (0.00123, 12.5,
@@ -240,7 +258,8 @@ Menu Arquivo da janela "Netlist":
   Novo netlist (Ctrl+N)
                     começa de um modelo curto: título, fonte, resistor,
                     capacitor, comando .TRAN e um comentário que aponta
-                    para Ajuda/Instruções. "Salvar" pede o nome do arquivo.
+                    para Ajuda/Instruções. "Salvar" pede o nome do arquivo,
+                    na pasta do netlist que estava aberto.
   Abrir netlist... (Ctrl+O)
                     abre outro netlist, que passa a ser o netlist atual.
   Salvar (Ctrl+S), Salvar como...
@@ -263,10 +282,20 @@ comando .TRAN recusados), o editor marca a linha que causou o erro, põe o
 cursor nela e mostra "Linha N: <mensagem>" na barra de estado. A marca sai
 na primeira edição. Uma análise iniciada pela janela principal marca a
 linha da mesma forma quando o netlist é aberto no editor.
+Cada mensagem da barra de estado do editor fica enquanto é verdadeira: a de
+uma linha recusada sai quando a linha é corrigida ou o cursor a deixa, a
+de uma análise sobre a sua linha sai quando a linha é editada, e o
+andamento de uma análise dá lugar ao seu resultado quando ela termina. Uma
+mensagem longa é cortada com "…" antes do nome do arquivo, que mostra o
+fim do caminho (o caminho inteiro fica na dica do mouse).
 As edições não salvas nunca se perdem: abrir outro netlist, fechar a janela
 ou terminar o programa com edições não salvas (também no fim de uma análise
 pedida com t na linha de comando) pergunta "Salvar", "Descartar" ou
-"Cancelar" ("Cancelar" mantém tudo como estava). Se outro
+"Cancelar" ("Cancelar" mantém tudo como estava, e o programa continua aberto
+em todos os casos: também durante ou no fim de uma análise, e com t na
+linha de comando, que então não termina mais o programa). Enquanto a
+pergunta está aberta, uma gravação do arquivo por outro programa espera a
+resposta para ser recarregada ou analisada de novo. Se outro
 programa muda o arquivo aberto no editor, o texto é recarregado quando não
 há edições ("Desfazer" volta ao texto anterior); com edições, o editor
 pergunta se recarrega ou mantém as edições.
@@ -305,6 +334,51 @@ usa Euler implícito quando "Capacitor B sempre B. E." está marcado (o
 normal), a regra dos trapézios com TRAP e a fórmula de Gear da ordem pedida
 com GEAR e ADMO. Na janela "Análise" o método é escolhido em "Método" e a
 ordem em "Ordem para Gear ou Adams:".
+
+Comparação de métodos e regiões de estabilidade:
+
+  vorn --batch NETLIST --compare MÉTODOS [--steps PASSOS] [--column NOME]
+       [--reference MÉTODO[@PASSO]]
+analisa o netlist com cada método da lista (BE, FE, TRAP, GEAR1 a GEAR8,
+ADMO1 a ADMO5, separados por vírgulas) em cada passo (o padrão é
+h,h/2,h/4,h/8, com h o passo interno do netlist; números também servem,
+todos múltiplos inteiros do menor), e mais uma vez como referência: GEAR6
+(ou TRAP, se GEAR6 falhar) com passo 16 vezes menor que o menor passo,
+listada nos mesmos instantes; --reference escolhe outra. Cada análise grava
+a sua tabela, NOME_cmp_TRAP_h1.tab (h1 é o primeiro passo da lista), que
+"Plotar" mostra como qualquer outra. A coluna comparada (--column: o nome de
+um nó ou de uma corrente, como jL1; o padrão é a primeira incógnita) é
+medida contra a referência em cada instante listado, com todos os
+algarismos, não só os seis da tabela: o erro máximo e o erro RMS de cada
+análise vão para as mensagens e para NOME.cmp, e para cada método a ordem
+medida, a inclinação da reta de log do erro máximo contra log do passo,
+ao lado da ordem nominal ("GEAR3: ordem medida 3.00 (nominal 3, 4
+passos)"). Ficam fora da reta as análises instáveis e as que já estão no
+arredondamento (erro abaixo de 1e-11 vezes o maior valor da referência).
+A ordem nominal é 1 para BE e FE, 2 para TRAP, k para GEARk e também k
+para ADMOk (ADMOk usa k derivadas: a nova e k-1 anteriores). Uma análise que
+falha continua nos resultados: "divergiu em t=..." quando um ponto não
+converge ou sai infinito, "instável" quando termina com erro maior que o
+próprio sinal. O progresso e "Interromper análise" (Ctrl+C no modo batch)
+valem para cada análise; uma parada termina a comparação e NOME.cmp fica
+com as análises feitas até ali.
+  As ordens medidas só chegam às nominais quando a solução parte do repouso
+suavemente: no primeiro passo os valores anteriores ao início são os da
+análise inicial, e uma derivada que não é nula em t=0 limita a ordem. Uma
+fonte (1 - cos wt)^3, feita de três fontes SIN em série, serve.
+
+  vorn --batch --stability MÉTODOS --png ARQUIVO
+desenha, sem janelas, a região de estabilidade absoluta de cada método no
+plano complexo h*lambda: a fronteira pelo lugar das raízes do polinômio
+característico rho(z) - h*lambda*sigma(z), com os coeficientes calculados
+como na janela "Método de Gear" (também os de Adams-Moulton), o lado
+estável sombreado (mais escuro onde mais métodos são estáveis), eixos e
+grade. GEAR1,GEAR2,...,GEAR6 dá o desenho conhecido das regiões de Gear,
+que diminuem com a ordem. GEAR7 e GEAR8 não são zero-estáveis (uma raiz de
+rho fica fora do círculo unitário): nenhum passo serve, a sua região
+de estabilidade é vazia e o desenho diz isso em vez de sombrear.
+Um circuito com autovalor lambda é estável com passo h quando h*lambda está
+no lado estável: FE exige h*|lambda| < 2 para um lambda real negativo.
 
 Inicialização:
 
@@ -795,10 +869,23 @@ ele não estiver lá, a cópia instalada com o programa).
     deslocam a amplitude; A e R reduzem ou dobram a faixa de frequências;
     + e - do teclado numérico mudam a amplitude máxima. Um clique mostra a
     frequência e a amplitude (também em dB) da raia mais próxima.
+    Abaixo do desenho a janela mostra a taxa de amostragem da tabela, a
+    largura de uma raia (a taxa dividida pelo tamanho da FFT) e a maior
+    frequência que um espectro tem (a metade da taxa). O botão "Ajustar ao
+    sinal" faz uma FFT da curva a partir de "Primeira amostra", do maior
+    tamanho que as linhas seguintes permitem (até 65536), e acha as
+    componentes mais fortes (a maior raia acima de 0 Hz e as que ficam a
+    menos de 40 dB dela); então escreve esse tamanho em "Tamanho da FFT",
+    0 em "Frequência mínima" e uma frequência redonda acima da maior dessas
+    componentes em "Frequência máxima" (no máximo a metade da taxa), e
+    mostra o espectro de novo. Os valores iniciais dos campos não mudam.
   "Espectrograma" mostra o espectro ao longo do tempo: tempo na horizontal,
     frequência na vertical e amplitude em cores. "Ignorar espectros de
     sinal truncado" pinta com a menor cor os segmentos que passam do fim da
-    tabela. O mouse mostra a amostra, o tempo e a frequência.
+    tabela. O mouse mostra a amostra, o tempo e a frequência. À direita do
+    desenho, a escala de cores vai da menor amplitude (embaixo) à maior
+    (em cima), com as amplitudes em dB. A barra de cores da janela
+    "Espectro" continua como era.
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
 PNG.
 
@@ -907,7 +994,8 @@ tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
 primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
 existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
 recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
-qualquer gravação.
+qualquer gravação, e o gráfico de --png não é gravado por cima do netlist
+nem da tabela de onde é desenhado (o programa termina com código 1).
   Antes de cada análise, todo controle numérico da janela "Análise" que a
 análise usa é verificado: um valor que não é um número finito, ou fora da
 faixa que a análise precisa, é recusado com uma linha que dá o nome do

@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 
+#include "compare/comparison_png_qt.h"
 #include "foundation/checked_file.h"
 #include "foundation/run_monitor.h"
 #include "plot/graph_png_qt.h"
@@ -25,6 +26,7 @@
 #include "shell/translation_qt.h"
 #include "shell/window_host_qt.h"
 #include "shell/window_module.h"
+#include "tools/stability_png_qt.h"
 
 namespace {
 
@@ -90,12 +92,41 @@ extern "C" __attribute__((visibility("default"))) bool VornSaveGraphPng(
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication gui(argc, argv);
   KeepNumbersInCLocale();
+  if (!cl.compare.empty()) return SaveComparisonPngs(app.comparison, cl.png, app.log);
   // A DC family's table has its outer sweep as a second column.
   const bool family = app.results.count > 0 &&
                       app.results.results[size_t(app.results.count - 1)].kind ==
                           AnalysisKind::kDcSweep &&
                       app.command.dc.sweeps == 2;
   return SaveGraphPng(app, table, cl.png, family ? 2 : 1);
+}
+
+extern "C" __attribute__((visibility("default"))) int VornStabilityBatch(const CommandLine& cl,
+                                                                          int& argc, char** argv) {
+  HandleThreadFailure();
+  StabilityPicture picture;
+  std::string bad;
+  if (!ParseMethodList(cl.stability, picture.methods, bad)) {
+    std::fprintf(stderr,
+                 "vorn: método desconhecido em --stability: %s (BE, FE, TRAP, GEAR1 a GEAR8, "
+                 "ADMO1 a ADMO5; no máximo %d)\n",
+                 bad.c_str(), kMaxRegions);
+    return kExitUsage;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication gui(argc, argv);
+  KeepNumbersInCLocale();
+  MessageLog log;
+  log.SetKeepLines(false);
+  int outputError = 0;
+  log.AddObserver([&outputError](const std::string& line) { PrintLine(line, outputError); });
+  const bool saved = SaveStabilityPng(picture, cl.png, log);
+  if (outputError != 0) {
+    std::fprintf(stderr, "vorn: as mensagens não puderam ser escritas na saída padrão: %s.\n",
+                 SystemReason(outputError).c_str());
+    return kExitRunFailed;
+  }
+  return saved ? kExitSuccess : kExitRunFailed;
 }
 
 extern "C" __attribute__((visibility("default"))) int VornRunWindows(const CommandLine& cl,
@@ -146,3 +177,4 @@ extern "C" __attribute__((visibility("default"))) int VornRunWindows(const Comma
 // The executable checks that the module's entry points have the types it calls them with.
 static_assert(std::is_same_v<decltype(&VornRunWindows), RunWindowsEntry>);
 static_assert(std::is_same_v<decltype(&VornSaveGraphPng), SaveGraphEntry>);
+static_assert(std::is_same_v<decltype(&VornStabilityBatch), StabilityEntry>);

@@ -1,11 +1,15 @@
 #include "spectrum/spectrum_form.h"
 
+#include <QHBoxLayout>
 #include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "foundation/window_host.h"
+#include "spectrum/signal_fit.h"
 #include "spectrum/spectrum_plot.h"
 
 TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
@@ -15,7 +19,11 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   pbfft_ = new SpectralPaintBox(
       kSpectrumWork, app_.host.Monitor(),
       [this](Canvas& canvas, const SegmentTick& tick) {
-        return PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
+        const bool done = PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
+        if (LSinal != nullptr)
+          LSinal->setText(
+              QString::fromStdString(SpectrumSignalText(app_.spectrum, *app_.plot.table)));
+        return done;
       },
       [this] { return app_.spectrum.spectrumRequests; }, this);
   pbfft_->setObjectName("PBFFT");
@@ -33,6 +41,18 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(pbfft_, 1);
+  LSinal = new QLabel(this);
+  LSinal->setObjectName("LSinal");
+  LSinal->setWordWrap(true);  // never wider than the window
+  BAjustar = new QPushButton(QString::fromUtf8("Ajustar ao sinal"), this);
+  BAjustar->setObjectName("BAjustar");
+  BAjustar->setFocusPolicy(Qt::NoFocus);  // the window's keys stay the spectrum's
+  connect(BAjustar, &QPushButton::clicked, this, [this] { FitSpectrumToSignal(app_); });
+  auto* signal = new QHBoxLayout;
+  signal->setContentsMargins(6, 2, 6, 2);
+  signal->addWidget(LSinal, 1);
+  signal->addWidget(BAjustar);
+  layout->addLayout(signal);
   layout->addWidget(statusBar1_);
   resize(696, 480);
 }

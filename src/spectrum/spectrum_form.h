@@ -5,6 +5,8 @@
 #include "spectrum/spectral_widgets_qt.h"
 #include "spectrum/spectrum_context.h"
 
+class QLabel;
+class QPushButton;
 class QStatusBar;
 
 // "Espectro": the averaged spectrum of the chosen curve, with its keys and readouts.
@@ -19,6 +21,10 @@ class TForm9 : public QWidget {
   QStatusBar* StatusBar1() const { return statusBar1_; }
   // The picture as it stands, drawn first if out of date.
   const QImage& Picture() { return pbfft_->Picture(); }
+  // Above the status bar: the signal's sample rate, bin width and highest frequency, and
+  // "Ajustar ao sinal".
+  QLabel* LSinal = nullptr;
+  QPushButton* BAjustar = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
