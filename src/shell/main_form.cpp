@@ -190,6 +190,15 @@ void TForm1::BuildMenu() {
       [this] { CBignorar_->setChecked(app_.form1.CBignorar.Checked()); });
   item(opcoes, "Anlise1", QString::fromUtf8("Parâmetros de análise"), &TForm1::Anlise1Click);
   item(opcoes, "Grfico1", QString::fromUtf8("Gráfico"), &TForm1::Grfico1Click);
+  // The graph's "Medidas" readout, also the key "m" of the graph window.
+  QAction* medidas = item(opcoes, "CBmedidas", QString::fromUtf8("Medidas no gráfico"), [this] {
+    app_.plot.CBmedidas.SetChecked(!app_.plot.CBmedidas.Checked());
+  });
+  medidas->setCheckable(true);
+  app_.plot.CBmedidas.SetListener([this, medidas] {
+    medidas->setChecked(app_.plot.CBmedidas.Checked());
+    app_.host.Invalidate(FormId::TForm4);
+  });
   item(opcoes, "Reanalisar1", "Reanalisar", &TForm1::Reanalisar1Click);
   item(opcoes, "MtodosdeGear1", QString::fromUtf8("Métodos de Gear"), &TForm1::MtodosdeGear1Click);
   QMenu* ajuda = MainMenu1->addMenu("Ajuda");

@@ -1,15 +1,17 @@
 #include "spectrum/spectrum_form.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "foundation/window_host.h"
 #include "spectrum/signal_fit.h"
+#include "spectrum/spectrum_harmonics.h"
 #include "spectrum/spectrum_plot.h"
 
 TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
@@ -23,6 +25,7 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
         if (LSinal != nullptr)
           LSinal->setText(
               QString::fromStdString(SpectrumSignalText(app_.spectrum, *app_.plot.table)));
+        ShowHarmonics();
         return done;
       },
       [this] { return app_.spectrum.spectrumRequests; }, this);
@@ -40,7 +43,21 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(pbfft_, 1);
+  // The THD and the harmonics, beside the picture.
+  harmonics_ = new QLabel(this);
+  harmonics_->setObjectName("Lharmonicos");
+  QFont fixed("Monospace");
+  fixed.setStyleHint(QFont::TypeWriter);
+  harmonics_->setFont(fixed);
+  harmonics_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  harmonics_->setMargin(4);
+  // Wide enough for "9  17578.1  2.381e-05", so that the picture keeps its size.
+  harmonics_->setFixedWidth(harmonics_->fontMetrics().horizontalAdvance(QString(23, '0')) + 8);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(pbfft_, 1);
+  row->addWidget(harmonics_);
+  layout->addLayout(row, 1);
   LSinal = new QLabel(this);
   LSinal->setObjectName("LSinal");
   LSinal->setWordWrap(true);  // never wider than the window
@@ -55,6 +72,14 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   layout->addLayout(signal);
   layout->addWidget(statusBar1_);
   resize(696, 480);
+}
+
+void TForm9::ShowHarmonics() {
+  if (harmonics_ == nullptr) return;
+  QStringList lines;
+  for (const std::string& line : SpectrumHarmonicsLines(app_.spectrum, *app_.plot.table))
+    lines << QString::fromStdString(line);
+  harmonics_->setText(lines.join('\n'));
 }
 
 void TForm9::keyPressEvent(QKeyEvent* event) {

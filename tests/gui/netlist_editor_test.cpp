@@ -353,11 +353,11 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
 
   // A run from the main window that stops at a line: opening the editor then shows it.
   editor->close();
-  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n");
+  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.xyz 1e3 v(1)\n");
   Item(form1.get(), "Reanalisar2")->trigger();
   OpenEditor();
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 4);
-  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .four");
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .xyz");
 }
 
 // Each error that ends a run at a line of the netlist marks that line with its own message:
@@ -377,7 +377,7 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
     QString message;
   };
   const ErrorCase cases[] = {
-      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n", 4, "Comando desconhecido: .four"},
+      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.xyz 1e3 v(1)\n", 4, "Comando desconhecido: .xyz"},
       {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
       {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
        "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0."},
@@ -389,6 +389,11 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
        "Fonte V9 do comando .AC não encontrada."},
       {"T\nV1 1 0 DC 1\nR1 1 2 1\nX1 2 0 1e-3\n.TRAN 1e-3 1e-5 BE\n.AC V1 LIN 3 0 10\n", 6,
        "O indutor X1 não tem admitância finita em f=0: use f inicial maior que 0."},
+      // Measures that cannot be made, after a run that succeeded: the first one marked,
+      // with the run's closing list.
+      {"T\nV1 1 0 DC 1\nR1 1 0 1\n.TRAN 1e-3 1e-5 BE\n.MEAS TRAN ok MAX v(1)\n"
+       ".MEAS TRAN x WHEN v(1)=2\n.MEAS TRAN y MEDIANA v(1)\n",
+       6, "Medidas não feitas: x (linha 6), y (linha 7)."},
   };
   OpenEditor();
   int n = 0;
