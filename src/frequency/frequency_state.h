@@ -19,7 +19,7 @@ struct FrequencyState {
   // At the operating point, the circuit's admittance is G + jω·C + Γ/(jω): G from the
   // tangents of every element, C from the capacitors, inductors, mutual inductances and
   // controlled capacitors, Γ from the nodal inductors X.
-  // Rows and columns 1..n of each are written by BuildSmallSignal before anything reads them,
+  // Rows and columns 1..n of each are written by BuildSmallSignalMatrices before anything reads them,
   // and nothing reads beyond them: left unfilled, only the pages of the circuit's size are
   // ever touched.
   RealMatrix G, C, Gamma;
