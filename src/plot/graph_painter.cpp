@@ -428,8 +428,11 @@ bool PrepareDrawnCurve(PlotState& plot, int i, PlotEdges e) {
     const int a = columnOf(r.xLo), b = columnOf(r.xHi);
     const bool shown = r.xHi >= r.xLo && std::max(a, b) >= e.L && std::min(a, b) <= e.R;
     const bool spans = r.gap || a != b || (m.logX && !(r.xLo > 0));
+    // A run read again may leave up to one point per row; the runs after it keep room for
+    // their own four points (a loop of an x-y curve spans columns in every run).
+    const int laterRuns = env.runCount - 1 - k;
     if (shown && spans && sameFile && end - begin + 1 <= kWindowRows &&
-        out.Room() > 4 * (end - begin + 1)) {
+        out.Room() > 4 * (end - begin + 1) + 4 * laterRuns) {
       const int n = file.Read(begin, end, g.scratchX.data(), g.scratchY.data(), kWindowRows);
       if (n == end - begin + 1) {
         for (int j = 0; j < n; ++j) out.Row(g.scratchX[size_t(j)], g.scratchY[size_t(j)]);
