@@ -31,8 +31,9 @@ void UpdateHistory(Engine& engine, int n, int order) {
 // The points 0..N of the time loop; every Einterno-th one is a row.
 class TransientPoints final : public SweepAnalysis {
  public:
-  TransientPoints(const RunContext& run, ResultTable& table)
+  TransientPoints(const RunContext& run, ResultTable& table, TransientRowSink* rows)
       : table_(table),
+        rows_(rows),
         tableName_(run.settings.Etabela),
         n_(run.circuit.variableCount),
         order_(HistoryOrder(run.settings)),
@@ -65,6 +66,7 @@ class TransientPoints final : public SweepAnalysis {
     const bool listed = untilRow_ == 0;
     if (listed) {
       table_.WriteRow(engine.CurrentTime, engine.SolutionHistory[0], n_);
+      if (rows_ != nullptr) rows_->Row(engine.CurrentTime, engine.SolutionHistory[0].data());
       untilRow_ = listEvery_;
       rowTime_ = engine.CurrentTime;
       rowIndex_ = engine.AnalysisIndex;
@@ -75,6 +77,7 @@ class TransientPoints final : public SweepAnalysis {
 
  private:
   ResultTable& table_;
+  TransientRowSink* const rows_;
   const std::string tableName_;
   const int n_;
   const int order_;
@@ -88,8 +91,8 @@ class TransientPoints final : public SweepAnalysis {
 
 }  // namespace
 
-RunOutcome RunTransient(const RunContext& run) {
+RunOutcome RunTransient(const RunContext& run, TransientRowSink* rows) {
   if (!CheckResistances(run.circuit, run.log)) return RunOutcome::kNotStarted;
-  TransientPoints points(run, run.engine.table);
+  TransientPoints points(run, run.engine.table, rows);
   return RunSweep(run, points);
 }

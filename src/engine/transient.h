@@ -10,4 +10,13 @@
 // ticked at every Newton-Raphson iteration; when it asks for a stop, the run ends after the
 // point being solved: the table keeps its rows and is closed, and the log says so with the
 // time and index of the last row.
-RunOutcome RunTransient(const RunContext& run);
+// `rows`, when given, is told of every listed row as it is written, at full precision (the
+// comparison of methods measures errors far below the table's six digits).
+class TransientRowSink {
+ public:
+  virtual void Row(double time, const double* solution) = 0;  // solution[1..n]
+
+ protected:
+  ~TransientRowSink() = default;
+};
+RunOutcome RunTransient(const RunContext& run, TransientRowSink* rows = nullptr);

@@ -107,7 +107,9 @@ bool AnyEntry(const RealMatrix& matrix, int n) {
 // a stamp that goes as G0 + C/h gives C = M(1/2) − M(1) and G0 = 2·M(1) − M(1/2); one that
 // goes as G0 + Γ·h gives Γ = M(2) − M(1) and G0 = 2·M(1) − M(2). The excitation is the
 // stamp of the source as a DC source of 1.
-void BuildSmallSignal(const RunContext& run, FrequencyState& state, const Element& source) {
+}  // namespace
+
+void BuildSmallSignalMatrices(const RunContext& run, FrequencyState& state) {
   Engine& engine = run.engine;
   const int n = run.circuit.variableCount;
   // Reactive stamps at analysis 1 read the previous point: the operating point.
@@ -134,6 +136,14 @@ void BuildSmallSignal(const RunContext& run, FrequencyState& state, const Elemen
   StampGroup(run, StepDependence::kProportional, 1.0);
   Take(engine.system, state.Gamma, -1, 1);    // Γ = M(2) − M(1)
   state.hasGamma = AnyEntry(state.Gamma, n);
+}
+
+namespace {
+
+void BuildSmallSignal(const RunContext& run, FrequencyState& state, const Element& source) {
+  Engine& engine = run.engine;
+  const int n = run.circuit.variableCount;
+  BuildSmallSignalMatrices(run, state);
 
   // The source alone, as a DC source of 1; every other independent source is zero.
   Element unit = source;

@@ -20,6 +20,10 @@ struct ParametersControls;
 // for a transient run.
 void ReadFrequencySettings(const ParametersControls& controls, RunSettings& settings);
 
+// G, C and Γ of the circuit linearised at the engine's Approximation (the operating point, or
+// the last point of a run), from the elements' own stamps; fills every history row with it.
+void BuildSmallSignalMatrices(const RunContext& run, FrequencyState& state);
+
 // The system of angular frequency omega from the matrices of the operating point:
 // G + jω·C + Γ/(jω), with the excitation on the right.
 void AssembleSmallSignal(FrequencyState& state, int n, double omega);

@@ -10,6 +10,7 @@
 #include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
+#include "compare/method_comparison.h"
 #include "engine/engine_state.h"
 #include "engine/run_context.h"
 #include "frequency/frequency_state.h"
@@ -48,6 +49,7 @@ struct App {
   PlotState plot;
   SpectrumState spectrum;
   GearControls gear;
+  ComparisonResult comparison;  // the last comparison of methods
 
   bool runInProgress = false;  // set from the start to the end of AnalyzeNetlist
   // Told as a run starts and once it has ended (the netlist editor marks the line of a

@@ -52,6 +52,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return cl;
       }
       cl.png = args[++i];
+    } else if (a == "--stability" || a == "--compare" || a == "--steps" || a == "--column" ||
+               a == "--reference") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        cl.error = a + " precisa de um valor";
+        return cl;
+      }
+      std::string& value = a == "--stability" ? cl.stability
+                           : a == "--compare" ? cl.compare
+                           : a == "--steps"   ? cl.steps
+                           : a == "--column"  ? cl.column
+                                              : cl.reference;
+      value = args[++i];
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       cl.error = "opção desconhecida: " + a;
       return cl;
@@ -63,6 +75,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return cl;
     }
   }
+  if (!cl.stability.empty()) {
+    if (cl.netlistGiven || !cl.compare.empty())
+      cl.error = "--stability desenha só as regiões: sem netlist nem --compare";
+    else if (cl.png.empty())
+      cl.error = "--stability precisa de --png ARQUIVO";
+    return cl;
+  }
+  if (cl.compare.empty() && (!cl.steps.empty() || !cl.column.empty() || !cl.reference.empty())) {
+    cl.error = "--steps, --column e --reference só valem com --compare";
+    return cl;
+  }
   if (!cl.netlistGiven) cl.error = "--batch precisa de um netlist";
   return cl;
 }
@@ -73,11 +96,17 @@ const char* const kUsageText =
     "       e com t o programa termina depois da análise.\n"
     "     vorn --batch NETLIST [--set CONTROLE=VALOR]... [--ignore-command] [--png ARQUIVO]\n"
     "       analisa o NETLIST sem janelas, com as mensagens na saída padrão.\n"
+    "     vorn --batch NETLIST --compare MÉTODOS [--steps PASSOS] [--column NOME]\n"
+    "          [--reference MÉTODO[@PASSO]] [--png ARQUIVO]\n"
+    "       compara os MÉTODOS (BE,FE,TRAP,GEAR1..GEAR8,ADMO1..ADMO5) em cada passo com uma\n"
+    "       análise de referência; tabela de erros em NOME.cmp.\n"
+    "     vorn --batch --stability MÉTODOS --png ARQUIVO\n"
+    "       desenha as regiões de estabilidade absoluta dos MÉTODOS no plano hλ.\n"
     "     vorn --version\n"
     "       mostra a versão do programa.\n"
     "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso ou interrompida,\n"
-    "2 uso incorreto; com --batch, 130 e 143 para uma análise interrompida por SIGINT (Ctrl+C)\n"
-    "ou SIGTERM.\n";
+    "2 uso incorreto; 130 e 143 para o programa parado por SIGINT (Ctrl+C) ou SIGTERM, em lote\n"
+    "ou com janelas.\n";
 
 namespace {
 

@@ -16,6 +16,14 @@ struct CommandLine {
   bool ignoreCommand = false;
   std::vector<std::pair<std::string, std::string>> sets;  // --set CONTROL=VALUE
   std::string png;                                        // --png FILE
+  // --stability METHODS: the regions of absolute stability drawn into --png, no netlist.
+  std::string stability;
+  // --compare METHODS [--steps STEPS] [--column NAME] [--reference METHOD[@STEP]]: the
+  // netlist run with every method at every step, and compared with a reference run.
+  std::string compare;
+  std::string steps;
+  std::string column;
+  std::string reference;
   std::string error;                                      // non-empty: bad usage, with the reason
   bool help = false;                                      // --help: print the usage and end
   bool version = false;  // --version: print "vorn VERSION" and end

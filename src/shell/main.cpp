@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/comparison_png_qt.h"
 #include "plot/graph_png_qt.h"
 #include "shell/app.h"
 #include "shell/batch.h"
@@ -26,6 +27,7 @@
 #include "shell/startup.h"
 #include "shell/translation_qt.h"
 #include "shell/window_host_qt.h"
+#include "tools/stability_png_qt.h"
 
 namespace {
 
@@ -77,14 +79,43 @@ void PrintLine(const std::string& line, int& error) {
 // the netlists and the tables are always written and read with a decimal point.
 void KeepNumbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
+// "vorn --batch --stability GEAR1,GEAR2 --png FILE": the regions drawn without windows.
+int RunStabilityBatch(const CommandLine& cl, int& argc, char** argv) {
+  StabilityPicture picture;
+  std::string bad;
+  if (!ParseMethodList(cl.stability, picture.methods, bad)) {
+    std::fprintf(stderr,
+                 "vorn: método desconhecido em --stability: %s (BE, FE, TRAP, GEAR1 a GEAR8, "
+                 "ADMO1 a ADMO5; no máximo %d)\n",
+                 bad.c_str(), kMaxRegions);
+    return kExitUsage;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication gui(argc, argv);
+  KeepNumbersInCLocale();
+  MessageLog log;
+  log.SetKeepLines(false);
+  int outputError = 0;
+  log.AddObserver([&outputError](const std::string& line) { PrintLine(line, outputError); });
+  const bool saved = SaveStabilityPng(picture, cl.png, log);
+  if (outputError != 0) {
+    std::fprintf(stderr, "vorn: as mensagens não puderam ser escritas na saída padrão: %s.\n",
+                 SystemReason(outputError).c_str());
+    return kExitRunFailed;
+  }
+  return saved ? kExitSuccess : kExitRunFailed;
+}
+
 // Batch mode; with --png the graph is drawn after a successful run, on the offscreen
 // platform unless another one is asked for.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
+  if (!cl.stability.empty()) return RunStabilityBatch(cl, argc, argv);
   if (cl.png.empty()) return RunBatch(cl);
   return RunBatch(cl, [&](App& app, const std::string& table) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication gui(argc, argv);
     KeepNumbersInCLocale();
+    if (!cl.compare.empty()) return SaveComparisonPngs(app.comparison, cl.png, app.log);
     // A DC family's table has its outer sweep as a second column.
     const bool family = app.results.count > 0 &&
                         app.results.results[size_t(app.results.count - 1)].kind ==
