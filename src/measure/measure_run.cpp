@@ -42,7 +42,10 @@ void MeasureRun::Fail(int line, const std::string& what, const std::string& mess
   if (markLine_) markLine_(0);
   failed_ = true;
   if (firstFailedLine_ == 0 || line < firstFailedLine_) firstFailedLine_ = line;
-  notMade_.emplace_back(line, what + " (linha " + std::to_string(line) + ")");
+  std::string entry = what + " (linha " + std::to_string(line) + ")";
+  for (const auto& seen : notMade_)
+    if (seen.second == entry) return;  // the same statement in another step
+  notMade_.emplace_back(line, std::move(entry));
 }
 
 void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
@@ -69,6 +72,7 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
       // A refused line keeps its place in NAME.meas when it has a name.
       if (!m.spec.name.empty()) {
         m.pending = false;
+        m.refused = true;
         measures_.push_back(std::move(m));
       }
       continue;
@@ -316,12 +320,47 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
 }
 
 std::string MeasureRun::MeasuresText() const {
-  std::string heading, row;
-  for (const Measure& m : measures_) {
-    heading += (heading.empty() ? "" : " ") + m.spec.name;
-    row += (row.empty() ? "" : " ") + (m.made ? FileNumber(m.value) : std::string("nan"));
+  const bool steps = rows_.size() > 1;
+  std::string text = steps ? "passo" : "";
+  for (const Measure& m : measures_) text += (text.empty() ? "" : " ") + m.spec.name;
+  text += "\n";
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    std::string row = steps ? std::to_string(r + 1) : "";
+    for (double v : rows_[r])
+      row += (row.empty() ? "" : " ") + (std::isnan(v) ? std::string("nan") : FileNumber(v));
+    text += row + "\n";
   }
-  return heading + "\n" + row + "\n";
+  return text;
+}
+
+void MeasureRun::EndPass() {
+  for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
+    if (Wants(a))
+      NotMade(a, std::string("a netlist não tem análise ") + AnalysisWord(a));
+  std::vector<double> row;
+  for (const Measure& m : measures_) row.push_back(m.made ? m.value : std::nan(""));
+  rows_.push_back(std::move(row));
+  if (!fouriers_.empty())
+    Save(fourierPath_, FourierText(), "os componentes de Fourier",
+         "Componentes de Fourier salvos em", netlist_);
+}
+
+void MeasureRun::BeginPass(const std::string& fourierPath, const std::string& netlist) {
+  netlist_ = netlist;
+  if (passes_ > 0) {
+    EndPass();
+    for (Measure& m : measures_) {
+      if (m.refused) continue;
+      m.pending = true;
+      m.made = false;
+    }
+    for (FourierLine& f : fouriers_) {
+      f.pending = true;
+      f.columns.clear();
+    }
+  }
+  ++passes_;
+  fourierPath_ = fourierPath;
 }
 
 std::string MeasureRun::FourierText() const {
@@ -372,14 +411,11 @@ bool MeasureRun::Save(const std::string& path, const std::string& text, const ch
 
 bool MeasureRun::Finish(const std::string& measuresPath, const std::string& fourierPath,
                         const std::string& netlist) {
-  for (MeasureAnalysis a : {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
-    if (Wants(a))
-      NotMade(a, std::string("a netlist não tem análise ") + AnalysisWord(a));
+  netlist_ = netlist;
+  if (passes_ == 0) fourierPath_ = fourierPath;  // no walk began: the run's own name
+  EndPass();
   if (!measures_.empty())
     Save(measuresPath, MeasuresText(), "as medidas", "Medidas salvas em", netlist);
-  if (!fouriers_.empty())
-    Save(fourierPath, FourierText(), "os componentes de Fourier",
-         "Componentes de Fourier salvos em", netlist);
   // The last line says why the run ends with a failure, and which lines to look at.
   if (!notMade_.empty()) {
     std::stable_sort(notMade_.begin(), notMade_.end(),

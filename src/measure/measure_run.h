@@ -46,6 +46,12 @@ class MeasureRun {
   // did not end with success).
   void NotMade(MeasureAnalysis analysis, const std::string& why);
 
+  // A run of ".STEP" walks its analyses once for each value: each walk is a pass, begun
+  // here with the step's NAME.four. From the second pass on, the pass before is closed (its
+  // measures not made logged, its row kept, its NAME.four written) and every statement made
+  // again; NAME.meas then has a column "passo" and one row per pass.
+  void BeginPass(const std::string& fourierPath, const std::string& netlist);
+
   // Logs as not made what no analysis made, writes the files (those that have lines; each
   // whole or not at all, never over the netlist itself), closes with the list of what was
   // not made ("Medidas não feitas: tau (linha 6), …."), and returns true when every
@@ -62,6 +68,7 @@ class MeasureRun {
   struct Measure {
     MeasureSpec spec;
     bool pending = true;  // neither made nor failed yet
+    bool refused = false;  // its line did not parse: never made
     bool made = false;
     double value = 0;
   };
@@ -78,6 +85,7 @@ class MeasureRun {
 
   // Logs a statement's failure; what names it in the closing list ("tau", ".FOUR de v(2)").
   void Fail(int line, const std::string& what, const std::string& message);
+  void EndPass();
   bool MakeOne(const MeasureSpec& spec, double& value, std::string& reason);
   void MakeFourier(FourierLine& four);
   bool LoadTable(MeasureAnalysis analysis, const std::string& tablePath, std::string& reason);
@@ -95,5 +103,9 @@ class MeasureRun {
   int firstFailedLine_ = 0;
   std::vector<std::pair<int, std::string>> notMade_;  // line and "tau (linha 6)"
   bool failed_ = false;
+  int passes_ = 0;                        // walks begun (BeginPass)
+  std::string fourierPath_;               // the current pass's NAME.four
+  std::string netlist_;                   // never written over
+  std::vector<std::vector<double>> rows_; // the values of the passes closed (NaN: not made)
   SignalTable table_;  // the table of the analysis being measured
 };

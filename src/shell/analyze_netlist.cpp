@@ -237,6 +237,7 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   };
   // One walk of the list, with the tables of those names (a .STEP walks it at every step).
   const auto walk = [&](const RunFileNames& names) {
+    measures.BeginPass(names.fourier, names.netlist);
     bool anyFailed = false;
     for (const Planned& analysis : plan) {
       if (!analysis.wanted) continue;

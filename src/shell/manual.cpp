@@ -885,7 +885,9 @@ uma medida que não foi feita); os componentes de Fourier vão para
 <netlist>.four, com uma linha por harmônico (0 é o nível contínuo): h, e
 para cada coluna f(coluna), A(coluna), fase(coluna) e An(coluna), e no fim
 a linha "THD(%)" com a THD de cada coluna. Cada arquivo é gravado inteiro
-ou não é gravado.
+ou não é gravado. Com .STEP, as medidas são feitas em cada passo: NOME.meas
+tem a coluna "passo" e uma linha por passo, e cada passo grava o seu
+NOME_p1.four, NOME_p2.four...
   Uma medida que não pode ser feita (sem cruzamento, faixa de x fora da
 análise, coluna que não está na tabela, linha mal escrita, análise que não
 existe no netlist ou que não terminou) mostra o motivo e a linha do

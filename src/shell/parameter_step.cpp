@@ -22,6 +22,7 @@ RunFileNames StepFileNames(const RunFileNames& names, int step) {
   named.frequencyTable = StepTableName(names.frequencyTable, step);
   named.operatingPointTable = StepTableName(names.operatingPointTable, step);
   named.dcTable = StepTableName(names.dcTable, step);
+  named.fourier = StepTableName(names.fourier, step);  // NAME.meas has a row per step
   return named;
 }
 

@@ -112,3 +112,17 @@ expect_measure("${out}" v5 5 1e-9)
 if(NOT out MATCHES "\nMedidas DC sobre a primeira curva da varredura \\(linhas 2 a 22 da tabela\\)\\.\n")
   message(FATAL_ERROR "dc2: no note of the first curve\n${out}")
 endif()
+
+# With .STEP every step is measured: NAME.meas has a column "passo" and a row per step
+# (τ = RC = 1, 2, 4 ms), every step has its NAME_pK.four.
+file(WRITE ${WORK}/passos.net "RC\nV1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u IC=0\n.TRAN 20e-3 1e-5 TRAP 1 UIC\n.STEP R1 LIST 1k 2k 4k\n.MEAS TRAN tau WHEN v(2)=0.632120559\n.MEAS TRAN r PARAM=tau/1m\n.FOUR 50 v(2)\n")
+run(passos 0)
+file(READ ${WORK}/passos.meas meas)
+if(NOT meas MATCHES "^passo tau r\n1 0\\.00099999[0-9]* 0\\.99999[0-9]*\n2 0\\.002 2\n3 0\\.004 4\n$")
+  message(FATAL_ERROR "passos.meas:\n${meas}")
+endif()
+foreach(k 1 2 3)
+  if(NOT EXISTS ${WORK}/passos_p${k}.four)
+    message(FATAL_ERROR "passos_p${k}.four missing\n${out}")
+  endif()
+endforeach()

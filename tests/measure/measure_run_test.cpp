@@ -139,3 +139,28 @@ TEST(MeasureRun, FirstBlockEndsWhereXTurnsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeasureRun, EachPassOfAStepSeriesIsARow) {
+  const ScratchFolder folder("vorn_measure");
+  std::ofstream("a.tab") << "t 1 \n0 0\n1 1\n";
+  std::ofstream("b.tab") << "t 1 \n0 0\n1 4\n";
+  MessageLog log;
+  MeasureRun run(log, nullptr);
+  run.Prepare({{3, false, " TRAN meio WHEN v(1)=0.5"}, {4, false, " TRAN x MEDIANA v(1)"},
+               {5, true, " 1 v(1)"}});
+  run.BeginPass("c_p1.four", "c.net");
+  run.Make(MeasureAnalysis::kTran, "a.tab");
+  run.BeginPass("c_p2.four", "c.net");
+  run.Make(MeasureAnalysis::kTran, "b.tab");
+  EXPECT_FALSE(run.Finish("c.meas", "c.four", "c.net"));  // x never parses
+  EXPECT_EQ(Read("c.meas"), "passo meio x\n1 0.5 nan\n2 0.125 nan\n");
+  EXPECT_TRUE(std::ifstream("c_p1.four").good());
+  EXPECT_TRUE(std::ifstream("c_p2.four").good());
+  EXPECT_FALSE(std::ifstream("c.four").good());
+  // The refused line is said once, not once a step.
+  EXPECT_EQ(log.Lines().back(), "Medidas não feitas: x (linha 4).");
+}
+
+}  // namespace
