@@ -17,6 +17,7 @@
 #include "measure/measure_run.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
+#include "spice/spice_import.h"
 #include "shell/parameter_step.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
@@ -137,6 +138,11 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   // 2. Empty tables, ground named "0".
   app.circuit.Reset();
   app.plot.stepTables.steps.clear();  // "Curvas dos passos" lists only this run's steps
+
+  // A SPICE deck (.sp, .spice, .cir, .ckt) is translated first; the translation runs.
+  if (IsSpiceDeckName(app.form1.OpenDialog1.FileName()) &&
+      !ImportSpiceForRun(app, app.form1.OpenDialog1.FileName()))
+    return RunOutcome::kNotStarted;
 
   // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
@@ -286,6 +292,13 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
 }
 
 }  // namespace
+
+bool ImportSpiceForRun(App& app, const std::string& deck) {
+  std::string translated;
+  if (!ImportSpiceDeck(deck, app.log, translated)) return false;
+  app.form1.OpenDialog1.SetFileName(translated);
+  return true;
+}
 
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
