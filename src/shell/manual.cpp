@@ -1141,6 +1141,12 @@ Tradução de cada linha SPICE:
   .ac dec|oct|lin n f1 f2
                  .AC <fonte com AC> DEC|OCT|LIN n f1 f2
   .dc .op        .DC e .OP, com os mesmos campos
+  .meas .four    .MEAS e .FOUR com as variáveis v(nó), v(a,b), vm(...),
+                 vdb(...) e i(fonte V) nos nomes da tradução; medidas MIN,
+                 MAX, PP, AVG, RMS, INTEG, TRIG/TARG, WHEN, FIND e PARAM
+  .step          .STEP <elemento> LIN, DEC, OCT ou LIST (.step dec e oct:
+                 início fim pontos); .step param <p> vira o .STEP do único
+                 elemento R, C ou L cujo valor é {p}
   .param, {expressões}
                  avaliados na tradução (+ - * / ^ **, parênteses, sqrt,
                  exp, ln, log, log10, sin, cos, tan, atan, abs, pow, pwr,
@@ -1163,8 +1169,9 @@ linhas de transmissão (T, O, U, Y, P), modelos XSPICE (A), JFET e MESFET
 (J, Z), chaves com .model (S, W), E e G com VALUE, TABLE ou LAPLACE, POLY
 de mais de uma variável, MOS de nível diferente de 1, .func, .dc TEMP, mais
 de uma fonte com AC (ou nenhuma) num netlist com .ac, subcircuitos ou
-modelos não definidos, arquivos de .include que não podem ser lidos, e
-por enquanto .meas, .four e .step.
+modelos não definidos, arquivos de .include que não podem ser lidos,
+medidas de outros tipos (DERIV...), as variáveis vp, vr, vi e ip, e
+.step de um parâmetro usado em mais de um lugar.
 Nomes: "0" e "gnd" (maiúsculas ou minúsculas) são a terra; maiúsculas e
 minúsculas são iguais, como no SPICE (tudo em minúsculas, menos a letra do
 elemento). Nós e elementos com mais de 10 caracteres, e os nomes criados
