@@ -287,7 +287,15 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
     }
     return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
   };
-  if (command.step.found) return RunParameterSteps(app, command.step, names, walk);
+  if (command.step.found) {
+    // Every step makes the measures again (each walk is a pass); NAME.meas leads each row
+    // with the step's value.
+    StepHooks hooks;
+    hooks.beginStep = [&measures](const char* element, double value) {
+      measures.NamePass(element, value);
+    };
+    return RunParameterSteps(app, command.step, names, walk, hooks);
+  }
   return walk(names);
 }
 

@@ -21,8 +21,6 @@ C1 2 0 1e-7 IC=0
 execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${VORN}' rc.net > out.txt 2> err.txt & pid=$!
     n=0
-    # Only the shown window: the search ignores case, and Qt's hidden \"vorn\" window would
-    # take the focus request (BadMatch) and leave Ctrl+E to the graph.
     until window=$('${XDOTOOL}' search --onlyvisible --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
       n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
     done
