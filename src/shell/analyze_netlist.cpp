@@ -16,8 +16,13 @@
 #include "frequency/frequency_analysis.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
+#include "shell/compare_netlist.h"
 
-std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
+std::unique_ptr<App> MakeApp(WindowHost& host) {
+  auto app = std::make_unique<App>(host);
+  InstallCircuitEigenvalues(*app);
+  return app;
+}
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "plot/file_dialog_qt.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
+#include "shell/compare_form.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
 #include "shell/text_encoding.h"
@@ -183,6 +184,8 @@ void TForm1::BuildMenu() {
   item(opcoes, "Grfico1", QString::fromUtf8("Gráfico"), &TForm1::Grfico1Click);
   item(opcoes, "Reanalisar1", "Reanalisar", &TForm1::Reanalisar1Click);
   item(opcoes, "MtodosdeGear1", QString::fromUtf8("Métodos de Gear"), &TForm1::MtodosdeGear1Click);
+  item(opcoes, "Compararmtodos1", QString::fromUtf8("Comparar métodos"),
+       &TForm1::Compararmtodos1Click);
   QMenu* ajuda = MainMenu1->addMenu("Ajuda");
   item(ajuda, "Instrues1", QString::fromUtf8("Instruções"), &TForm1::Instrues1Click);
 }
@@ -233,6 +236,14 @@ void TForm1::Grficos1Click() { app_.host.Show(FormId::TForm3); }
 void TForm1::Grfico1Click() { app_.host.Show(FormId::TForm3); }
 void TForm1::Anlise1Click() { app_.host.Show(FormId::TForm2); }
 void TForm1::MtodosdeGear1Click() { app_.host.Show(FormId::TForm10); }
+
+void TForm1::Compararmtodos1Click() {
+  // Made at the first use, owned by the main window like the others.
+  if (compareForm_ == nullptr) compareForm_ = new CompareMethodsForm(app_, this);
+  compareForm_->show();
+  compareForm_->raise();
+  compareForm_->activateWindow();
+}
 void TForm1::Instrues1Click() { app_.host.Show(FormId::TForm5); }
 
 void TForm1::CBignorarClick() { app_.form1.CBignorar.SetChecked(CBignorar_->isChecked()); }
