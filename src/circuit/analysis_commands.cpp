@@ -144,5 +144,7 @@ CommandRead ReadAnalysisCommand(const char* word, const char* rest, int line, Me
 const char* CommandLayout(const char* word) {
   if (SameWord(word, ".OP")) return "";
   if (SameWord(word, ".DC")) return "e###e###";
+  // ".STEP element LIN|DEC|OCT|LIST values…" (up to 50 values).
+  if (SameWord(word, ".STEP")) return "et##################################################";
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "circuit/number_text.h"
@@ -69,6 +70,18 @@ bool IsFrequencyWord(const char* word) {
   return std::strlen(word) == 3 && Upper(word[1]) == 'A' && Upper(word[2]) == 'C';
 }
 
+// ".MEAS", ".MEASURE" or ".FOUR" in any case: a line kept for the measures.
+bool IsMeasureWord(const char* word) {
+  const std::string_view w(word);
+  auto is = [&w](std::string_view upper) {
+    if (w.size() != upper.size()) return false;
+    for (size_t i = 0; i < w.size(); ++i)
+      if (Upper(w[i]) != upper[i]) return false;
+    return true;
+  };
+  return is(".MEAS") || is(".MEASURE") || is(".FOUR");
+}
+
 bool SameWord(const char* word, const char* upper) {
   for (; *word != '\0' && *upper != '\0'; ++word, ++upper)
     if (Upper(*word) != *upper) return false;
@@ -110,6 +123,7 @@ class Reader {
   bool Gate(Element& e, const char* rest);
   bool Command(const char* word, const char* rest);
   bool FrequencyAnalysis(const char* word, const char* rest);
+  bool KeepMeasure(const char* word, const char* rest);
   bool FiniteValues(const char* word, std::initializer_list<std::pair<const char*, double>> values);
 
   int Node(const char* name) { return FindOrAddNode(circuit_, log_, name); }
@@ -795,8 +809,13 @@ bool Reader::FiniteValues(const char* word,
 // order from the word's fifth character.
 bool Reader::Command(const char* word, const char* rest) {
   if (IsFrequencyWord(word)) return FrequencyAnalysis(word, rest);
+  if (IsMeasureWord(word)) return KeepMeasure(word, rest);
   if (const CommandRead read = ReadAnalysisCommand(word, rest, circuit_.lineNumber, log_,
                                                    command_.op, command_.dc);
+      read != CommandRead::kOther)
+    return read == CommandRead::kRead;
+  if (const CommandRead read =
+          ReadStepCommand(word, rest, circuit_.lineNumber, log_, command_.step);
       read != CommandRead::kOther)
     return read == CommandRead::kRead;
   if (Upper(word[1]) != 'T') {
@@ -844,6 +863,25 @@ bool Reader::Command(const char* word, const char* rest) {
   }
   command_.Einterno = internal;
   command_.CBUIC = uic[0] == 'U';
+  return true;
+}
+
+// .MEAS and .FOUR: echoed as read and kept; they are parsed and made after the analyses.
+bool Reader::KeepMeasure(const char* word, const char* rest) {
+  log_.log_message("%s%s", word, rest);
+  MeasureLines& lines = command_.measures;
+  if (lines.count == kMaxMeasureLines) {
+    log_.log_message("O programa só aceita até %d linhas .MEAS e .FOUR.", kMaxMeasureLines);
+    return false;
+  }
+  if (std::strlen(rest) > size_t(kMeasureLineLength)) {
+    log_.log_message("Linha %s com mais de %d caracteres.", word, kMeasureLineLength);
+    return false;
+  }
+  MeasureLines::Entry& entry = lines.entries[size_t(lines.count++)];
+  entry.line = circuit_.lineNumber;
+  entry.fourier = Upper(word[1]) == 'F';
+  entry.text.Set(rest);
   return true;
 }
 
@@ -967,8 +1005,10 @@ bool ReadNetlist(Circuit& circuit, MessageLog& log, const ParametersControls& co
   command.commandFound = false;
   command.line = 0;
   command.ac = FrequencyCommand{};
+  command.measures.count = 0;
   command.op = OperatingPointCommand{};
   command.dc = DcCommand{};
+  command.step = StepCommand{};
 
   Piece piece;
   int length = 0;

@@ -3,11 +3,13 @@
 // The netlist reader: one Element per element line, the echo of every line, device
 // capacitors, and the values of the analysis command.
 
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "circuit/analysis_commands.h"
 #include "circuit/circuit.h"
+#include "circuit/step_command.h"
 
 class MessageLog;
 struct ParametersControls;
@@ -35,6 +37,20 @@ double FrequencyCount(const FrequencyCommand& ac);
 // Frequency i (0-based, below FrequencyCount) of the sweep, Hz.
 double SweepFrequency(const FrequencyCommand& ac, long i);
 
+// The netlist's ".MEAS" and ".FOUR" lines, kept as read (after the command word) for the
+// measures made after the analyses (src/measure). ReadNetlist empties the list.
+inline constexpr int kMaxMeasureLines = 100;
+inline constexpr int kMeasureLineLength = 1000;
+struct MeasureLines {
+  struct Entry {
+    int line = 0;          // the netlist line (the title is line 1)
+    bool fourier = false;  // ".FOUR"; otherwise ".MEAS"
+    FixedText<kMeasureLineLength + 1> text;
+  };
+  int count = 0;
+  std::array<Entry, kMaxMeasureLines> entries;
+};
+
 // Values read from the netlist's ".TRAN" line (commandFound) and ".AC" line (ac). The final
 // time, the step and the method word stay from earlier runs until a command line gives them
 // again (".TRAN 2e-3" after ".TRAN 1e-3 1e-6 BE" keeps the step 1e-6 and BE); the internal
@@ -50,8 +66,10 @@ struct AnalysisCommand {
   bool CBUIC = false;
   int line = 0;  // the netlist line of the last .TRAN read, 0 when this netlist has none
   FrequencyCommand ac;
+  MeasureLines measures;
   OperatingPointCommand op;  // ".OP" and ".DC", cleared by ReadNetlist like ".AC"
   DcCommand dc;
+  StepCommand step;  // ".STEP", cleared by ReadNetlist like ".AC"
 };
 
 // Longest piece of a netlist line read at once, line end not counted as a character of the

@@ -52,6 +52,14 @@ struct ParametersControls {
   CheckModel CBlistarprimeira{false};
   EditModel Eanalise{"0"};
 
+  // The run that last used or set Etabela (by the table name derived from its netlist) and
+  // the text Etabela had then: another netlist's run takes its own derived name unless the
+  // text was changed since (typed by the user for it).
+  struct TableNameUse {
+    std::string derivedFor;
+    std::string text;
+  } etabelaUse;
+
   // Set by "Aplicar" (Button1Click); cleared at the start of every wait.
   bool parametersApplied = false;
   void Button1Click() { parametersApplied = true; }

@@ -125,7 +125,17 @@ bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
                         const std::string& tableName, ParametersControls& controls,
                         WindowHost& host, MessageLog& log, RunSettings& settings) {
   if (!command.commandFound || ignoreCommand) {
-    if (!command.commandFound) log.log_message("Linha de comando não encontrada.");
+    if (!command.commandFound) {
+      log.log_message("Linha de comando não encontrada.");
+      if (host.WaitsForTheUser())
+        log.log_message("Ajuste os parâmetros na janela \"Análise\" e clique em \"Aplicar\".");
+    }
+    // Another netlist than the one Etabela was last used for writes its own table, unless
+    // its name was typed since.
+    ParametersControls::TableNameUse& use = controls.etabelaUse;
+    if (!use.derivedFor.empty() && use.derivedFor != tableName &&
+        controls.Etabela.Text() == use.text)
+      controls.Etabela.SetText(tableName);
     controls.parametersApplied = false;
     host.Show(FormId::TForm2);
     if (!host.WaitForParameters(controls)) {
@@ -134,8 +144,10 @@ bool ResolveRunSettings(const AnalysisCommand& command, bool ignoreCommand,
     }
     log.log_message("Parâmetros de análise dados.");
     ReadCommandSettingsFromWindow(controls, settings);
+    use = {tableName, controls.Etabela.Text()};
   } else {
     WriteCommandIntoWindow(command, tableName, controls);
+    controls.etabelaUse = {tableName, tableName};
     settings.Etempo = command.Etempo;
     settings.Epasso = command.Epasso;
     settings.Einterno = command.Einterno;
@@ -195,7 +207,7 @@ bool CheckControlValues(const ParametersControls& controls, const RunSettings& s
       {"Etole", "Tolerância:", controls.Etole, settings.Etole, true, 0, false,
        "um número maior que 0"},
       {"EG1", "Fator multiplicando dt na análise com cond. iniciais (UIC):", controls.EG1,
-       settings.EG1, true, 0, false, "um número maior que 0"},
+       settings.EG1, settings.CBUIC, 0, false, "um número maior que 0"},
       {"EG0", "Gcapacitor e Rindutor no cálculo  do ponto de operação:", controls.EG0,
        settings.EG0, true, 0, false, "um número maior que 0"},
       {"Einicio", "Aproximação inicial para Newton-Raphson:", controls.Einicio,

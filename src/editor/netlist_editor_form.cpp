@@ -1,8 +1,10 @@
 #include "editor/netlist_editor_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,11 +15,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editor/file_watch_qt.h"
@@ -70,6 +74,36 @@ class FindKeys : public QObject {
   std::function<void()> close_;
 };
 
+// The status bar's message is drawn in the room left of its permanent widgets (the progress
+// and the file name), cut with "…" where it does not fit, never over them.
+class EditorStatusBar : public QStatusBar {
+ public:
+  using QStatusBar::QStatusBar;
+  std::vector<QWidget*> permanent;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QString message = currentMessage();
+    if (message.isEmpty()) {
+      QStatusBar::paintEvent(event);
+      return;
+    }
+    int right = width() - 12;
+    for (QWidget* widget : permanent)
+      if (widget->isVisible()) right = std::min(right, widget->x() - 6);
+    const QRect room(6, 0, std::max(0, right - 6), height());
+    QPainter painter(this);
+    painter.setPen(palette().windowText().color());
+    painter.drawText(room, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(message, Qt::ElideRight, room.width()));
+  }
+};
+
+// The file name's widest room: the whole window's width less the message's; less during a
+// run, when the progress text needs its room.
+constexpr int kFileLabelRoom = 260;
+constexpr int kFileLabelRoomDuringRun = 130;
+
 }  // namespace
 
 NetlistEditorForm::NetlistEditorForm(MessageLog& log, RunMonitor& monitor, EditorLinks links,
@@ -82,7 +116,8 @@ NetlistEditorForm::NetlistEditorForm(MessageLog& log, RunMonitor& monitor, Edito
   Memo1 = new NetlistTextEdit(this);
   Memo1->setObjectName("Memo1");
   Highlighter = new NetlistHighlighter(Memo1->document());
-  StatusBar1 = new QStatusBar(this);
+  auto* statusBar = new EditorStatusBar(this);
+  StatusBar1 = statusBar;
   StatusBar1->setObjectName("StatusBar1");
   FileLabel = new QLabel(this);
   FileLabel->setObjectName("FileLabel");
@@ -93,6 +128,7 @@ NetlistEditorForm::NetlistEditorForm(MessageLog& log, RunMonitor& monitor, Edito
   ProgressBar1->hide();
   StatusBar1->addPermanentWidget(ProgressBar1);
   StatusBar1->addPermanentWidget(FileLabel);
+  statusBar->permanent = {ProgressBar1, FileLabel};
   setStatusBar(StatusBar1);
 
   auto* central = new QWidget(this);
@@ -110,6 +146,9 @@ NetlistEditorForm::NetlistEditorForm(MessageLog& log, RunMonitor& monitor, Edito
   connect(Memo1->document(), &QTextDocument::modificationChanged, this,
           &NetlistEditorForm::UpdateFileLabel);
   connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &NetlistEditorForm::ShowLineMessage);
+  // An edit re-colours its line first: its verdict is read once that is done.
+  connect(Memo1->document(), &QTextDocument::contentsChanged, this,
+          [this] { QTimer::singleShot(0, this, &NetlistEditorForm::ShowLineMessage); });
 
   // The messages of a run, each with the line the reader was reading when it was logged.
   logObserver_ = log_.AddObserver([this](const std::string& line) {
@@ -130,10 +169,20 @@ NetlistEditorForm::~NetlistEditorForm() {
 
 void NetlistEditorForm::ShowProgress(const RunProgress& progress) {
   Interromper1->setEnabled(progress.Running());
+  const bool wasVisible = ProgressBar1->isVisible();
   ProgressBar1->setVisible(progress.Running());
-  if (!progress.Running()) return;
+  if (wasVisible != progress.Running()) UpdateFileLabel();
+  if (!progress.Running()) {
+    // The progress of a run that has ended is no longer true: its outcome replaces it (the
+    // end of a run of this netlist then says more).
+    if (!progressText_.isEmpty() && StatusBar1->currentMessage() == progressText_)
+      StatusBar1->showMessage(QString::fromStdString(RunStatusText(progress)));
+    progressText_.clear();
+    return;
+  }
   ProgressBar1->setValue(progress.Percent());
-  StatusBar1->showMessage(QString::fromStdString(RunStatusText(progress)));
+  progressText_ = QString::fromStdString(RunStatusText(progress));
+  StatusBar1->showMessage(progressText_);
 }
 
 void NetlistEditorForm::BuildMenu() {
@@ -240,7 +289,11 @@ bool NetlistEditorForm::HasUnsavedEdits() const { return Memo1->document()->isMo
 
 void NetlistEditorForm::UpdateFileLabel() {
   const QString name = path_.isEmpty() ? QString("(sem nome)") : path_;
-  FileLabel->setText(HasUnsavedEdits() ? name + " (modificado)" : name);
+  const QString text = HasUnsavedEdits() ? name + " (modificado)" : name;
+  // A long path keeps its end, the file's name; the whole path is in the tooltip.
+  const int room = ProgressBar1->isVisible() ? kFileLabelRoomDuringRun : kFileLabelRoom;
+  FileLabel->setText(FileLabel->fontMetrics().elidedText(text, Qt::ElideLeft, room));
+  FileLabel->setToolTip(text);
 }
 
 void NetlistEditorForm::EditCurrentNetlist() {
@@ -346,7 +399,8 @@ bool NetlistEditorForm::Save() {
 
 bool NetlistEditorForm::SaveAs() {
   QString chosen = QFileDialog::getSaveFileName(
-      this, "Salvar netlist", path_.isEmpty() ? QString("novo.net") : path_, "netlists (*.net)");
+      this, "Salvar netlist", path_.isEmpty() ? QDir(newFolder_).filePath("novo.net") : path_,
+      "netlists (*.net)");
   if (chosen.isEmpty()) return false;
   // A run reads a name without "." as NAME.net: the file gets that name.
   if (!QFileInfo(chosen).fileName().contains('.')) chosen += ".net";
@@ -368,6 +422,9 @@ void NetlistEditorForm::SaveAndAnalyse() {
 
 void NetlistEditorForm::NewNetlist() {
   if (!MayLeaveEdits()) return;
+  // Saved beside the netlist it follows: the one in the window, or the program's current one.
+  const QString beside = !path_.isEmpty() ? path_ : Absolute(links_.currentNetlist());
+  newFolder_ = QFileInfo(beside).absolutePath();
   file_ = NetlistText{};
   Highlighter->SetLatin1(false);
   Memo1->setPlainText(QString::fromUtf8(kNewNetlistTemplate));
@@ -432,6 +489,12 @@ void NetlistEditorForm::closeEvent(QCloseEvent* event) {
 }
 
 void NetlistEditorForm::ChangedOnDisk() {
+  // A question is open (about these edits, before the program ends): a second one would
+  // stand over it. The change is looked at once it is answered.
+  if (QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(100, this, &NetlistEditorForm::ChangedOnDisk);
+    return;
+  }
   if (!HasUnsavedEdits()) {
     Load(path_, true);
     StatusBar1->showMessage("O arquivo foi alterado por outro programa e foi recarregado.");
@@ -458,12 +521,22 @@ void NetlistEditorForm::ChangedOnDisk() {
 void NetlistEditorForm::ShowLineMessage() {
   const QTextBlock block = Memo1->textCursor().block();
   const LineData* data = NetlistHighlighter::DataOf(block);
-  if (data != nullptr && !data->valid)
-    StatusBar1->showMessage(QString("Linha %1: %2")
-                                .arg(block.blockNumber() + 1)
-                                .arg(data->message.isEmpty()
-                                         ? QString("o programa não aceita esta linha.")
-                                         : data->message));
+  const QString shown = StatusBar1->currentMessage();
+  if (data != nullptr && !data->valid) {
+    lineText_ = QString("Linha %1: %2")
+                    .arg(block.blockNumber() + 1)
+                    .arg(data->message.isEmpty() ? QString("o programa não aceita esta linha.")
+                                                 : data->message);
+    if (shown != lineText_) StatusBar1->showMessage(lineText_);
+    return;
+  }
+  // The verdict on a line the cursor has left, or that was mended, is no longer true; nor
+  // is the run's message on its line once that line was edited (the mark went with it).
+  if (!lineText_.isEmpty() && shown == lineText_) StatusBar1->clearMessage();
+  if (!runLineText_.isEmpty() && Memo1->RunErrorLine() == 0 && shown == runLineText_)
+    StatusBar1->clearMessage();
+  lineText_.clear();
+  if (Memo1->RunErrorLine() == 0) runLineText_.clear();
 }
 
 void NetlistEditorForm::RunStarting() {
@@ -480,7 +553,8 @@ void NetlistEditorForm::MarkRunError(int line, const QString& message) {
   Memo1->SetRunErrorLine(line);
   Memo1->setTextCursor(QTextCursor(block));
   Memo1->ensureCursorVisible();
-  StatusBar1->showMessage(QString("Linha %1: %2").arg(line).arg(message));
+  runLineText_ = QString("Linha %1: %2").arg(line).arg(message);
+  StatusBar1->showMessage(runLineText_);
 }
 
 void NetlistEditorForm::RunEnded() {

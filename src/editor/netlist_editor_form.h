@@ -93,6 +93,10 @@ class NetlistEditorForm : public QMainWindow {
   EditorLinks links_;
   FileWatch* watch_ = nullptr;
   QString path_;      // absolute; empty for a netlist not yet saved
+  QString newFolder_;  // where "Salvar" puts a new netlist first: the folder of the one before
+  // The status bar's texts that last only while they are true: the verdict on the cursor's
+  // line, the run's message on its line, the progress of a run.
+  QString lineText_, runLineText_, progressText_;
   NetlistText file_;  // how the file writes its text (line ends, encoding)
   bool recording_ = false;
   QString runNetlist_;  // the netlist of the run in progress, absolute

@@ -1,5 +1,6 @@
 #include "editor/rerun_watch_qt.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -38,17 +39,27 @@ void RerunWatch::RunStarting() {
 void RerunWatch::RunEnded() {
   if (!enabled_ || !pending_) return;
   // Back in the message loop first: the run that ended is still on the stack here.
-  QTimer::singleShot(0, this, [this] {
-    if (!pending_ || !enabled_ || links_.runInProgress()) return;
-    pending_ = false;
-    links_.reanalyse();
-  });
+  QTimer::singleShot(0, this, &RerunWatch::RunPending);
+}
+
+void RerunWatch::RunPending() {
+  if (!pending_ || !enabled_ || links_.runInProgress()) return;
+  pending_ = false;
+  FileChanged();
 }
 
 void RerunWatch::FileChanged() {
   if (!enabled_) return;
   if (links_.runInProgress()) {
     pending_ = true;
+    return;
+  }
+  // A question is open (the unsaved edits before the program ends, a file dialog): the run
+  // would go on under it, and the question could not be answered until the run ended. It
+  // waits for the answer.
+  if (QApplication::activeModalWidget() != nullptr) {
+    pending_ = true;
+    QTimer::singleShot(100, this, &RerunWatch::RunPending);
     return;
   }
   links_.reanalyse();

@@ -25,6 +25,7 @@ class RerunWatch : public QObject {
 
  private:
   void FileChanged();
+  void RunPending();
   EditorLinks links_;
   FileWatch watch_;
   bool enabled_ = false;

@@ -37,7 +37,8 @@ RunAxis RunAxis::Make(const char* name, const char* unit, const char* points) {
 }
 
 int RunProgress::Percent() const {
-  if (state != RunState::kRunning) return state == RunState::kIdle ? 0 : 100;
+  if (state == RunState::kIdle) return 0;
+  if (state == RunState::kSucceeded) return 100;
   if (total <= 0) return 0;
   return int(std::clamp(done * 100 / total, 0L, 100L));
 }
@@ -58,7 +59,32 @@ std::string RunTitle(const RunProgress& progress) {
   return "VORN - " + std::to_string(progress.Percent()) + "%";
 }
 
+namespace {
+
+// "passo 2 de 5" and a gap during a ".STEP" series, empty otherwise.
+void StepPrefix(const RunProgress& progress, const char* gap, char* buffer, std::size_t size) {
+  if (progress.steps <= 0)
+    buffer[0] = '\0';
+  else
+    std::snprintf(buffer, size, "passo %d de %d%s", progress.step, progress.steps, gap);
+}
+
+std::string StatusWithoutStep(const RunProgress& progress);
+
+}  // namespace
+
 std::string RunStatusText(const RunProgress& progress) {
+  std::string text = StatusWithoutStep(progress);
+  if (progress.state != RunState::kRunning && progress.state != RunState::kInterrupted)
+    return text;
+  char step[48];
+  StepPrefix(progress, "    ", step, sizeof step);
+  return step + text;
+}
+
+namespace {
+
+std::string StatusWithoutStep(const RunProgress& progress) {
   char buffer[200];
   const std::string elapsed = FormatDuration(progress.elapsed);
   switch (progress.state) {
@@ -88,20 +114,25 @@ std::string RunStatusText(const RunProgress& progress) {
   return {};
 }
 
+}  // namespace
+
 void FormatProgressLine(const RunProgress& progress, char* buffer, std::size_t size) {
   char left[32] = "?";
   const double remaining = progress.Remaining();
   if (remaining >= 0) Duration(remaining, left, sizeof left);
   const double rate = progress.elapsed > 0 ? double(progress.done) / progress.elapsed : 0;
   const RunAxis& axis = progress.axis;
-  std::snprintf(buffer, size, "%3d%%  %s = %g %s de %g %s  %.0f %s/s  restante %s",
-                progress.Percent(), axis.name, progress.time, axis.unit, progress.finalTime,
+  char step[48];
+  StepPrefix(progress, "  ", step, sizeof step);
+  std::snprintf(buffer, size, "%3d%%  %s%s = %g %s de %g %s  %.0f %s/s  restante %s",
+                progress.Percent(), step, axis.name, progress.time, axis.unit, progress.finalTime,
                 axis.unit, rate, axis.points, left);
 }
 
 void RunMonitor::Begin(long totalPoints, double finalTime, const RunAxis& axis) {
   if (stop_ != StopReason::kProgramEnding) stop_ = StopReason::kNone;
-  progress_ = RunProgress{RunState::kRunning, 0, totalPoints, 0, finalTime, 0, axis};
+  progress_ = RunProgress{RunState::kRunning, 0, totalPoints, 0, finalTime, 0, axis,
+                          stepNumber_, stepCount_};
   start_ = lastCheck_ = lastService_ = Clock::now();
   stride_ = countdown_ = 1;
   Notify();
@@ -109,6 +140,7 @@ void RunMonitor::Begin(long totalPoints, double finalTime, const RunAxis& axis) 
 }
 
 void RunMonitor::Reset() {
+  stepNumber_ = stepCount_ = 0;
   progress_ = RunProgress{};
   Notify();
 }

@@ -53,9 +53,11 @@ struct RunProgress {
   double finalTime = 0;    // s, time of the last point
   double elapsed = 0;      // s of wall time since the time loop began
   RunAxis axis;            // what time and finalTime measure: seconds, Hz, a swept value
+  int step = 0, steps = 0;  // the step of a ".STEP" series and its number of steps; 0 without
 
   bool Running() const { return state == RunState::kRunning; }
-  // Whole per cent of the points done; 100 once the run has ended, however it ended.
+  // Whole per cent of the points done: 100 once the run has succeeded, the share reached
+  // by a run that was stopped or failed.
   int Percent() const;
   // Estimated wall seconds left, from the pace so far; negative while nothing is known.
   double Remaining() const;
@@ -70,9 +72,11 @@ std::string RunTitle(const RunProgress& progress);
 // The status bar: "t = 0.0123 s de 0.1 s    decorrido 0:05    restante 0:31" during a run
 // ("f = 1000 Hz de 1e+06 Hz …" during a frequency sweep, "V1 = 0.35 V de 5 V …" during a DC
 // sweep), how the run ended and how long it took afterwards, empty before the first run.
+// During a ".STEP" series (and when it was stopped) "passo 2 de 5    " comes first.
 std::string RunStatusText(const RunProgress& progress);
 // The progress line of batch mode on standard error, into buffer (no allocation):
-// " 37%  t = 0.0123 s de 0.1 s  123456 pontos/s  restante 0:31".
+// " 37%  t = 0.0123 s de 0.1 s  123456 pontos/s  restante 0:31" (" 37%  passo 2 de 5  t = …"
+// during a ".STEP" series).
 void FormatProgressLine(const RunProgress& progress, char* buffer, std::size_t size);
 
 // The controls of "Análise" that the time loop itself reads; the window disables them while
@@ -108,6 +112,14 @@ class RunMonitor {
   // A new run starts (before its reading): the progress of the last one is forgotten, and
   // the listeners are told.
   void Reset();
+  // The analyses that follow are step `step` (1-based) of a series of `steps`; the progress
+  // texts say so until the next Reset.
+  void SetStep(int step, int steps) {
+    stepNumber_ = step;
+    stepCount_ = steps;
+    progress_.step = step;
+    progress_.steps = steps;
+  }
 
   // Asks the running work to stop at the next time point; the first reason stays.
   void RequestStop(StopReason reason) {
@@ -145,6 +157,7 @@ class RunMonitor {
   RunProgress progress_;
   const char* work_ = nullptr;
   StopReason stop_ = StopReason::kNone;
+  int stepNumber_ = 0, stepCount_ = 0;
   long countdown_ = 1;  // ticks left before the next clock reading
   long stride_ = 1;     // ticks between clock readings, adapted to the pace of the work
   Clock::time_point start_{};

@@ -23,6 +23,8 @@ class WindowHost {
   // The run's wait for "Aplicar": returns true once controls.parametersApplied is set, or
   // false when the program is ending and the run must give up.
   [[nodiscard]] virtual bool WaitForParameters(ParametersControls& controls) = 0;
+  // Whether that wait is for a person at the window (false where "Aplicar" is pressed at once).
+  virtual bool WaitsForTheUser() const { return false; }
   // The program is ending (main window closed, "Sair"): a waiting run must give up.
   virtual void RequestEnd() {}
   // What the time loop ticks and asks whether to stop. The base one never stops a run and

@@ -774,8 +774,9 @@ bool ParseCurveList(PlotState& plot, MessageLog& log) {
       log.log_message("Excedido o número máximo de curvas: %d.", kMaxCurves);
       return false;
     }
-    char base[101] = "", extension[101] = "", xName[20] = "", yName[20] = "";
-    if (std::sscanf(line.c_str(), "%100[^.\n]%100s%19s%19s", base, extension, xName, yName) != 4) {
+    char base[101] = "", extension[101] = "", xName[20] = "", yName[20] = "", label[40] = "";
+    if (std::sscanf(line.c_str(), "%100[^.\n]%100s%19s%19s %39[^\n]", base, extension, xName,
+                    yName, label) < 4) {
       log.log_message("Comando ignorado:[%s]", line.c_str());
       continue;
     }
@@ -785,6 +786,7 @@ bool ParseCurveList(PlotState& plot, MessageLog& log) {
     curve.fileName.Set(fileName);
     curve.xName.Set(xName);
     curve.yName.Set(yName);
+    curve.label.Set(label);
     log.log_message("Tabela %d: Arquivo: %s; Col1: %s; Col2: %s", table.curveCount,
                     curve.fileName.c_str(), xName, yName);
   }

@@ -43,6 +43,7 @@ struct CurveEnvelope {
 struct Curve {
   FixedText<201> fileName;  // path of the table, as written in the list line
   FixedText<20> xName, yName;  // column designators as written
+  FixedText<40> label;  // the rest of the list line (a step's "R1=2000"), shown in the legend
   int xColumn = 0, yColumn = 0;  // 1-based columns, 1..1000
   int rowCount = 0;              // 0..200000: the points stored in xData and yData
   std::int64_t tableRows = 0;    // the data rows of the table (rowCount when it fits)

@@ -10,6 +10,7 @@
 
 #include "plot/graph_input.h"
 #include "plot/graph_painter.h"
+#include "plot/measures_readout.h"
 #include "plot/png_file_qt.h"
 #include "plot/qt_canvas_qt.h"
 #include "plot/table_selection.h"
@@ -77,6 +78,7 @@ void TForm4::PaintBox1Paint() {
   painter.drawImage(0, 0, imageCache_);
   QtCanvas canvas(painter);
   PaintGraphOverlays(graph, canvas);
+  PaintMeasuresReadout(app_.plot, canvas);
 }
 
 void TForm4::PaintBox1MouseDown(QMouseEvent* event) {

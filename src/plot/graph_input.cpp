@@ -97,6 +97,7 @@ GraphKeyResult GraphKeyPress(PlotState& plot, char key) {
       ReadScaleBox(plot.Eymax, s.yMax);
       break;
     case 'c': RotateColors(g.PlotColors); break;
+    case 'm': plot.CBmedidas.SetChecked(!plot.CBmedidas.Checked()); break;
     case 'i': InvertColors(g.PlotColors); break;
     case 'z':
       // Without a zoom to return from, nothing changes (the window keeps its size).

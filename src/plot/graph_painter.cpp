@@ -473,6 +473,7 @@ void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, bool ownScales, boo
     const size_t slash = path.find_last_of("/\\");
     std::string text = FormatText("%d: %s x %s (%s)", i, curve.xName.c_str(), curve.yName.c_str(),
                                   path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    if (curve.label.chars[0] != '\0') text += FormatText("  %s", curve.label.c_str());
     if (ownScales) {
       const auto range = [](double lo, double hi, const std::string& unit) {
         const double step = NiceStep(hi - lo, 1000);
@@ -559,7 +560,8 @@ void PaintGraph(PlotState& plot, Canvas& c, CurvePoints points) {
     const Curve& curve = table.curves[size_t(i)];
     c.SetFontColor(CurveInk(g.PlotColors.curveColor[size_t(i)], g.PlotColors.background));
     TextInside(c, {4, e.T + 15 * i},
-               FormatText("%d: %s x %s", i, curve.xName.c_str(), curve.yName.c_str()));
+               FormatText("%d: %s x %s%s%s", i, curve.xName.c_str(), curve.yName.c_str(),
+                          curve.label.chars[0] != '\0' ? "  " : "", curve.label.c_str()));
   }
   bool tablesUnchanged = true;
   for (int i = 1; i <= table.curveCount; ++i) tablesUnchanged &= PrepareDrawnCurve(plot, i, e);

@@ -90,6 +90,30 @@ bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::s
     curve.fileName.Set(table);
     curve.xName.Set(heading[0]);
     curve.yName.Set(heading[size_t(i)]);
+    curve.label.Set("");
+  }
+  // A run with ".STEP" draws its last node voltage in every step's table of this analysis,
+  // one curve per step (the first 20), labelled with the step's value.
+  const std::vector<StepTables::Step>& steps = plot.stepTables.steps;
+  int analysis = -1;
+  for (size_t k = 0; !steps.empty() && k < steps.back().tables.size(); ++k)
+    if (steps.back().tables[k] == table) analysis = int(k);
+  if (analysis >= 0) {
+    const std::string& y = heading[end - 1];
+    curves.curveCount = 0;
+    for (const StepTables::Step& step : steps) {
+      const std::string& stepTable = step.tables[size_t(analysis)];
+      if (stepTable.empty() || stepTable.size() > 200) continue;
+      if (curves.curveCount == kMaxCurves) {
+        app.log.log_message("O gráfico mostra só os %d primeiros passos.", kMaxCurves);
+        break;
+      }
+      Curve& curve = curves.curves[size_t(++curves.curveCount)];
+      curve.fileName.Set(stepTable);
+      curve.xName.Set(heading[0]);
+      curve.yName.Set(y);
+      curve.label.Set(step.label);
+    }
   }
   if (!ReadCurveTables(plot, app.log, app.host)) return false;
   if (bode) {

@@ -21,6 +21,51 @@ void CopyCurveLine(PlotState& plot) { AppendCurveLine(plot, plot.OpenDialog1.Fil
 
 void ClearCurveList(PlotState& plot) { plot.Memo1.Clear(); }
 
+namespace {
+
+// The list of the column pair in the tables of one analysis (an index of the steps' tables),
+// of the dialog's table's analysis when it is negative.
+bool FillStepList(PlotState& plot, MessageLog& log, int analysis) {
+  const std::vector<StepTables::Step>& steps = plot.stepTables.steps;
+  if (steps.empty()) {
+    log.log_message("A última análise não teve passos (.STEP): não há curvas dos passos.");
+    return false;
+  }
+  // The analysis: the one whose table the dialog names, else the last that wrote one.
+  const std::string& chosen = plot.OpenDialog1.FileName();
+  for (const StepTables::Step& step : steps)
+    for (int k = 0; k < int(step.tables.size()); ++k)
+      if (analysis < 0 && !step.tables[size_t(k)].empty() && step.tables[size_t(k)] == chosen)
+        analysis = k;
+  for (int k = int(steps.back().tables.size()) - 1; analysis < 0 && k >= 0; --k)
+    if (!steps.back().tables[size_t(k)].empty()) analysis = k;
+  if (analysis < 0) {
+    log.log_message("Nenhum passo da última análise gravou tabela.");
+    return false;
+  }
+  std::vector<std::string> lines{kCurveListHeading};
+  int listed = 0;
+  for (const StepTables::Step& step : steps) {
+    const std::string& table = step.tables[size_t(analysis)];
+    if (table.empty()) continue;
+    if (listed == kMaxCurves) {
+      log.log_message("A lista tem as curvas dos %d primeiros passos de %d.", kMaxCurves,
+                      int(steps.size()));
+      break;
+    }
+    lines.push_back(table + " " + plot.Ecolx.Text() + " " + plot.Ecoly.Text() + " " + step.label);
+    ++listed;
+  }
+  plot.stepTables.listed = lines;
+  plot.stepTables.listedAnalysis = analysis;
+  plot.Memo1.SetLines(std::move(lines));
+  return true;
+}
+
+}  // namespace
+
+bool FillStepCurves(PlotState& plot, MessageLog& log) { return FillStepList(plot, log, -1); }
+
 void CopyScales(PlotState& plot) {
   const PlotScalesT& s = plot.table->PlotScales;
   const auto put = [](EditModel& box, double value) {
@@ -73,6 +118,12 @@ bool SelectSpectralCurve(PlotState& plot, MessageLog& log, WindowHost& host, Edi
 
 void ReplotAfterRun(PlotState& plot, MessageLog& log, WindowHost& host, bool succeeded) {
   if (!succeeded || !plot.CBreplotar.Checked()) return;
+  const StepTables& steps = plot.stepTables;
+  if (!steps.listed.empty() && !steps.steps.empty() && plot.Memo1.Lines() == steps.listed) {
+    const int analysis = steps.listedAnalysis;
+    const bool wrote = analysis >= 0 && !steps.steps.back().tables[size_t(analysis)].empty();
+    if (!FillStepList(plot, log, wrote ? analysis : -1)) return;
+  }
   (void)LoadCurves(plot, log, host);
 }
 

@@ -14,6 +14,12 @@ void AppendCurveLine(PlotState& plot, const std::string& file);
 void ChooseTableFile(PlotState& plot, const std::string& file);  // "Procurar...", confirmed
 void CopyCurveLine(PlotState& plot);                             // "Copiar"
 void ClearCurveList(PlotState& plot);                            // "Limpar"
+// "Curvas dos passos": after a run with ".STEP", the list becomes the column pair of Ecolx
+// and Ecoly in every step's table (up to 20 steps), each line labelled with its step's value
+// for the legend. The tables are those of the analysis whose table the open dialog names
+// (the table "Copiar" would list), or of the run's last analysis. False, after its message,
+// when the last run had no steps.
+bool FillStepCurves(PlotState& plot, MessageLog& log);
 // "Copiar escalas": the PlotScales into the four scale boxes ("%.12lg"), CBescalas checked.
 void CopyScales(PlotState& plot);
 // "Calcular espectro": chooses curve Eespectro for spectral analysis, writes its rowCount - 1
@@ -27,5 +33,6 @@ std::string DefaultPictureName(const PlotState& plot);
 
 // After a run: with "Replotar após a análise" checked and the run successful, "Plotar" again
 // with the list as it stands, so the graph (closed when the run started) shows the fresh
-// results with the same scales choice.
+// results with the same scales choice. A list that "Curvas dos passos" filled, and that
+// is as it left it, is filled again from the steps of the fresh run first.
 void ReplotAfterRun(PlotState& plot, MessageLog& log, WindowHost& host, bool succeeded);

@@ -94,6 +94,9 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   Button1 = Button(this, "Button1", "Procurar...");
   Button5 = Button(this, "Button5", "Copiar");
   Button3 = Button(this, "Button3", "Limpar");
+  Button7 = Button(this, "Button7", "Curvas dos passos");
+  Button7->setToolTip(QString::fromUtf8(
+      "A coluna de Variável Y de cada passo da última análise com .STEP, uma curva por passo"));
   Ecolx = BindEdit(this, "Ecolx", plot.Ecolx);
   Ecoly = BindEdit(this, "Ecoly", plot.Ecoly);
   CBnomes = BindCheck(this, "CBnomes", "Usar os nomes (e não as colunas)", plot.CBnomes);
@@ -127,6 +130,7 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   listButtons->addWidget(Button1);
   listButtons->addWidget(Button5);
   listButtons->addWidget(Button3);
+  listButtons->addWidget(Button7);
   listButtons->addStretch();
 
   auto* columns = new QFormLayout;
@@ -181,6 +185,7 @@ TForm3::TForm3(PlotContext app, QWidget* parent) : QWidget(parent, Qt::Window), 
   connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(Button5, &QPushButton::clicked, this, [this] { CopyCurveLine(app_.plot); });
   connect(Button3, &QPushButton::clicked, this, [this] { ClearCurveList(app_.plot); });
+  connect(Button7, &QPushButton::clicked, this, [this] { FillStepCurves(app_.plot, app_.log); });
   connect(Button6, &QPushButton::clicked, this, [this] { CopyScales(app_.plot); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { LoadCurves(app_.plot, app_.log, app_.host); });

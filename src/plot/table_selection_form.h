@@ -22,7 +22,7 @@ class TForm3 : public QWidget {
   void Button1Click();
 
   QPlainTextEdit* Memo1;
-  QPushButton *Button1, *Button5, *Button3, *Button6, *Button2, *Button4;
+  QPushButton *Button1, *Button5, *Button7, *Button3, *Button6, *Button2, *Button4;
   QLineEdit *Ecolx, *Ecoly, *Exmin, *Exmax, *Eymin, *Eymax, *Efatori, *Eespectro;
   QCheckBox *CBnomes, *CBauto, *CBescalas, *CBmarcar, *CBreplotar;
   QCheckBox* CBlogf;  // "Frequência em escala logarítmica"

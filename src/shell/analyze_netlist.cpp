@@ -14,9 +14,11 @@
 #include "foundation/table_writer.h"
 #include "foundation/window_host.h"
 #include "frequency/frequency_analysis.h"
+#include "measure/measure_run.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
 #include "shell/compare_netlist.h"
+#include "shell/parameter_step.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) {
   auto app = std::make_unique<App>(host);
@@ -71,6 +73,8 @@ RunFileNames DeriveFileNames(const std::string& dialogName) {
   }
   names.table = names.netlist.substr(0, dot) + ".tab";
   names.frequencyTable = names.netlist.substr(0, dot) + ".ac.tab";
+  names.measures = names.netlist.substr(0, dot) + ".meas";
+  names.fourier = names.netlist.substr(0, dot) + ".four";
   names.operatingPointTable = names.netlist.substr(0, dot) + ".op.tab";
   names.dcTable = names.netlist.substr(0, dot) + ".dc.tab";
   return names;
@@ -96,8 +100,39 @@ bool RefuseWhileRunWaits(App& app) {
 
 namespace {
 
+// The netlist's ".MEAS" and ".FOUR" lines, parsed.
+void PrepareMeasures(const AnalysisCommand& command, MeasureRun& measures) {
+  std::vector<MeasureStatement> statements;
+  for (int k = 0; k < command.measures.count; ++k) {
+    const MeasureLines::Entry& e = command.measures.entries[size_t(k)];
+    statements.push_back({e.line, e.fourier, std::string(e.text.View())});
+  }
+  measures.Prepare(statements);
+}
+
+// The measures of one analysis, from its table when it succeeded.
+void MeasureAnalysisRun(MeasureRun& measures, MeasureAnalysis analysis, RunOutcome outcome,
+                        const std::string& table) {
+  if (!measures.Wants(analysis)) return;
+  if (outcome == RunOutcome::kSucceeded)
+    measures.Make(analysis, table);
+  else
+    measures.NotMade(analysis, std::string("a análise ") + AnalysisWord(analysis) +
+                                   " não terminou com sucesso");
+}
+
+// The measures' name of an analysis; false for one that has no table to measure.
+bool MeasuredAs(AnalysisKind kind, MeasureAnalysis& analysis) {
+  switch (kind) {
+    case AnalysisKind::kTransient: analysis = MeasureAnalysis::kTran; return true;
+    case AnalysisKind::kFrequency: analysis = MeasureAnalysis::kAc; return true;
+    case AnalysisKind::kDcSweep: analysis = MeasureAnalysis::kDc; return true;
+    default: return false;
+  }
+}
+
 // The stages of one run, between the guard's marks.
-RunOutcome RunNetlist(App& app) {
+RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   app.host.Monitor().Reset();  // a run that ends before its time loop shows no old outcome
 
   // 1. The graph of an earlier run no longer matches the tables.
@@ -106,6 +141,7 @@ RunOutcome RunNetlist(App& app) {
 
   // 2. Empty tables, ground named "0".
   app.circuit.Reset();
+  app.plot.stepTables.steps.clear();  // "Curvas dos passos" lists only this run's steps
 
   // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
@@ -152,6 +188,7 @@ RunOutcome RunNetlist(App& app) {
   file.Close();
   if (!read) return RunOutcome::kNotStarted;
   if (app.circuit.nodeOverflow) return RunOutcome::kNotStarted;
+  PrepareMeasures(command, measures);
 
   // 6. Extra currents and the listing of the unknowns.
   if (!AssignExtraCurrents(app.circuit, app.log)) return RunOutcome::kNotStarted;
@@ -203,46 +240,54 @@ RunOutcome RunNetlist(App& app) {
       {AnalysisKind::kTransient, transient},
       {AnalysisKind::kFrequency, frequency},
   };
-  bool anyFailed = false;
-  for (const Planned& analysis : plan) {
-    if (!analysis.wanted) continue;
-    RunOutcome outcome = RunOutcome::kNotStarted;
-    const std::string* table = nullptr;
-    switch (analysis.kind) {
-      case AnalysisKind::kOperatingPoint:
-        table = &names.operatingPointTable;
-        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
-          outcome = RunOperatingPoint(run, *table);
-        break;
-      case AnalysisKind::kDcSweep:
-        table = &names.dcTable;
-        if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
-          outcome = RunDcSweep(run, command.dc, *table);
-        break;
-      case AnalysisKind::kTransient:
-        table = &app.settings.Etabela;
-        if (!RefuseTableOverNetlist(*table, names.netlist, app.log)) outcome = RunTransient(run);
-        break;
-      case AnalysisKind::kFrequency:
-        // The small-signal analysis, from the operating point.
-        table = &names.frequencyTable;
-        if (RefuseTableOverNetlist(*table, names.netlist, app.log)) break;
-        app.frequency.ran = true;
-        app.frequency.tableName = names.frequencyTable;
-        outcome = RunFrequencyAnalysis(run, app.frequency, command.ac, names.frequencyTable);
-        break;
-      default:
-        continue;
+  // One walk of the list, with the tables of those names (a .STEP walks it at every step).
+  const auto walk = [&](const RunFileNames& names) {
+    measures.BeginPass(names.fourier, names.netlist);
+    bool anyFailed = false;
+    for (const Planned& analysis : plan) {
+      if (!analysis.wanted) continue;
+      RunOutcome outcome = RunOutcome::kNotStarted;
+      const std::string* table = nullptr;
+      switch (analysis.kind) {
+        case AnalysisKind::kOperatingPoint:
+          table = &names.operatingPointTable;
+          if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+            outcome = RunOperatingPoint(run, *table);
+          break;
+        case AnalysisKind::kDcSweep:
+          table = &names.dcTable;
+          if (!RefuseTableOverNetlist(*table, names.netlist, app.log))
+            outcome = RunDcSweep(run, command.dc, *table);
+          break;
+        case AnalysisKind::kTransient:
+          table = &app.settings.Etabela;
+          if (!RefuseTableOverNetlist(*table, names.netlist, app.log)) outcome = RunTransient(run);
+          break;
+        case AnalysisKind::kFrequency:
+          // The small-signal analysis, from the operating point.
+          table = &names.frequencyTable;
+          if (RefuseTableOverNetlist(*table, names.netlist, app.log)) break;
+          app.frequency.ran = true;
+          app.frequency.tableName = names.frequencyTable;
+          outcome = RunFrequencyAnalysis(run, app.frequency, command.ac, names.frequencyTable);
+          break;
+        default:
+          continue;
+      }
+      app.results.Add(analysis.kind, outcome, *table);
+      // 9. Plotting offers the fresh table, whether the analysis succeeded or not.
+      if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(*table);
+      if (MeasureAnalysis measured; MeasuredAs(analysis.kind, measured))
+        MeasureAnalysisRun(measures, measured, outcome, *table);
+      if (outcome == RunOutcome::kInterrupted) return outcome;
+      if (outcome == RunOutcome::kNotStarted)
+        return anyFailed ? RunOutcome::kFailed : RunOutcome::kNotStarted;
+      if (outcome == RunOutcome::kFailed) anyFailed = true;
     }
-    app.results.Add(analysis.kind, outcome, *table);
-    // 9. Plotting offers the fresh table, whether the analysis succeeded or not.
-    if (outcome != RunOutcome::kNotStarted) app.plot.OpenDialog1.SetFileName(*table);
-    if (outcome == RunOutcome::kInterrupted) return outcome;
-    if (outcome == RunOutcome::kNotStarted)
-      return anyFailed ? RunOutcome::kFailed : RunOutcome::kNotStarted;
-    if (outcome == RunOutcome::kFailed) anyFailed = true;
-  }
-  return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
+    return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
+  };
+  if (command.step.found) return RunParameterSteps(app, command.step, names, walk);
+  return walk(names);
 }
 
 }  // namespace
@@ -250,8 +295,24 @@ RunOutcome RunNetlist(App& app) {
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;
   const RunGuard guard(app);
-  const RunOutcome outcome = RunNetlist(app);
+  MeasureRun measures(app.log, [&app](int line) { app.circuit.lineNumber = line; });
+  const RunOutcome outcome = RunNetlist(app, measures);
+  // The measures of a run that wrote its tables; a measure that could not be made fails
+  // the run (after the replot: its tables are sound) and marks its line.
+  bool measured = true;
+  if (!measures.Empty() &&
+      (outcome == RunOutcome::kSucceeded || outcome == RunOutcome::kFailed)) {
+    const int line = app.circuit.lineNumber;
+    if (outcome != RunOutcome::kSucceeded)
+      for (MeasureAnalysis a :
+           {MeasureAnalysis::kTran, MeasureAnalysis::kAc, MeasureAnalysis::kDc})
+        MeasureAnalysisRun(measures, a, outcome, "");
+    const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
+    measured = measures.Finish(names.measures, names.fourier, names.netlist);
+    app.circuit.lineNumber = line != 0 ? line : measures.FirstFailedLine();
+  }
   // 10. "Replotar após a análise": the graph again, from the list as it stands.
   ReplotAfterRun(app.plot, app.log, app.host, outcome == RunOutcome::kSucceeded);
+  if (!measured && outcome == RunOutcome::kSucceeded) return RunOutcome::kFailed;
   return outcome;
 }

@@ -14,6 +14,8 @@ struct RunFileNames {
   std::string netlist;
   std::string table;
   std::string frequencyTable;
+  std::string measures;  // NAME.meas: the results of the ".MEAS" lines
+  std::string fourier;   // NAME.four: those of the ".FOUR" lines
   std::string operatingPointTable;
   std::string dcTable;
 };
@@ -27,6 +29,8 @@ bool RefuseWhileRunWaits(App& app);
 // graph window, resets the tables, opens the netlist, reads it, assigns the extra currents,
 // fixes the run settings and runs the transient analysis, then the frequency analysis when
 // the netlist holds ".AC" (alone when it holds no ".TRAN" and "Ignorar linha de comando" is
-// unchecked). kSucceeded only when every analysis succeeded. The netlist file is opened and
+// unchecked); after each analysis, the netlist's ".MEAS" and ".FOUR" lines of it. kSucceeded
+// only when every analysis succeeded and every measure was made (a measure that could not
+// be made gives kFailed, its tables kept). The netlist file is opened and
 // closed here; ReadNetlist reads it and leaves it open.
 RunOutcome AnalyzeNetlist(App& app);

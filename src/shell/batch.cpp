@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "foundation/checked_file.h"
+#include "foundation/message_log.h"
 #include "foundation/run_monitor.h"
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
@@ -101,6 +102,20 @@ class TerminalHost : public BatchHost {
   TerminalMonitor monitor_;
 };
 
+// A picture written over the netlist or over the table it is drawn from would replace the
+// very data the run read or wrote: logs why and returns true (nothing is written then).
+bool RefusePictureOverInputs(const std::string& picture, const std::string& netlist,
+                             const std::string& table, MessageLog& log) {
+  const bool overNetlist = SameExistingFile(picture, netlist);
+  if (!overNetlist && !SameExistingFile(picture, table)) return false;
+  log.log_message("Não foi possível gravar o gráfico em %s.", picture.c_str());
+  if (overNetlist)
+    log.log_message("(%s é o próprio netlist %s.)", picture.c_str(), netlist.c_str());
+  else
+    log.log_message("(%s é a tabela de onde o gráfico é desenhado.)", picture.c_str());
+  return true;
+}
+
 }  // namespace
 
 int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
@@ -160,7 +175,9 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   // The graph is the last analysis's: the Bode plot of a netlist with ".AC".
   if (ok && afterRun) {
     const std::string* table = app->results.LastTable();
-    ok = afterRun(*app, table != nullptr ? *table : app->settings.Etabela);
+    const std::string& drawn = table != nullptr ? *table : app->settings.Etabela;
+    ok = !RefusePictureOverInputs(cl.png, DeriveFileNames(cl.netlist).netlist, drawn, app->log) &&
+         afterRun(*app, drawn);
   }
   std::fflush(stdout);
   if (outputLost()) return kExitRunFailed;

@@ -105,8 +105,8 @@ const char* const kUsageText =
     "     vorn --version\n"
     "       mostra a versão do programa.\n"
     "Código de saída: 0 análise terminada com sucesso, 1 análise sem sucesso ou interrompida,\n"
-    "2 uso incorreto; com --batch, 130 e 143 para uma análise interrompida por SIGINT (Ctrl+C)\n"
-    "ou SIGTERM.\n";
+    "2 uso incorreto; 130 e 143 para o programa parado por SIGINT (Ctrl+C) ou SIGTERM, em lote\n"
+    "ou com janelas.\n";
 
 namespace {
 

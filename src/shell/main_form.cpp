@@ -1,6 +1,8 @@
 #include "shell/main_form.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -24,6 +26,8 @@
 #include "shell/app.h"
 #include "shell/compare_form.h"
 #include "shell/command_line.h"
+#include "shell/run_report.h"
+#include "shell/window_host_qt.h"
 #include "shell/startup.h"
 #include "shell/text_encoding.h"
 
@@ -137,6 +141,11 @@ void TForm1::BuildStatusBar() {
   ProgressBar1->setMaximumWidth(160);
   StatusText1 = new QLabel;
   StatusText1->setObjectName("StatusText1");
+  StatusText1->setWordWrap(false);
+  // A long reason is cut at the window's edge, not laid out over two lines; it is whole in
+  // the tooltip and in the log.
+  StatusText1->setMinimumWidth(1);
+  StatusText1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StatusBar1->addWidget(ProgressBar1);
   StatusBar1->addWidget(StatusText1, 1);
 }
@@ -182,6 +191,15 @@ void TForm1::BuildMenu() {
       [this] { CBignorar_->setChecked(app_.form1.CBignorar.Checked()); });
   item(opcoes, "Anlise1", QString::fromUtf8("Parâmetros de análise"), &TForm1::Anlise1Click);
   item(opcoes, "Grfico1", QString::fromUtf8("Gráfico"), &TForm1::Grfico1Click);
+  // The graph's "Medidas" readout, also the key "m" of the graph window.
+  QAction* medidas = item(opcoes, "CBmedidas", QString::fromUtf8("Medidas no gráfico"), [this] {
+    app_.plot.CBmedidas.SetChecked(!app_.plot.CBmedidas.Checked());
+  });
+  medidas->setCheckable(true);
+  app_.plot.CBmedidas.SetListener([this, medidas] {
+    medidas->setChecked(app_.plot.CBmedidas.Checked());
+    app_.host.Invalidate(FormId::TForm4);
+  });
   item(opcoes, "Reanalisar1", "Reanalisar", &TForm1::Reanalisar1Click);
   item(opcoes, "MtodosdeGear1", QString::fromUtf8("Métodos de Gear"), &TForm1::MtodosdeGear1Click);
   item(opcoes, "Compararmtodos1", QString::fromUtf8("Comparar métodos"),
@@ -203,7 +221,52 @@ void TForm1::Abrir1Click() {
   const QStringList files = OpenDialog1->selectedFiles();
   if (files.isEmpty()) return;
   app_.form1.OpenDialog1.SetFileName(files.first().toStdString());
-  (void)AnalyzeNetlist(app_);
+  (void)Run();
+}
+
+RunOutcome TForm1::Run() {
+  // A command refused while another run is in progress changes nothing shown.
+  const bool refused = app_.runInProgress || app_.host.Monitor().Work() != nullptr;
+  auto* host = dynamic_cast<QtWindowHost*>(&app_.host);
+  QWidget* const focus = QApplication::activeWindow();
+  if (host != nullptr && !refused) host->KeepFocus(focus);
+  const size_t first = app_.log.Lines().size();
+  const RunOutcome outcome = AnalyzeNetlist(app_);
+  if (host != nullptr && !refused) host->KeepFocus(nullptr);
+  if (refused) return outcome;
+  if (outcome == RunOutcome::kSucceeded) return outcome;
+  // The run's last message, with the remarks in parentheses that follow it.
+  std::string reason, remarks;
+  const auto& lines = app_.log.Lines();
+  for (size_t i = lines.size(); i > first && reason.empty(); --i) {
+    const std::string& line = lines[i - 1];
+    if (line.starts_with("("))
+      remarks = remarks.empty() ? line : line + " " + remarks;
+    else
+      reason = line;
+  }
+  if (!remarks.empty()) reason = reason.empty() ? remarks : reason + " " + remarks;
+  const QString text = QString::fromStdString(
+      DisplayUtf8(RunEndStatusText(outcome, app_.host.Monitor().Progress(), reason)));
+  StatusText1->setText(text);
+  StatusText1->setToolTip(text);
+  Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+  return outcome;
+}
+
+bool TForm1::MayEnd() {
+  if (editsSettled_) return true;
+  if (askingToEnd_) return false;  // answered by the question already open
+  if (editor_ == nullptr) return true;
+  askingToEnd_ = true;
+  const bool settled = editor_->MayLeaveEdits();
+  askingToEnd_ = false;
+  if (!settled) {
+    endCancelled_ = true;
+    return false;
+  }
+  editsSettled_ = true;
+  return true;
 }
 
 void TForm1::AttachEditor(NetlistEditorForm* editor, RerunWatch* rerun) {
@@ -223,15 +286,14 @@ void TForm1::Interromper1Click() { app_.host.Monitor().RequestStop(StopReason::k
 
 void TForm1::Sair1Click() {
   // Unsaved edits of the netlist editor are saved or given up first; "Cancelar" stays.
-  if (editor_ != nullptr && !editor_->MayLeaveEdits()) return;
-  editsSettled_ = true;
+  if (!MayEnd()) return;
   exitRequested_ = true;
   app_.host.RequestEnd();
-  QCoreApplication::exit(kExitSuccess);
+  QCoreApplication::exit(runExitStatus_ >= 0 ? runExitStatus_ : kExitSuccess);
 }
 
-void TForm1::Reanalisar2Click() { (void)AnalyzeNetlist(app_); }
-void TForm1::Reanalisar1Click() { (void)AnalyzeNetlist(app_); }
+void TForm1::Reanalisar2Click() { (void)Run(); }
+void TForm1::Reanalisar1Click() { (void)Run(); }
 void TForm1::Grficos1Click() { app_.host.Show(FormId::TForm3); }
 void TForm1::Grfico1Click() { app_.host.Show(FormId::TForm3); }
 void TForm1::Anlise1Click() { app_.host.Show(FormId::TForm2); }
@@ -257,14 +319,19 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::RunStartupCommand() {
   app_.form1.OpenDialog1.SetFileName(startupNetlist_);
-  const RunOutcome outcome = AnalyzeNetlist(app_);
+  const RunOutcome outcome = Run();
   // "t": the program ends once control is back in the message loop, with the run's status,
   // also when "Sair" or closing the window cut the run short: a run stopped is no success.
   if (!startupTerminate_) return;
-  // Edits made in the netlist editor meanwhile are saved or given up first; "Cancelar"
-  // keeps the program open. ("Sair" and closing the window have asked already.)
-  if (!editsSettled_ && editor_ != nullptr && !editor_->MayLeaveEdits()) return;
-  startupExitStatus_ = outcome == RunOutcome::kSucceeded ? kExitSuccess : kExitRunFailed;
+  // Edits made in the netlist editor meanwhile are saved or given up first. "Cancelar",
+  // here or on "Sair" or closing during the run, keeps the program open: the end of "t" is
+  // dropped, and the program ends when the user ends it, with the run's status. ("Sair" and
+  // closing the window that went on have settled the edits already.)
+  const int status = outcome == RunOutcome::kSucceeded ? kExitSuccess : kExitRunFailed;
+  runExitStatus_ = status;
+  if (endCancelled_ && !editsSettled_) return;
+  if (!MayEnd()) return;
+  startupExitStatus_ = status;
   QCoreApplication::exit(startupExitStatus_);
 }
 
@@ -273,12 +340,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // run gives up) or is in its time loop (it stops at its next time point); a command-line
   // run with "t" then still sets the exit status. Unsaved edits of the netlist editor are
   // saved or given up first; "Cancelar" keeps the program.
-  if (editor_ != nullptr && !editor_->MayLeaveEdits()) {
+  if (!MayEnd()) {
     event->ignore();
     return;
   }
-  editsSettled_ = true;
   app_.host.RequestEnd();
-  if (!exitRequested_) QCoreApplication::exit(kExitSuccess);
+  if (!exitRequested_) QCoreApplication::exit(runExitStatus_ >= 0 ? runExitStatus_ : kExitSuccess);
   event->accept();
 }

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <string>
 
+#include "engine/run_context.h"
+
 class NetlistEditorForm;
 class QAction;
 class QFileDialog;
@@ -61,6 +63,13 @@ class TForm1 : public QMainWindow {
   void BuildStatusBar();
   void ShowProgress(const RunProgress& progress);
   void RunStartupCommand();
+  // Every run the windows start: the window it was started from keeps the keyboard focus,
+  // and a run that failed says so and why in the status bar, with the log at its end.
+  RunOutcome Run();
+  // Asks about the editor's unsaved edits before the program ends. False ("Cancelar", a save
+  // that failed, or a question already open) keeps the program and the edits, and drops a
+  // pending end of the command line's "t".
+  bool MayEnd();
 
   // The log window: a line, a repeated line counted, the oldest lines dropped past
   // kMemoLines (and a note at the top saying how many).
@@ -90,7 +99,10 @@ class TForm1 : public QMainWindow {
   bool firstShow_ = true;
   bool exitRequested_ = false;  // "Sair" asked the program to end
   int startupExitStatus_ = -1;
+  int runExitStatus_ = -1;  // the status of the command line's "t" run, once it has ended
   bool editsSettled_ = false;  // "Sair" or closing had the editor's edits saved or given up
+  bool askingToEnd_ = false;   // the question about the edits is open
+  bool endCancelled_ = false;  // "Cancelar" on ending: the program stays, "t" included
   NetlistEditorForm* editor_ = nullptr;
   RerunWatch* rerun_ = nullptr;
   QAction* Reanalisarquandooarquivomudar1_ = nullptr;

@@ -92,6 +92,11 @@ Resposta em frequência:    .AC <fonte> <DEC|OCT|LIN> <pontos> <f inicial>
 Ponto de operação:         .OP
 Varredura DC:              .DC <elemento> <início> <fim> <passo> [<elemento2>
                            <início2> <fim2> <passo2>]
+Passos de um parâmetro:    .STEP <elemento> LIN <início> <fim> <passo>
+                           .STEP <elemento> DEC|OCT <pontos> <início> <fim>
+                           .STEP <elemento> LIST <valor1> [<valor2> ...]
+Medida:                    .MEAS <TRAN|AC|DC> <nome> <tipo e campos>
+Componentes de Fourier:    .FOUR <fundamental> <coluna> [<coluna> ...]
 
 A <fonte> das linhas I e V é uma das formas:
   DC <valor>, ou só <valor>
@@ -162,7 +167,13 @@ Menu da janela principal:
   Opções/Gráfico    abre a janela "Seleção de tabelas".
   Opções/Reanalisar analisa de novo o netlist atual.
   Opções/Métodos de Gear
-                    abre a calculadora de coeficientes dos métodos de Gear.
+                    abre a calculadora de coeficientes dos métodos de Gear:
+                    "Calcular" lista no registro os coeficientes das ordens
+                    1 a "Máxima ordem" (no máximo 10) da fórmula que a janela
+                    mostra, x(n+1) = a0·x(n) + … + a(k−1)·x(n−k+1) +
+                    b·h·x′(n+1). Um texto que não é número, uma ordem abaixo
+                    de 1 e uma acima de 10 (calculada até 10) são ditos numa
+                    linha.
   Ajuda/Instruções  mostra este texto.
 
 Um nome de netlist sem "." recebe a extensão .net (amp lê amp.net). Antes de
@@ -170,14 +181,23 @@ qualquer escolha o netlist é teste.net, na pasta atual. Cada análise mostra
 na janela principal as linhas lidas do netlist, a lista de variáveis, os
 parâmetros usados e, no final, "Terminado com sucesso em ... s. Resultados
 salvos em ...". Se o netlist não tem comando .TRAN, a janela "Análise" é
-aberta e a análise espera até que o botão "Aplicar" seja pressionado.
+aberta e a análise espera até que o botão "Aplicar" seja pressionado (a
+janela principal diz: Ajuste os parâmetros na janela "Análise" e clique em
+"Aplicar".).
 Enquanto uma análise espera, outra análise não pode ser iniciada.
 
 Andamento de uma análise: as janelas continuam respondendo durante a
 análise. A barra de estado da janela principal mostra a parte dos pontos
 já calculada, "t = ... s de ... s", o tempo decorrido e uma estimativa do
 tempo restante, e o título da janela mostra a porcentagem ("VORN - 37%").
-No final, a barra de estado diz como a análise terminou e quanto durou.
+No final, a barra de estado diz como a análise terminou e quanto durou;
+uma análise interrompida deixa a barra de andamento na parte alcançada.
+Uma análise que não termina com sucesso diz na barra de estado, numa
+linha, que falhou e por quê (a última mensagem da análise, por exemplo
+"Análise não realizada: Elemento desconhecido: Z1 1 0 5"), e o registro
+vai até o fim. A janela em que a análise foi iniciada (a principal ou o
+editor) continua com o teclado: o gráfico de "Replotar após a análise"
+aparece na frente sem tomar o foco.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
 Reanalisar), "Plotar" ou "Calcular espectro" não são executados (uma linha
 na janela diz por quê), e as opções da janela "Análise" que a análise lê enquanto roda
@@ -206,9 +226,12 @@ A tabela tem o nome do arquivo do netlist até o seu primeiro "." mais .tab
 comando .TRAN, e o nome do campo "Salvar tabela no arquivo:" da janela
 "Análise" quando vêm da janela. O "." do nome de uma pasta não conta: a
 tabela fica sempre ao lado do netlist (~/joao.silva/amp.net gera
-~/joao.silva/amp.tab). A primeira linha da tabela tem "t" e os nomes das
-variáveis; cada linha seguinte tem o tempo e os valores das variáveis em um
-ponto listado.
+~/joao.silva/amp.tab). O campo "Salvar tabela no arquivo:" segue o
+netlist: quando outro netlist é aberto, ele passa ao nome tirado desse
+netlist, a menos que um nome tenha sido digitado nele para esse netlist (a
+primeira análise do programa usa o texto inicial, teste.tab). A primeira
+linha da tabela tem "t" e os nomes das variáveis; cada linha seguinte tem o
+tempo e os valores das variáveis em um ponto listado.
 
 Formato dos números das tabelas: cada valor é escrito como o formato %g da
 linguagem C o escreve, com 6 algarismos significativos (0.00123, 12.5,
@@ -240,7 +263,8 @@ Menu Arquivo da janela "Netlist":
   Novo netlist (Ctrl+N)
                     começa de um modelo curto: título, fonte, resistor,
                     capacitor, comando .TRAN e um comentário que aponta
-                    para Ajuda/Instruções. "Salvar" pede o nome do arquivo.
+                    para Ajuda/Instruções. "Salvar" pede o nome do arquivo,
+                    na pasta do netlist que estava aberto.
   Abrir netlist... (Ctrl+O)
                     abre outro netlist, que passa a ser o netlist atual.
   Salvar (Ctrl+S), Salvar como...
@@ -263,10 +287,20 @@ comando .TRAN recusados), o editor marca a linha que causou o erro, põe o
 cursor nela e mostra "Linha N: <mensagem>" na barra de estado. A marca sai
 na primeira edição. Uma análise iniciada pela janela principal marca a
 linha da mesma forma quando o netlist é aberto no editor.
+Cada mensagem da barra de estado do editor fica enquanto é verdadeira: a de
+uma linha recusada sai quando a linha é corrigida ou o cursor a deixa, a
+de uma análise sobre a sua linha sai quando a linha é editada, e o
+andamento de uma análise dá lugar ao seu resultado quando ela termina. Uma
+mensagem longa é cortada com "…" antes do nome do arquivo, que mostra o
+fim do caminho (o caminho inteiro fica na dica do mouse).
 As edições não salvas nunca se perdem: abrir outro netlist, fechar a janela
 ou terminar o programa com edições não salvas (também no fim de uma análise
 pedida com t na linha de comando) pergunta "Salvar", "Descartar" ou
-"Cancelar" ("Cancelar" mantém tudo como estava). Se outro
+"Cancelar" ("Cancelar" mantém tudo como estava, e o programa continua aberto
+em todos os casos: também durante ou no fim de uma análise, e com t na
+linha de comando, que então não termina mais o programa). Enquanto a
+pergunta está aberta, uma gravação do arquivo por outro programa espera a
+resposta para ser recarregada ou analisada de novo. Se outro
 programa muda o arquivo aberto no editor, o texto é recarregado quando não
 há edições ("Desfazer" volta ao texto anterior); com edições, o editor
 pergunta se recarrega ou mantém as edições.
@@ -766,6 +800,131 @@ passaria por resistência nula, passo nulo, passo cujo sinal não leva de
 o mesmo elemento nas duas varreduras, e número de campos diferente de 4 ou
 8.
 
+Passos de um parâmetro (comando .STEP):
+
+.STEP (em maiúsculas ou minúsculas) repete todas as análises do netlist
+(.OP, .DC, .TRAN, .AC, nessa ordem) para cada valor de um elemento, até 50
+valores:
+  .STEP R1 LIST 1k 2k 4k          os valores dados, na ordem dada
+  .STEP C1 LIN 1u 5u 1u           de <início> a <fim> em passos de <passo>
+  .STEP C1 DEC 5 1n 1u            <pontos> por década (OCT: por oitava) de
+                                  <início> a <fim>; <fim> é o último valor
+Os valores aceitam os sufixos de escala e as unidades dos outros números.
+Só um .STEP por netlist. O elemento pode ser:
+  R      um resistor linear (resistência; nunca 0)
+  C, L   um capacitor (capacitância) ou um indutor (indutância); os K que
+         acoplam um indutor passo a passo seguem a nova indutância
+  K      uma indutância mútua (o coeficiente de acoplamento)
+  V, I   uma fonte independente DC (o valor), SIN (a amplitude, o segundo
+         valor) ou PULSE (a amplitude pulsada, o segundo valor); as fontes
+         PWL, EXP, SFFM e NOISE não podem ser passo
+A janela mostra a lista dos valores ("Passos de R1 (3): 1000 2000 4000 Ω.")
+e, antes de cada passo, "Passo 2 de 3: R1 = 2000"; depois vêm as mensagens
+das análises como numa análise sem passos. A última linha diz quantos
+passos terminaram com sucesso: "Passos terminados com sucesso: 3 de 3.".
+  Cada passo tem as suas tabelas, com _p e o número do passo antes do
+primeiro "." do nome: rc_p1.tab, rc_p2.tab..., rc_p1.ac.tab, rc_p1.op.tab,
+rc_p1.dc.tab. Um passo que falha (por exemplo, sem convergência) não
+impede os seguintes; um passo cuja análise não pode começar (uma tabela
+que não pode ser criada) termina a série. O código de saída é 0 só quando
+todos os passos terminam com sucesso.
+  Durante a série, a barra de estado e a linha de progresso do modo batch
+mostram "passo 2 de 3" antes do progresso da análise. "Interromper
+análise" (Esc), SIGINT ou SIGTERM terminam a série inteira depois de uma
+linha inteira da tabela: as tabelas já gravadas ficam inteiras, os passos
+seguintes não são feitos, e a mensagem diz o passo: "Série de passos
+interrompida no passo 2 de 3 (R1 = 2000 Ω); as tabelas já gravadas estão
+completas." (no modo batch, código de saída 130 ou 143).
+  No fim da série o elemento volta ao valor do netlist. Erros do comando
+(cada um com a sua mensagem e a linha marcada no editor): elemento que não
+existe ou que não pode ser passo, resistor que passaria por 0, varredura
+que não é LIN, DEC, OCT nem LIST, número de campos errado, valor que não é
+um número, passo nulo ou que não leva de <início> a <fim>, <pontos> que não
+é inteiro, DEC ou OCT com <início> que não é maior que 0 ou com <fim> menor
+que <início>, mais de 50 valores, e um segundo .STEP.
+  Em "Seleção de tabelas", "Curvas dos passos" enche a lista com as
+variáveis X e Y em cada passo da última análise (até 20 passos), uma curva
+por passo, e a legenda mostra o valor de cada uma ("R1=2000"). As tabelas
+são as da análise cuja tabela "Procurar..." escolheu por último (a de
+"Copiar"), ou, senão, as da última análise do netlist. Com "Replotar após a
+análise", uma lista que "Curvas dos passos" encheu e que não foi mudada é
+enchida de novo com os passos da nova análise e desenhada. Com --png, o
+gráfico de uma análise com passos mostra a última tensão de nó (na .AC, o
+seu dB) de cada passo, uma curva por passo.
+
+Medidas (comandos .MEAS e .FOUR):
+
+Uma linha .MEAS (ou .MEASURE, em maiúsculas ou minúsculas) pede um número
+tirado da tabela de uma análise: TRAN (a tabela do .TRAN, x é o tempo t),
+AC (a tabela .ac.tab, x é a frequência f) ou DC (a varredura .DC, x é o
+valor varrido). Cada medida é feita logo depois da sua análise, a partir da
+tabela gravada, e aparece como "Medida tau = 0.00100050" (seis algarismos).
+Espaços em volta de "=" e dentro de parênteses não importam.
+  .MEAS TRAN <nome> <MIN|MAX|PP|AVG|RMS|INTEG> <coluna> [FROM=<x1>]
+            [TO=<x2>]
+      mínimo, máximo, pico a pico, média, valor eficaz ou integral de x1 a x2
+      (sem FROM/TO, toda a análise). AVG, RMS e INTEG usam a regra dos
+      trapézios sobre as linhas da tabela (RMS sobre os quadrados das
+      linhas) e dividem pela largura x2-x1.
+  .MEAS TRAN <nome> TRIG <coluna> VAL=<v> [TD=<x>] [<cruzamento>]
+                    TARG <coluna> VAL=<v> [TD=<x>] [<cruzamento>]
+      a diferença entre o x do TARG e o x do TRIG (um atraso, um tempo de
+      subida). "TRIG AT=<x>" ou "TARG AT=<x>" usa um x fixo.
+  .MEAS TRAN <nome> WHEN <coluna>=<v> [TD=<x>] [FROM=<x1>] [TO=<x2>]
+                    [<cruzamento>]
+      o x em que a coluna cruza v. O valor pode ser outra coluna
+      (WHEN v(2)=v(1)): o cruzamento das duas.
+  .MEAS TRAN <nome> FIND <coluna> AT=<x>
+  .MEAS TRAN <nome> FIND <coluna> WHEN <coluna2>=<v> [opções de WHEN]
+      o valor da coluna em x, ou no cruzamento de coluna2.
+  .MEAS TRAN <nome> PARAM=<expressão>
+      + - * /, parênteses, números (com sufixos) e os nomes de medidas já
+      feitas, por exemplo PARAM='subida/tau'. Aspas ou chaves são opcionais.
+O <cruzamento> é RISE=<k>, FALL=<k>, CROSS=<k> ou LAST: RISE=k é a k-ésima
+subida pelo valor, FALL=k a k-ésima descida, CROSS=k o
+k-ésimo cruzamento de qualquer tipo, LAST (ou RISE=LAST...) o último; sem
+nenhum, CROSS=1. TD=x só conta cruzamentos a partir de x. Uma subida é um
+trecho entre duas linhas que vai de abaixo do valor até ele ou acima.
+  Colunas: um nome da primeira linha da tabela (t, 2, saida, jV1, dB(2)),
+ou v(nó), v(a,b) (a diferença; o nó 0 é a terra), i(V1) (a coluna jV1 da
+corrente da fonte V1) e, na tabela AC, dB(nó), fase(nó), dB(a,b) e
+fase(a,b); na tabela AC, v(nó) é o módulo (10^(dB/20)) e v(a,b) o módulo da
+diferença dos fasores. Os nomes são procurados primeiro exatamente e
+depois sem diferença entre maiúsculas e minúsculas.
+  Numa varredura DC de dois elementos (uma família de curvas), as medidas
+DC usam a primeira curva, e uma linha diz quais linhas da tabela ela ocupa.
+  Os valores entre duas linhas da tabela são interpolados linearmente entre
+elas (também no AC, em que as frequências não são igualmente espaçadas); os
+extremos FROM e TO entram com os valores interpolados.
+  Números aceitam os sufixos T G MEG K M U N P F MIL (1m = 0,001; 1meg =
+1e6) e letras de unidade depois deles (10ms, 1kHz).
+  .FOUR <fundamental> <coluna>... dá, para cada coluna, os componentes de
+Fourier do último período da análise no tempo (de t final - 1/fundamental
+até t final), como nos outros simuladores: o período é interpolado em 200
+pontos igualmente espaçados e as somas de Fourier desses pontos dão o nível
+contínuo e os harmônicos 1 a 9, com frequência, amplitude, fase (graus, do
+seno) e amplitude normalizada pela fundamental; depois a distorção
+harmônica total (THD) em %: a raiz da soma dos quadrados dos harmônicos 2
+a 9 dividida pela fundamental.
+  Arquivos: as medidas vão para <netlist até o primeiro ".">.meas, com uma
+linha com os nomes das medidas e uma linha com os seus valores ("nan" para
+uma medida que não foi feita); os componentes de Fourier vão para
+<netlist>.four, com uma linha por harmônico (0 é o nível contínuo): h, e
+para cada coluna f(coluna), A(coluna), fase(coluna) e An(coluna), e no fim
+a linha "THD(%)" com a THD de cada coluna. Cada arquivo é gravado inteiro
+ou não é gravado. Com .STEP, as medidas são feitas em cada passo: NOME.meas
+tem a coluna "passo" e uma linha por passo, e cada passo grava o seu
+NOME_p1.four, NOME_p2.four...
+  Uma medida que não pode ser feita (sem cruzamento, faixa de x fora da
+análise, coluna que não está na tabela, linha mal escrita, análise que não
+existe no netlist ou que não terminou) mostra o motivo e a linha do
+netlist, por exemplo "Medida nunca não foi feita: v(2) não cruza 2
+(CROSS=1) (linha 6)."; as outras medidas são feitas, as tabelas ficam, a
+última linha lista as que não foram feitas ("Medidas não feitas: nunca
+(linha 6), ..."), o editor marca a primeira delas e a análise termina com
+código de saída 1. Em --batch
+as medidas saem na saída padrão como todas as mensagens.
+
 Gráficos:
 
 O menu Gráficos abre a janela "Seleção de tabelas". Cada linha da lista é
@@ -777,6 +936,10 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
   "Limpar"       apaga a lista.
+  "Curvas dos passos" enche a lista com as variáveis X e Y de cada passo da
+                 última análise com .STEP (veja "Passos de um parâmetro").
+                 O que vem depois da variável Y numa linha da lista (o
+                 valor do passo, "R1=2000") aparece na legenda.
   "Usar os nomes (e não as colunas)" faz as variáveis serem os nomes da
                  primeira linha da tabela (t, 1, jV1...); desmarcado, são
                  números de colunas.
@@ -827,6 +990,18 @@ Teclas da janela "Gráfico":
   c   troca as cores das curvas        i   inverte fundo preto/branco
   z   volta à escala anterior ao último zoom (sem zoom, não faz nada)
   #   ajusta o gráfico ao tamanho 640 x 400
+  m   mostra ou esconde o quadro "Medidas" (também em Opções, "Medidas no
+      gráfico")
+O quadro "Medidas", no canto superior direito, mede a curva de número
+"Curva #" (da janela "Seleção de tabelas") entre os dois últimos pontos
+marcados com o botão direito (ou, sem eles, na faixa visível): mínimo,
+máximo, pico a pico, média, RMS (regra dos trapézios), a frequência pelas
+subidas através da média (número de subidas menos 1 dividido pelo tempo
+entre a primeira e a última) e o tempo de subida de 10% a 90% da excursão
+(da primeira subida por 10% à subida seguinte por 90%). Com "Frequência em
+escala logarítmica", mostra o máximo da curva (em dB) e as frequências 3 dB
+abaixo dele de cada lado. Ctrl+S guarda o quadro na imagem. As teclas e o
+zoom apagam os pontos marcados; marque-os depois.
 Mouse: arrastar com o botão esquerdo para a direita e para baixo faz zoom
 no retângulo marcado (durante o arraste a barra de estado mostra dX, 1/dX
 em Hz e dY). O botão direito mostra as coordenadas do ponto mais próximo;
@@ -867,10 +1042,32 @@ ele não estiver lá, a cópia instalada com o programa).
     deslocam a amplitude; A e R reduzem ou dobram a faixa de frequências;
     + e - do teclado numérico mudam a amplitude máxima. Um clique mostra a
     frequência e a amplitude (também em dB) da raia mais próxima.
+    Abaixo do desenho a janela mostra a taxa de amostragem da tabela, a
+    largura de uma raia (a taxa dividida pelo tamanho da FFT) e a maior
+    frequência que um espectro tem (a metade da taxa). O botão "Ajustar ao
+    sinal" faz uma FFT da curva a partir de "Primeira amostra", do maior
+    tamanho que as linhas seguintes permitem (até 65536), e acha as
+    componentes mais fortes (a maior raia acima de 0 Hz e as que ficam a
+    menos de 40 dB dela); então escreve esse tamanho em "Tamanho da FFT",
+    0 em "Frequência mínima" e uma frequência redonda acima da maior dessas
+    componentes em "Frequência máxima" (no máximo a metade da taxa), e
+    mostra o espectro de novo. Os valores iniciais dos campos não mudam.
   "Espectrograma" mostra o espectro ao longo do tempo: tempo na horizontal,
     frequência na vertical e amplitude em cores. "Ignorar espectros de
     sinal truncado" pinta com a menor cor os segmentos que passam do fim da
+    tabela. O mouse mostra a amostra, o tempo e a frequência. À direita do
+    desenho, a escala de cores vai da menor amplitude (embaixo) à maior
+    (em cima), com as amplitudes em dB. A barra de cores da janela
+    "Espectro" continua como era.
     tabela. O mouse mostra a amostra, o tempo e a frequência.
+Ao lado do espectro, um quadro mostra a THD e os nove primeiros harmônicos
+do pico mais forte (fora do nível contínuo): para cada harmônico h, a raia
+h vezes a do pico, a sua frequência e a maior amplitude das raias a até 1
+(janela Retangular) ou 2 (as outras janelas) raias dela; a THD é a raiz da
+soma das potências dessas raias nos harmônicos 2 a 9 sobre a do primeiro,
+em %. Harmônicos acima da metade da frequência de amostragem não entram.
+Um pico a menos de 2 (Retangular) ou 4 raias de 0 Hz não se separa do
+nível contínuo: o quadro pede então uma FFT maior.
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
 PNG.
 
@@ -979,7 +1176,8 @@ tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
 primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
 existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
 recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
-qualquer gravação.
+qualquer gravação, e o gráfico de --png não é gravado por cima do netlist
+nem da tabela de onde é desenhado (o programa termina com código 1).
   Antes de cada análise, todo controle numérico da janela "Análise" que a
 análise usa é verificado: um valor que não é um número finito, ou fora da
 faixa que a análise precisa, é recusado com uma linha que dá o nome do

@@ -20,6 +20,14 @@ QWidget* QtWindowHost::Form(FormId id) const { return forms_[Slot(id)]; }
 void QtWindowHost::Show(FormId id) {
   QWidget* form = Form(id);
   if (form == nullptr) return;
+  if (keepFocus_ != nullptr && id != FormId::TForm2) {
+    const bool quiet = form->testAttribute(Qt::WA_ShowWithoutActivating);
+    form->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    form->show();
+    form->raise();
+    form->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    return;
+  }
   form->show();
   form->raise();
   form->activateWindow();

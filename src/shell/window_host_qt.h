@@ -28,6 +28,7 @@ class QtWindowHost : public WindowHost {
   // Clears controls.parametersApplied, shows TForm2 and processes window messages until
   // "Aplicar" sets it (true) or the program is asked to end (false).
   bool WaitForParameters(ParametersControls& controls) override;
+  bool WaitsForTheUser() const override { return true; }
 
   // The program is ending (main window closed, "Sair"): a waiting run gives up, a running
   // one stops at its next time point.
@@ -36,10 +37,15 @@ class QtWindowHost : public WindowHost {
     monitor_.RequestStop(StopReason::kProgramEnding);
   }
   bool EndRequested() const { return endRequested_; }
+  // While a run started from `window` lasts (nullptr: none), the windows it shows (the graph
+  // of "Replotar após a análise") come up and are raised without taking the keyboard focus;
+  // only the wait for "Aplicar" brings "Análise" to the front with the focus.
+  void KeepFocus(QWidget* window) { keepFocus_ = window; }
   RunMonitor& Monitor() override { return monitor_; }
 
  private:
   QtRunMonitor monitor_;
   std::array<QPointer<QWidget>, 10> forms_{};
   bool endRequested_ = false;
+  QPointer<QWidget> keepFocus_;
 };

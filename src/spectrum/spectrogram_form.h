@@ -9,7 +9,8 @@ class QStatusBar;
 
 // "Espectrograma": time left to right, frequency upwards, amplitude in palette colours.
 // Ctrl+S saves the picture as PNG. While a spectral picture is being drawn the window
-// ignores its keys and the mouse; closing it gives its picture in progress up.
+// ignores its keys and the mouse; closing it gives its picture in progress up. The colour
+// scale PBcores stands beside the picture.
 class TForm7 : public QWidget {
   Q_OBJECT
  public:
@@ -18,6 +19,8 @@ class TForm7 : public QWidget {
   SpectralPaintBox* PBespectro() const { return pbespectro_; }
   QStatusBar* StatusBar1() const { return statusBar1_; }
   const QImage& Picture() { return pbespectro_->Picture(); }
+  // Right of the picture: the palette with the dB of the amplitudes its colours stand for.
+  QWidget* PBcores = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

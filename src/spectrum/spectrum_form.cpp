@@ -1,11 +1,17 @@
 #include "spectrum/spectrum_form.h"
 
+#include <QFont>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "foundation/window_host.h"
+#include "spectrum/signal_fit.h"
+#include "spectrum/spectrum_harmonics.h"
 #include "spectrum/spectrum_plot.h"
 
 TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
@@ -15,7 +21,12 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   pbfft_ = new SpectralPaintBox(
       kSpectrumWork, app_.host.Monitor(),
       [this](Canvas& canvas, const SegmentTick& tick) {
-        return PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
+        const bool done = PaintSpectrum(canvas, app_.spectrum, *app_.plot.table, app_.log, tick);
+        if (LSinal != nullptr)
+          LSinal->setText(
+              QString::fromStdString(SpectrumSignalText(app_.spectrum, *app_.plot.table)));
+        ShowHarmonics();
+        return done;
       },
       [this] { return app_.spectrum.spectrumRequests; }, this);
   pbfft_->setObjectName("PBFFT");
@@ -32,9 +43,43 @@ TForm9::TForm9(SpectrumContext app, QWidget* parent) : QWidget(parent, Qt::Windo
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(pbfft_, 1);
+  // The THD and the harmonics, beside the picture.
+  harmonics_ = new QLabel(this);
+  harmonics_->setObjectName("Lharmonicos");
+  QFont fixed("Monospace");
+  fixed.setStyleHint(QFont::TypeWriter);
+  harmonics_->setFont(fixed);
+  harmonics_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  harmonics_->setMargin(4);
+  // Wide enough for "9  17578.1  2.381e-05", so that the picture keeps its size.
+  harmonics_->setFixedWidth(harmonics_->fontMetrics().horizontalAdvance(QString(23, '0')) + 8);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(pbfft_, 1);
+  row->addWidget(harmonics_);
+  layout->addLayout(row, 1);
+  LSinal = new QLabel(this);
+  LSinal->setObjectName("LSinal");
+  LSinal->setWordWrap(true);  // never wider than the window
+  BAjustar = new QPushButton(QString::fromUtf8("Ajustar ao sinal"), this);
+  BAjustar->setObjectName("BAjustar");
+  BAjustar->setFocusPolicy(Qt::NoFocus);  // the window's keys stay the spectrum's
+  connect(BAjustar, &QPushButton::clicked, this, [this] { FitSpectrumToSignal(app_); });
+  auto* signal = new QHBoxLayout;
+  signal->setContentsMargins(6, 2, 6, 2);
+  signal->addWidget(LSinal, 1);
+  signal->addWidget(BAjustar);
+  layout->addLayout(signal);
   layout->addWidget(statusBar1_);
   resize(696, 480);
+}
+
+void TForm9::ShowHarmonics() {
+  if (harmonics_ == nullptr) return;
+  QStringList lines;
+  for (const std::string& line : SpectrumHarmonicsLines(app_.spectrum, *app_.plot.table))
+    lines << QString::fromStdString(line);
+  harmonics_->setText(lines.join('\n'));
 }
 
 void TForm9::keyPressEvent(QKeyEvent* event) {

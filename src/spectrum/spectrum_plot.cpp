@@ -370,6 +370,8 @@ bool PaintSpectrogram(Canvas& canvas, SpectrumState& st, CurveTable& table,
   p.bxT = p.L - double(v.firstRow) * p.axT;
   p.gain = 255 / (G(scale, v.aMax) - G(scale, v.aMin));
   p.offset = -G(scale, v.aMin) * p.gain;
+  p.scaleKind = int(scale);
+  p.drawn = true;  // the colour scale beside the picture follows these maps
   const double binGain = p.ayF * fs / n;
   auto rowOf = [&](int k) { return ClampToPixel(k, binGain, p.byF, p.T, p.B); };
 

@@ -82,6 +82,8 @@ struct SpectrogramPlot {
   double ayF = 0, byF = 0;        // row = ayF·f + byF
   double axT = 0, bxT = 0;        // column = axT·sample + bxT
   double gain = 0, offset = 0;    // palette level = gain·g(A) + offset
+  int scaleKind = 2;              // the RGescala item g was chosen by
+  bool drawn = false;             // the maps are those of a spectrogram drawn
   std::array<double, kMaxFftSize> buffer{};
 };
 

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "foundation/message_log.h"
 
@@ -101,8 +102,31 @@ Fraction ReduceFraction(double u, double w) {
   return {num, den};
 }
 
+namespace {
+
+// Whether the text starts with a whole number (after blanks and a sign), as Whole() reads it.
+bool StartsWithNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+}  // namespace
+
 void Button1Click(GearControls& controls, MessageLog& log) {
   long kmax = controls.Eordem.Whole();
+  // What "Máxima ordem" computes nothing for, or more than it can, is said, once.
+  if (!StartsWithNumber(controls.Eordem.Text())) {
+    log.log_message("Máxima ordem \"%s\" não é um número inteiro: nada foi calculado.",
+                    controls.Eordem.Text().c_str());
+  } else if (kmax < 1) {
+    log.log_message("Máxima ordem %ld: nada foi calculado (as ordens vão de 1 a %d).", kmax,
+                    kGearCalculatorMaxOrder);
+  } else if (kmax > kGearCalculatorMaxOrder) {
+    log.log_message("Máxima ordem %ld acima do limite de %d: calculadas as ordens 1 a %d.", kmax,
+                    kGearCalculatorMaxOrder, kGearCalculatorMaxOrder);
+  }
   if (kmax > kGearCalculatorMaxOrder) kmax = kGearCalculatorMaxOrder;
   GearWorkspace& work = controls.work;
   for (int k = 1; k <= kmax; ++k) {

@@ -12,7 +12,12 @@ class MessageLog;
 
 // "Calcular": reads Eordem (leading whole number, at most 10; 0 or less computes nothing),
 // then for every order builds, optionally lists, solves and lists the coefficients in the log.
+// A text that is no number, an order below 1 and one above 10 (taken as 10) are said first.
 void Button1Click(GearControls& controls, MessageLog& log);
+
+// The formula whose coefficients the calculator lists, as the window shows it.
+inline constexpr const char* kGearFormulaText =
+    "Fórmula de ordem k: x(n+1) = a0·x(n) + a1·x(n−1) + … + a(k−1)·x(n−k+1) + b·h·x′(n+1)";
 
 // Fills work.system and work.n with the system of order k (1..kGearCalculatorMaxOrder).
 void BuildCoefficientSystem(GearWorkspace& work, int k);

@@ -47,13 +47,18 @@ TForm10::TForm10(GearContext app, QWidget* parent) : QWidget(parent, Qt::Window)
   CBfracoes = new QCheckBox(QString::fromUtf8("Tentar achar frações"), this);
   CBfracoes->setObjectName("CBfracoes");
 
+  LFormula = new QLabel(QString::fromUtf8(kGearFormulaText), this);
+  LFormula->setObjectName("LFormula");
+  LFormula->setWordWrap(true);
+
   auto* layout = new QGridLayout(this);
   layout->addWidget(Label1, 0, 0);
   layout->addWidget(Eordem, 0, 1);
   layout->addWidget(Button1, 0, 2);
   layout->addWidget(CBsistemas, 1, 0, 1, 3);
   layout->addWidget(CBfracoes, 2, 0, 1, 3);
-  layout->setRowStretch(3, 1);
+  layout->addWidget(LFormula, 3, 0, 1, 3);
+  layout->setRowStretch(4, 1);
   // The regions of absolute stability of the methods, below the coefficients.
   layout->addWidget(new StabilityPanel(app_, this), 20, 0, 1, 3);
   layout->setRowStretch(20, 10);

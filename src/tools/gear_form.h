@@ -26,4 +26,5 @@ class TForm10 : public QWidget {
   QPushButton* Button1;
   QCheckBox* CBsistemas;
   QCheckBox* CBfracoes;
+  QLabel* LFormula;  // the formula the listed a0…a(k−1) and b belong to
 };

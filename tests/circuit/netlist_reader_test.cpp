@@ -199,7 +199,7 @@ const ErrorCase kErrorCases[] = {
     {"C1 1 0 1e-6\nL2 2 0 1e-3\nK1 C1 L2 0.9\n", "Indutor não encontrado."},
     {"M1 d g s b X\n", "Transistor invalido."},
     {"Q1 c b e X\n", "Transistor inválido Q1."},
-    {".four 1e3 v(1)\n", "Comando desconhecido: .four"},
+    {".xyz 1e3 v(1)\n", "Comando desconhecido: .xyz"},
     {".TRAN 1e-3 1e-6 XY\n", "Método inválido: XY"},
     {"\n", "Elemento desconhecido: "},
     {" R1 1 2 3\n", "Elemento desconhecido:  R1 1 2 3"},

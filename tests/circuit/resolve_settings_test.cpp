@@ -25,7 +25,9 @@ class PressingHost : public WindowHost {
     controls.Button1Click();
     return true;
   }
+  bool WaitsForTheUser() const override { return user; }
   bool press = true;
+  bool user = false;  // a person at the window, as in the windowed program
   int waits = 0;
   bool appliedWhenWaitStarted = true;
   std::vector<FormId> shown;
@@ -39,10 +41,11 @@ struct SettingsRun {
 
   // Reads the netlist body and resolves its settings; the log lines from the first one that
   // the resolution logs are returned by Resolved().
-  bool Go(const std::string& body, bool ignoreCommand = false) {
+  bool Go(const std::string& body, bool ignoreCommand = false,
+          const std::string& tableName = "circuito.tab") {
     if (!read.Read(body)) return false;
     first_ = read.log.Lines().size();
-    ok = ResolveRunSettings(read.command, ignoreCommand, "circuito.tab", read.controls, host,
+    ok = ResolveRunSettings(read.command, ignoreCommand, tableName, read.controls, host,
                             read.log, settings);
     return ok;
   }
@@ -182,6 +185,53 @@ TEST(ResolveRunSettings, FromTheWindowWhenThereIsNoCommand) {
   EXPECT_TRUE(run.settings.CBUIC);
 }
 
+// Issue 30: a wait for a person says what to do; batch mode, which presses "Aplicar" at
+// once, and a run that ignores its command line log as before.
+TEST(ResolveRunSettings, AWaitForThePersonAtTheWindowSaysWhatToDo) {
+  const std::string hint = "Ajuste os parâmetros na janela \"Análise\" e clique em \"Aplicar\".";
+  SettingsRun windowed;
+  windowed.host.user = true;
+  ASSERT_TRUE(windowed.Go("R1 1 0 1\n"));
+  const Lines lines = windowed.Resolved();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),
+            (Lines{"Linha de comando não encontrada.", hint, "Parâmetros de análise dados."}));
+  SettingsRun batch;
+  ASSERT_TRUE(batch.Go("R1 1 0 1\n"));
+  EXPECT_EQ(batch.Resolved().at(1), "Parâmetros de análise dados.");
+  SettingsRun ignoring;
+  ignoring.host.user = true;
+  ASSERT_TRUE(ignoring.Go("R1 1 0 1\n.TRAN 1e-3 1e-6 BE\n", true));
+  EXPECT_EQ(ignoring.Resolved().at(0), "Parâmetros de análise dados.");
+}
+
+// Issue 30: the results of a netlist without ".TRAN" went into the table of the netlist
+// run before it. Etabela follows the netlist unless its text was changed for this one.
+TEST(ResolveRunSettings, TheTableNameFollowsAnotherNetlistUnlessTypedForIt) {
+  SettingsRun run;
+  // The first run of the program takes the default, as always.
+  ASSERT_TRUE(run.Go("R1 1 0 1\n", false, "ex/primeiro.tab"));
+  EXPECT_EQ(run.settings.Etabela, "teste.tab");
+  // A netlist with ".TRAN", then one without: the second writes its own table.
+  ASSERT_TRUE(run.Go("R1 1 0 1\n.TRAN 1e-3 1e-6 BE\n", false, "ex/demo.tab"));
+  EXPECT_EQ(run.read.controls.Etabela.Text(), "ex/demo.tab");
+  ASSERT_TRUE(run.Go("R1 1 0 1\n", false, "ex2/notran.tab"));
+  EXPECT_EQ(run.settings.Etabela, "ex2/notran.tab");
+  EXPECT_EQ(run.read.controls.Etabela.Text(), "ex2/notran.tab");
+  // The same netlist again keeps the name; a name typed in is kept for the netlist run next.
+  run.read.controls.Etabela.SetText("minha.tab");
+  ASSERT_TRUE(run.Go("R1 1 0 1\n", false, "ex2/notran.tab"));
+  EXPECT_EQ(run.settings.Etabela, "minha.tab");
+  ASSERT_TRUE(run.Go("R1 1 0 1\n", false, "ex2/notran.tab"));
+  EXPECT_EQ(run.settings.Etabela, "minha.tab");
+  run.read.controls.Etabela.SetText("outra.tab");
+  ASSERT_TRUE(run.Go("R1 1 0 1\n", false, "ex3/terceiro.tab"));
+  EXPECT_EQ(run.settings.Etabela, "outra.tab");
+  // ... but not for the netlist after that, nor through "Ignorar linha de comando".
+  ASSERT_TRUE(run.Go("R1 1 0 1\n.TRAN 1e-3 1e-6 BE\n", true, "ex4/quarto.tab"));
+  EXPECT_EQ(run.settings.Etabela, "ex4/quarto.tab");
+}
+
 TEST(ResolveRunSettings, IgnoringTheCommandUsesTheWindow) {
   SettingsRun run;
   ASSERT_TRUE(run.Go("R1 1 0 1\n.TRAN 1e-3 1e-6 GEAR 10 UIC\n", /*ignoreCommand=*/true));
@@ -248,6 +298,8 @@ const WindowCase kWindowCases[] = {
     {{{"EG1", "0"}}, false,
      "Parâmetro inválido: EG1 (\"Fator multiplicando dt na análise com cond. iniciais (UIC):\") "
      "= 0; deve ser um número maior que 0."},
+    {{{"EG1", "0"}, {"CBUIC", "0"}}, true, ""},  // only a run with UIC reads it
+    {{{"EG1", "nan"}, {"CBUIC", "0"}}, true, ""},
     {{{"EG0", "inf"}}, false,
      "Parâmetro inválido: EG0 (\"Gcapacitor e Rindutor no cálculo  do ponto de operação:\") = "
      "inf; deve ser um número maior que 0."},

@@ -6,7 +6,9 @@
 # - a file-size limit (ulimit -f) gives the write error, status 1 and whole rows;
 # - two runs of one netlist at once: the second is refused, naming the table and the other
 #   process, and the first one's table is whole;
-# - a table that is the netlist itself is refused and the netlist stays.
+# - a table that is the netlist itself is refused and the netlist stays;
+# - a picture that would replace the netlist or the table it is drawn from is refused and
+#   both stay.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${SRC}/examples/demo.net DESTINATION ${WORK})
@@ -155,3 +157,24 @@ file(READ ${WORK}/self.tab after)
 if(NOT rc EQUAL 1 OR NOT after STREQUAL demo OR NOT out MATCHES "\nA tabela self\\.tab é o próprio netlist self\\.tab: nada foi gravado\\.\n")
   message(FATAL_ERROR "table over its netlist: status ${rc}\n${out}")
 endif()
+
+# The picture would be the netlist, or the table it is drawn from (also through a link).
+file(COPY ${SRC}/examples/demo.net DESTINATION ${WORK}/picture)
+file(READ ${WORK}/picture/demo.net netlist)
+file(CREATE_LINK demo.net ${WORK}/picture/link.png SYMBOLIC)
+foreach(target demo.net link.png demo.tab)
+  execute_process(COMMAND ${VORN} --batch demo.net --png ${target} WORKING_DIRECTORY ${WORK}/picture
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  file(READ ${WORK}/picture/demo.net after)
+  file(STRINGS ${WORK}/picture/demo.tab rows)
+  list(LENGTH rows count)
+  if(target STREQUAL demo.tab)
+    set(why "${target} é a tabela de onde o gráfico é desenhado")
+  else()
+    set(why "${target} é o próprio netlist demo\\.net")
+  endif()
+  if(NOT rc EQUAL 1 OR NOT after STREQUAL netlist OR NOT count EQUAL 502
+     OR NOT out MATCHES "\nNão foi possível gravar o gráfico em ${target}\\.\n\\(${why}\\.\\)\n$")
+    message(FATAL_ERROR "--png ${target}: status ${rc}, ${count} lines in demo.tab\n${out}")
+  endif()
+endforeach()

@@ -203,7 +203,7 @@ TEST(ReaderLine, IsTheLineThatEndedTheReadingOrZero) {
   const LineCase cases[] = {
       {"R1 1 0 1\nC1 1 0 1e-6\n", true, 0},
       {"R1 1 0 1\nZ1 1 0 5\nR2 1 0 1\n", false, 3},
-      {"R1 1 0 1\r\n* ok\r\n.four 1e3\r\n", false, 4},
+      {"R1 1 0 1\r\n* ok\r\n.xyz 1e3\r\n", false, 4},
       {"R1 1 0 1\n*" + std::string(249, 'a') + "\n", false, 3},  // the remainder is line 3's
       {"R1 1 0 1\n" + std::string(199, '*') + "\nR2 1 0 1\n", false, 3},
       {"R1 1 0 1\nR2 1 0 \0 1\n"s, false, 3},

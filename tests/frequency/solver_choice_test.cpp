@@ -62,7 +62,8 @@ Result RunWith(const std::filesystem::path& netlist, ComplexSolver solver) {
   run.Run(name, ReadFile(netlist));
   Result r;
   r.sparse = run.app->frequency.system.sparsePath;
-  std::istringstream table(ReadFile(name + ".ac.tab"));
+  // The table the analysis wrote (a stepped netlist's: its last step's).
+  std::istringstream table(ReadFile(run.app->frequency.tableName));
   for (std::string line; std::getline(table, line);) r.lines.push_back(line);
   for (std::string line : run.app->log.Lines()) {
     const size_t at = line.find("Terminado com sucesso em ");

@@ -38,6 +38,10 @@ TEST_F(GearFormTest, ControlsCarryTheirCaptionsAndDefaults) {
   EXPECT_FALSE(Child<QCheckBox>("CBsistemas")->isChecked());
   EXPECT_EQ(Child<QCheckBox>("CBfracoes")->text(), QString::fromUtf8("Tentar achar frações"));
   EXPECT_FALSE(Child<QCheckBox>("CBfracoes")->isChecked());
+  // Issue 30: nothing said what a0…b are; the window names the formula they belong to.
+  EXPECT_EQ(Child<QLabel>("LFormula")->text(),
+            QString::fromUtf8("Fórmula de ordem k: x(n+1) = a0·x(n) + a1·x(n−1) + … + "
+                              "a(k−1)·x(n−k+1) + b·h·x′(n+1)"));
 }
 
 TEST_F(GearFormTest, WidgetsAndModelsFollowEachOther) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include "editor/netlist_highlighter_qt.h"
 #include "editor/netlist_text.h"
 #include "editor/netlist_text_edit_qt.h"
+#include "foundation/run_monitor.h"
 #include "plot/graph_form.h"
 #include "plot/table_selection_form.h"
 #include "shell/app.h"
@@ -351,11 +353,11 @@ TEST_F(EditorWindow, AnUnknownElementOnLine3IsMarkedAndHoldsTheCursor) {
 
   // A run from the main window that stops at a line: opening the editor then shows it.
   editor->close();
-  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n");
+  Netlist("outro.net", "Titulo\nR1 1 0 1\nC1 1 0 1e-6\n.xyz 1e3 v(1)\n");
   Item(form1.get(), "Reanalisar2")->trigger();
   OpenEditor();
   EXPECT_EQ(editor->Memo1->RunErrorLine(), 4);
-  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .four");
+  EXPECT_EQ(editor->StatusBar1->currentMessage(), "Linha 4: Comando desconhecido: .xyz");
 }
 
 // Each error that ends a run at a line of the netlist marks that line with its own message:
@@ -375,7 +377,7 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
     QString message;
   };
   const ErrorCase cases[] = {
-      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.four 1e3 v(1)\n", 4, "Comando desconhecido: .four"},
+      {"T\nR1 1 0 1\nC1 1 0 1e-6\n.xyz 1e3 v(1)\n", 4, "Comando desconhecido: .xyz"},
       {"T\nR1 1 0 1\n.TRAN 1e-3 1e-5 XYZ\nC1 1 0 1e-6\n", 3, "Método inválido: XYZ"},
       {"T\nR1 1 0 1\n.TRAN 0 1e-5 BE\nC1 1 0 1e-6\n", 3,
        "Parâmetro inválido: Etempo (\"Tempo final:\") = 0; deve ser um número maior que 0."},
@@ -387,6 +389,11 @@ TEST_F(EditorWindow, ReaderAndCommandErrorsMarkTheirLineWithTheirMessage) {
        "Fonte V9 do comando .AC não encontrada."},
       {"T\nV1 1 0 DC 1\nR1 1 2 1\nX1 2 0 1e-3\n.TRAN 1e-3 1e-5 BE\n.AC V1 LIN 3 0 10\n", 6,
        "O indutor X1 não tem admitância finita em f=0: use f inicial maior que 0."},
+      // Measures that cannot be made, after a run that succeeded: the first one marked,
+      // with the run's closing list.
+      {"T\nV1 1 0 DC 1\nR1 1 0 1\n.TRAN 1e-3 1e-5 BE\n.MEAS TRAN ok MAX v(1)\n"
+       ".MEAS TRAN x WHEN v(1)=2\n.MEAS TRAN y MEDIANA v(1)\n",
+       6, "Medidas não feitas: x (linha 6), y (linha 7)."},
   };
   OpenEditor();
   int n = 0;
@@ -457,6 +464,232 @@ TEST_F(EditorWindow, ClosingWithUnsavedEditsAsksAndCancelarKeepsTheEdits) {
   EXPECT_FALSE(editor->isVisible());
   EXPECT_EQ(ReadFile(folder / "b.net"), "B\nR1 1 0 1\n");
   EXPECT_FALSE(editor->HasUnsavedEdits());
+}
+
+// Issue 30: every route that ends the program after the question about unsaved edits.
+// "Cancelar" keeps the program and the edits, also with a run ending meanwhile and with the
+// re-run watch told of a save while the question is open; a second end asked for while the
+// question is open is no answer to it.
+TEST_F(EditorWindow, CancelarKeepsTheProgramOnEveryRouteThatWouldEndIt) {
+  const fs::path net = Netlist("rc.net", kRc);
+  OpenEditor();
+  CursorToEndOf(2);
+  QTest::keyClicks(editor->Memo1, "0");
+  const QString edited = editor->Memo1->toPlainText();
+  const auto stays = [&](const char* route) {
+    EXPECT_TRUE(form1->isVisible()) << route;
+    EXPECT_FALSE(host.EndRequested()) << route;
+    EXPECT_EQ(editor->Memo1->toPlainText(), edited) << route;
+    EXPECT_TRUE(editor->HasUnsavedEdits()) << route;
+  };
+
+  // "Sair".
+  QStringList seen;
+  Answer("Cancelar", &seen);
+  Item(form1.get(), "Sair1")->trigger();
+  EXPECT_FALSE(seen.isEmpty());
+  stays("Sair");
+
+  // "Sair" during a run: the run goes on to its end, the program stays.
+  app->form1.CBignorar.SetChecked(true);
+  app->form2.Etempo.SetText("0.05");
+  app->form2.Epasso.SetText("1e-6");
+  int asked = 0;
+  auto* during = new QTimer(form1.get());
+  QObject::connect(during, &QTimer::timeout, [&] {
+    if (!host.Monitor().Running()) return;
+    during->stop();
+    QStringList answered;
+    Answer("Cancelar", &answered);
+    Item(form1.get(), "Sair1")->trigger();
+    asked = int(answered.size());
+  });
+  during->start(1);
+  QTimer::singleShot(0, [&] { app->form2.Button1Click(); });
+  Item(form1.get(), "Reanalisar2")->trigger();
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(app->log.Lines().back().starts_with("Terminado com sucesso")) << app->log.Lines().back();
+  stays("Sair during a run");
+  app->form1.CBignorar.SetChecked(false);
+
+  // The re-run watch told of a save while the question is open: no run under the question;
+  // the run follows its answer. Nor does a second close end the program meanwhile.
+  Item(form1.get(), "Reanalisarquandooarquivomudar1")->trigger();
+  const int runs = Count("Lendo netlist");
+  int runsWhileAsked = -1;
+  QStringList reload;
+  auto* poll = new QTimer(form1.get());
+  QElapsedTimer clock;
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    if (!clock.isValid()) {
+      clock.start();
+      std::ofstream(net, std::ios::binary | std::ios::trunc) << kRc << "* outra\n";
+      form1->close();  // a second end, under the question
+      return;
+    }
+    if (clock.elapsed() < 8 * FileWatch::kSettleMs) return;
+    poll->stop();
+    runsWhileAsked = Count("Lendo netlist") - runs;
+    // The editor's own look at the change waited too: it asks about it after this answer.
+    Answer("Manter edições", &reload);
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == "Cancelar") b->click();
+  });
+  poll->start(10);
+  form1->close();
+  EXPECT_EQ(runsWhileAsked, 0);
+  stays("closing, with the re-run watch");
+  ASSERT_TRUE(WaitUntil([&] { return !reload.isEmpty(); }, 5000));
+  EXPECT_TRUE(reload[0].contains("alterado por outro programa"));
+  ASSERT_TRUE(WaitUntil([&] { return Count("Lendo netlist") == runs + 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !app->runInProgress; }, 5000));
+  stays("closing, after the re-run");
+  Item(form1.get(), "Reanalisarquandooarquivomudar1")->trigger();
+}
+
+// "vorn rc.net t": "Cancelar" on "Sair" during the run keeps the program open for good; the
+// edits saved afterwards do not let the end of the run's "t" end it after all.
+TEST(EditorAndCommandLine, CancelarOnSairDuringTheRunDropsTheEndOfT) {
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });  // see EditorWindow::SetUp
+  QCoreApplication::exec();
+  char pattern[] = "/tmp/vorn_editor_t2_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  const std::string net = (folder / "rc.net").string();
+  std::ofstream(net) << "Filtro RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n"
+                        ".TRAN 0.05 1e-6 TRAP 1 UIC\n";
+  QtWindowHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
+  auto* editor = form1->findChild<NetlistEditorForm*>();
+  ASSERT_NE(editor, nullptr);
+  app->form1.OpenDialog1.SetFileName(net);
+  form1->findChild<QAction*>("Editarnetlist1")->trigger();
+  editor->Memo1->moveCursor(QTextCursor::End);
+  editor->Memo1->insertPlainText("* nota\n");
+  int asked = 0;
+  auto* during = new QTimer(form1.get());
+  QObject::connect(during, &QTimer::timeout, [&] {
+    if (!host.Monitor().Running()) return;
+    during->stop();
+    QStringList answered;
+    Answer("Cancelar", &answered);
+    form1->findChild<QAction*>("Sair1")->trigger();
+    asked = int(answered.size());
+    EXPECT_TRUE(editor->Save());  // no edits left to ask about when the run ends
+  });
+  during->start(1);
+  form1->SetStartupCommand(net, true);
+  form1->show();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 5000 && (asked == 0 || app->runInProgress))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QTest::qWait(50);
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(app->log.Lines().back().starts_with("Terminado com sucesso"));
+  EXPECT_EQ(form1->StartupExitStatus(), -1);  // the program stays
+  EXPECT_FALSE(host.EndRequested());
+  fs::remove_all(folder);
+}
+
+// Issue 30: the editor's status bar kept a message after it stopped being true (a line's
+// verdict once the line was mended, a run's message on its line once edited, another run's
+// progress after it ended), and its texts ran into each other.
+TEST_F(EditorWindow, EachStatusMessageLastsWhileItIsTrueAndNothingOverlaps) {
+  Netlist("erro.net", "Titulo\nR1 1 0 1\nZ1 1 0 5\n.TRAN 1e-3 1e-5 BE\n");
+  OpenEditor();
+  const auto message = [&] { return editor->StatusBar1->currentMessage().toStdString(); };
+  const auto settle = [] { QTest::qWait(30); };
+
+  // The verdict on the cursor's line goes when the line is mended, and when the cursor
+  // leaves it.
+  CursorToEndOf(3);
+  settle();
+  EXPECT_TRUE(message().starts_with("Linha 3: ")) << message();
+  CursorToEndOf(2);
+  settle();
+  EXPECT_EQ(message(), "");
+  CursorToEndOf(3);
+  settle();
+  EXPECT_TRUE(message().starts_with("Linha 3: ")) << message();
+  QTest::keyClick(editor->Memo1, Qt::Key_Home);
+  QTest::keyClick(editor->Memo1, Qt::Key_Delete);
+  QTest::keyClicks(editor->Memo1, "R");
+  settle();
+  EXPECT_EQ(message(), "");
+
+  // The run's message on its line goes when that line is edited.
+  QTest::keyClick(editor->Memo1, Qt::Key_Home);
+  QTest::keyClick(editor->Memo1, Qt::Key_Delete);
+  QTest::keyClicks(editor->Memo1, "Z");
+  Press(Qt::Key_S, Qt::ControlModifier);
+  Press(Qt::Key_F5);
+  EXPECT_EQ(message(), "Linha 3: Elemento desconhecido: Z1 1 0 5");
+  CursorToEndOf(3);
+  QTest::keyClicks(editor->Memo1, "0");  // still refused: the verdict of the edited line
+  settle();
+  EXPECT_TRUE(message().starts_with("Linha 3: ")) << message();
+  EXPECT_NE(message(), "Linha 3: Elemento desconhecido: Z1 1 0 5");
+  editor->Memo1->undo();
+  editor->Memo1->document()->setModified(false);
+
+  // Another netlist's run: its progress does not stay once it has ended.
+  Netlist("rc.net", kRc);
+  std::string shownDuring;
+  auto* poll = new QTimer(editor);
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    if (!host.Monitor().Running()) return;
+    poll->stop();
+    shownDuring = message();
+    // While a run goes on the progress text has its room left of the progress bar.
+    const int room = editor->ProgressBar1->x() - 12;
+    EXPECT_LE(editor->StatusBar1->fontMetrics().horizontalAdvance(
+                  QString::fromStdString(RunStatusText(host.Monitor().Progress()))),
+              room);
+    EXPECT_GT(editor->FileLabel->x(), editor->ProgressBar1->x());
+  });
+  poll->start(1);
+  app->form2.Etempo.SetText("0.2");
+  app->form1.CBignorar.SetChecked(true);
+  QTimer::singleShot(0, [&] { app->form2.Button1Click(); });
+  Item(form1.get(), "Reanalisar2")->trigger();
+  EXPECT_TRUE(shownDuring.starts_with("t = ")) << shownDuring;
+  EXPECT_FALSE(message().starts_with("t = ")) << message();
+  EXPECT_EQ(message(), RunStatusText(host.Monitor().Progress()));
+
+  // A long path keeps its end beside the message, whole in the tooltip.
+  const fs::path deep = folder / std::string(120, 'p') / "longo.net";
+  fs::create_directories(deep.parent_path());
+  std::ofstream(deep) << kRc;
+  editor->OpenNetlist(QString::fromStdString(deep.string()));
+  EXPECT_TRUE(editor->FileLabel->text().endsWith("longo.net"));
+  EXPECT_TRUE(editor->FileLabel->text().startsWith(QString::fromUtf8("…")));
+  EXPECT_EQ(editor->FileLabel->toolTip().toStdString(), deep.string());
+  EXPECT_LE(editor->FileLabel->fontMetrics().horizontalAdvance(editor->FileLabel->text()), 260);
+}
+
+// Issue 30: "Novo netlist" then "Salvar" offered the program's start folder; it offers the
+// folder of the netlist it follows.
+TEST_F(EditorWindow, NovoNetlistIsSavedBesideTheCurrentNetlist) {
+  fs::create_directories(folder / "lab");
+  Netlist("lab/atual.net", kRc);
+  OpenEditor();
+  Press(Qt::Key_N, Qt::ControlModifier);
+  QString offered;
+  auto* poll = new QTimer(editor);
+  QObject::connect(poll, &QTimer::timeout, [&, poll] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll->stop();
+    offered = dialog->selectedFiles().value(0);
+    dialog->reject();
+  });
+  poll->start(10);
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(offered.toStdString(), (folder / "lab" / "novo.net").string());
 }
 
 // One line of each kind, coloured by the highlighter: E name, n node, # number, t type

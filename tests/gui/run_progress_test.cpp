@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -148,9 +150,12 @@ TEST_F(LongRunFixture, InterruptKeepsWholeRowsAndTheWindowStaysLiveMeanwhile) {
   std::snprintf(message, sizeof message, "%g", t);
   EXPECT_EQ(Fields(lastRow).at(0), message);
 
-  // After the run: all back, the progress full, the outcome in the status bar.
+  // After the run: all back, the progress at the share reached (issue 30: it showed 100 %),
+  // the outcome in the status bar.
   EXPECT_EQ(ReadWhileRunningEnabled(), std::vector<bool>(4, true));
-  EXPECT_EQ(form1->ProgressBar1->value(), 100);
+  const RunProgress& reached = host.Monitor().Progress();
+  EXPECT_EQ(form1->ProgressBar1->value(), int(reached.done * 100 / reached.total));
+  EXPECT_LT(form1->ProgressBar1->value(), 100);
   EXPECT_EQ(form1->windowTitle().toStdString(), "VORN");
   EXPECT_TRUE(form1->StatusText1->text().startsWith("Análise interrompida em t = "));
   EXPECT_FALSE(Item("Interromper1")->isEnabled());
@@ -177,13 +182,45 @@ TEST_F(LongRunFixture, ARunThatEndsByItselfShowsItsOutcome) {
   EXPECT_TRUE(form1->StatusText1->text().startsWith("Análise terminada com sucesso em "));
   EXPECT_EQ(ReadWhileRunningEnabled(), std::vector<bool>(4, true));
 
-  // A run that ends before its time loop leaves no outcome of the last one shown.
+  // A run that ends before its time loop leaves no outcome of the last one shown: it says
+  // it did not run, and why (issue 30: the status bar was empty).
   app->form1.OpenDialog1.SetFileName("nenhum.net");
   Item("Reanalisar2")->trigger();
   EXPECT_EQ(app->log.Lines().back(), "Arquivo nenhum.net inexistente.");
-  EXPECT_EQ(form1->StatusText1->text().toStdString(), "");
+  EXPECT_EQ(form1->StatusText1->text().toStdString(),
+            "Análise não realizada: Arquivo nenhum.net inexistente.");
   EXPECT_EQ(form1->ProgressBar1->value(), 0);
   EXPECT_EQ(form1->windowTitle().toStdString(), "VORN");
+}
+
+// Issue 30: a failed run was easy to miss, with "0%" or an outcome without a reason in the
+// status bar and the log maybe scrolled up. It says in one line that it failed and why,
+// and the log is shown at its end.
+TEST_F(LongRunFixture, AFailedRunSaysWhyInOneLineAndTheLogShowsItsEnd) {
+  std::ofstream("curto.net") << "Curto\nV1 1 0 DC 1\nV2 1 0 DC 2\n.TRAN 1e-3 1e-6 BE 1\n";
+  std::ofstream("ruim.net") << "Ruim\nZ1 1 0 5\n";
+  for (int i = 0; i < 300; ++i) app->log.log_message("linha %d", i);
+  QScrollBar* scroll = form1->Memo1->verticalScrollBar();
+  struct Case {
+    const char* netlist;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"curto.net",
+       "Análise terminada sem sucesso após 0:00: Análise interrompida. Verifique se o circuito "
+       "está correto. (variáveis envolvidas: jV2, jV1)"},
+      {"ruim.net", "Análise não realizada: Elemento desconhecido: Z1 1 0 5"},
+  };
+  for (const Case& c : cases) {
+    scroll->setValue(0);
+    app->form1.OpenDialog1.SetFileName(c.netlist);
+    Item("Reanalisar2")->trigger();
+    EXPECT_EQ(form1->StatusText1->text().toStdString(), c.status);
+    EXPECT_FALSE(form1->StatusText1->wordWrap());
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << c.netlist;
+    EXPECT_GT(scroll->maximum(), 0);
+  }
+  EXPECT_EQ(form1->ProgressBar1->value(), 0);  // the second never reached its time loop
 }
 
 }  // namespace

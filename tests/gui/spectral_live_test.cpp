@@ -122,7 +122,10 @@ TEST_F(LiveSpectra, ShownPicturesAreTheDirectPaintersAndTheReadoutsWorkAfterThem
 
   // A new size is a new picture, drawn the same way.
   form7->resize(500, 300);
-  ASSERT_TRUE(SpinUntil([&] { return box->Current() && box->size().width() == 500; }));
+  // (The colour scale beside the picture takes its part of the width.)
+  ASSERT_TRUE(SpinUntil([&] {
+    return box->Current() && box->size().width() == 500 - form7->PBcores->width();
+  }));
   EXPECT_EQ(Shown(box), Direct([&](Canvas& c) { PaintSpectrogram(c, app->spectrum, *app->plot.table); },
                                box->size()));
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "foundation/window_host.h"
 #include "plot/curve_table.h"
@@ -232,6 +234,36 @@ TEST_F(SpectralWindows, SimulatedSineThroughTheTableSelectionWindow) {
   EXPECT_NEAR((brightest - g.byF) / g.ayF, 1000, 2 / -g.ayF + 1e4 / n);
   std::remove(netlist.c_str());
   std::remove(app->plot.OpenDialog1.FileName().c_str());
+}
+
+// Issue 30: the spectrum window states the signal and fits itself to it; the spectrogram
+// has its colour scale beside the picture, in the palette's colours.
+TEST_F(SpectralWindows, TheSpectrumStatesItsSignalAndTheSpectrogramShowsItsColourScale) {
+  ChooseSine(2001);
+  form6.Button1()->click();
+  (void)form9.Picture();
+  EXPECT_EQ(form9.LSinal->text(),
+            QString::fromUtf8("Taxa de amostragem: 10000 Hz   bin: 39.0625 Hz (FFT de 256)   "
+                              "frequência máxima: 5000 Hz"));
+  EXPECT_EQ(form9.BAjustar->text(), "Ajustar ao sinal");
+  form9.show();
+  EXPECT_LE(form9.BAjustar->geometry().right(), form9.width());  // within the window
+  form9.BAjustar->click();
+  EXPECT_EQ(app->spectrum.form6.EtamanhoFFT.Text(), "1024");
+  EXPECT_EQ(app->spectrum.form6.Efmax.Text(), "2000");
+  (void)form9.Picture();
+  EXPECT_TRUE(form9.LSinal->text().contains("(FFT de 1024)")) << form9.LSinal->text().toStdString();
+
+  form6.Baplicar()->click();
+  form7.show();
+  (void)form7.Picture();
+  ASSERT_NE(form7.PBcores, nullptr);
+  EXPECT_GE(form7.PBcores->x(), form7.PBespectro()->geometry().right());
+  EXPECT_EQ(form7.PBcores->height(), form7.PBespectro()->height());
+  const QImage scale = form7.PBcores->grab().toImage();
+  std::set<QRgb> colours;
+  for (int y = 0; y < scale.height(); ++y) colours.insert(scale.pixel(10, y));
+  EXPECT_GT(colours.size(), 100u);  // the palette's levels, not a black strip
 }
 
 TEST_F(SpectralWindows, PicturesAreSavedAsPng) {

@@ -28,6 +28,11 @@ vorn_regress(formas_de_onda EXACT formas_de_onda COLUMNS 1,2,3,4,5,6 ABS 0 REL 1
 # First-order steps by the trapezoidal method with h/tau = 0.01: global error at most
 # (h/tau)²/12 · max(x·e^-x) = 3.1e-6 of the step, plus the six digits.
 vorn_regress(rc_lowpass EXACT rc_lowpass COLUMNS 1,2,jV1 ABS 1e-5)
+# The RC step beside a sine source (the example of .MEAS and .FOUR; its measures are
+# compared in measure_cases.cmake): the same trapezoidal error, plus the six digits; the
+# sine's slope (12.6 V/ms) over ngspice's time points, up to 1 ns off the grid, adds 1.3e-5.
+vorn_regress(medidas_rc NGSPICE medidas_rc.cir COLUMNS "2=v(2),3=v(3),jV1=i(v1)" ABS 2e-5
+  FROM 1e-5)
 vorn_regress(rl_indutores EXACT rl_indutores COLUMNS 2,3,jL1,jV1 ABS 1e-5)
 vorn_regress(indutor_girador EXACT indutor_girador COLUMNS 2,3,jV1 ABS 1e-5)
 # Pulse train through RC by the trapezoidal method with h/tau = 0.1, against the exact

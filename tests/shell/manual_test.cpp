@@ -37,6 +37,7 @@ TEST(Manual, HasItsFirstLineAndEveryHeadingInOrder) {
       "Fontes de sinal:",
       "Controle de convergência:",
       "Ponto de operação e varredura DC (comandos .OP e .DC):",
+      "Passos de um parâmetro (comando .STEP):",
       "Gráficos:",
       "Análise espectral:",
       "Uso com linha de comando:",

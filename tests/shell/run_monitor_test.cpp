@@ -66,8 +66,9 @@ TEST(RunProgressTexts, ShowTheShareTheTimesAndHowTheRunEnded) {
   const Case ends[] = {
       {RunState::kIdle, 0, ""},
       {RunState::kSucceeded, 100, "Análise terminada com sucesso em 1:01:05."},
-      {RunState::kInterrupted, 100, "Análise interrompida em t = 0.0123 s, após 1:01:05."},
-      {RunState::kFailed, 100, "Análise terminada sem sucesso após 1:01:05."},
+      // Issue 30: a run that did not finish shows the share it reached, not 100 %.
+      {RunState::kInterrupted, 37, "Análise interrompida em t = 0.0123 s, após 1:01:05."},
+      {RunState::kFailed, 37, "Análise terminada sem sucesso após 1:01:05."},
   };
   for (const Case& c : ends) {
     const RunProgress end{c.state, 370, 1000, 0.0123, 0.1, 3665.9, RunAxis::Time()};

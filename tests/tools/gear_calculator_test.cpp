@@ -138,7 +138,36 @@ TEST(GearCalculator, EordemTextChoosesHighestOrder) {
     }
     EXPECT_EQ(headings, c.orders) << "text \"" << c.text << "\"";
     if (c.orders == 0) {
-      EXPECT_TRUE(lines.empty()) << "text \"" << c.text << "\"";
+      EXPECT_EQ(lines.size(), 1u) << "text \"" << c.text << "\"";  // the refusal only
+    }
+  }
+}
+
+// Issue 30: a text that is no number, an order below 1 and one over the limit were taken
+// in silence (nothing, nothing, 10). Each is said once, before what is computed.
+TEST(GearCalculator, EveryRefusedOrCappedOrderIsSaid) {
+  struct Case {
+    const char* text;
+    const char* said;  // nullptr: nothing is said
+  };
+  const Case cases[] = {
+      {"abc", "Máxima ordem \"abc\" não é um número inteiro: nada foi calculado."},
+      {"", "Máxima ordem \"\" não é um número inteiro: nada foi calculado."},
+      {"0", "Máxima ordem 0: nada foi calculado (as ordens vão de 1 a 10)."},
+      {"-3", "Máxima ordem -3: nada foi calculado (as ordens vão de 1 a 10)."},
+      {"30", "Máxima ordem 30 acima do limite de 10: calculadas as ordens 1 a 10."},
+      {"11", "Máxima ordem 11 acima do limite de 10: calculadas as ordens 1 a 10."},
+      {"10", nullptr},
+      {"1", nullptr},
+      {" 3.9", nullptr},
+  };
+  for (const Case& c : cases) {
+    const Lines lines = Calculate(c.text);
+    ASSERT_FALSE(lines.empty()) << c.text;
+    if (c.said == nullptr) {
+      EXPECT_EQ(lines.front(), "") << c.text;  // the first order's empty line, as before
+    } else {
+      EXPECT_EQ(lines.front(), c.said);
     }
   }
 }

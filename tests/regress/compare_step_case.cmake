@@ -1,0 +1,33 @@
+# Compares every step's table of one stepped example with the pass of ngspice's control loop
+# for the same value (ngspice_p<k>.ref). Without ngspice the comparison is skipped.
+# -DCOMPARE -DWORK -DNAME -DDECK -DCOLUMNS -DSTEPS -DSUFFIX -DARGS (the comparer's limits)
+find_program(NGSPICE_EXE ngspice)
+if(NOT NGSPICE_EXE)
+  message("ngspice não encontrado: comparação de ${NAME} com ngspice pulada")
+  return()
+endif()
+file(GLOB old ${WORK}/ngspice_p*.ref)
+if(old)
+  file(REMOVE ${old})
+endif()
+file(COPY ${DECK} DESTINATION ${WORK})
+get_filename_component(deckName ${DECK} NAME)
+execute_process(COMMAND ${NGSPICE_EXE} -b ${deckName}
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 300)
+file(WRITE ${WORK}/ngspice.log "${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NAME}: ngspice failed (${rc})\n${out}${err}")
+endif()
+foreach(k RANGE 1 ${STEPS})
+  set(ref ${WORK}/ngspice_p${k}.ref)
+  if(NOT EXISTS ${ref})
+    message(FATAL_ERROR "${NAME}: ngspice wrote no table for pass ${k}\n${out}${err}")
+  endif()
+  execute_process(COMMAND ${COMPARE} ${WORK}/${NAME}_p${k}${SUFFIX} ${ref} --columns ${COLUMNS}
+    ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE cmp ERROR_VARIABLE cmperr)
+  message("passo ${k}: ${cmp}${cmperr}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NAME}: step ${k}'s table differs from its reference")
+  endif()
+endforeach()

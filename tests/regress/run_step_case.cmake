@@ -1,0 +1,26 @@
+# Runs one stepped example in batch mode from a fresh scratch folder: status 0, the success
+# line of every step, the closing count and a table per step.
+# -DVORN -DSRC -DWORK -DNAME -DSTEPS -DSUFFIX (.tab or .ac.tab)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${SRC}/examples/${NAME}.net DESTINATION ${WORK})
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND ${VORN} --batch ${NAME}.net
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 300)
+file(WRITE ${WORK}/${NAME}.log "${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NAME}: status ${rc}\n${out}${err}")
+endif()
+if(NOT out MATCHES "Passos terminados com sucesso: ${STEPS} de ${STEPS}\\.")
+  message(FATAL_ERROR "${NAME}: not every step succeeded\n${out}")
+endif()
+foreach(k RANGE 1 ${STEPS})
+  string(REPLACE "." "\\." suffix "${SUFFIX}")
+  if(NOT out MATCHES "\nPasso ${k} de ${STEPS}: [^\n]*\n(.*)Terminado com sucesso em [0-9]+ s\\. Resultados salvos em ${NAME}_p${k}${suffix}\\.")
+    message(FATAL_ERROR "${NAME}: step ${k} has no success line\n${out}")
+  endif()
+  if(NOT EXISTS ${WORK}/${NAME}_p${k}${SUFFIX})
+    message(FATAL_ERROR "${NAME}: no table for step ${k}")
+  endif()
+endforeach()
