@@ -21,7 +21,7 @@ C1 2 0 1e-7 IC=0
 execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${VORN}' rc.net > out.txt 2> err.txt & pid=$!
     n=0
-    until window=$('${XDOTOOL}' search --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
+    until window=$('${XDOTOOL}' search --onlyvisible --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
       n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
     done
     until [ -s rc.tab ] && [ $(wc -l < rc.tab) -ge 502 ] || [ $n -gt 600 ]; do
