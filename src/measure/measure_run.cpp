@@ -320,12 +320,15 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
 }
 
 std::string MeasureRun::MeasuresText() const {
-  const bool steps = rows_.size() > 1;
-  std::string text = steps ? "passo" : "";
+  const bool named = !passColumn_.empty();
+  const bool steps = named || rows_.size() > 1;
+  std::string text = steps ? (named ? passColumn_ : "passo") : "";
   for (const Measure& m : measures_) text += (text.empty() ? "" : " ") + m.spec.name;
   text += "\n";
   for (size_t r = 0; r < rows_.size(); ++r) {
-    std::string row = steps ? std::to_string(r + 1) : "";
+    std::string row = !steps ? ""
+                      : named && r < passValues_.size() ? FileNumber(passValues_[r])
+                                                        : std::to_string(r + 1);
     for (double v : rows_[r])
       row += (row.empty() ? "" : " ") + (std::isnan(v) ? std::string("nan") : FileNumber(v));
     text += row + "\n";
@@ -343,6 +346,11 @@ void MeasureRun::EndPass() {
   if (!fouriers_.empty())
     Save(fourierPath_, FourierText(), "os componentes de Fourier",
          "Componentes de Fourier salvos em", netlist_);
+}
+
+void MeasureRun::NamePass(const std::string& column, double value) {
+  passColumn_ = column;
+  passValues_.push_back(value);
 }
 
 void MeasureRun::BeginPass(const std::string& fourierPath, const std::string& netlist) {

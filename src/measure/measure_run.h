@@ -51,6 +51,9 @@ class MeasureRun {
   // measures not made logged, its row kept, its NAME.four written) and every statement made
   // again; NAME.meas then has a column "passo" and one row per pass.
   void BeginPass(const std::string& fourierPath, const std::string& netlist);
+  // The value of the element the next pass steps (a column named after it, "R1", then leads
+  // NAME.meas in place of "passo", so its measures plot against that value).
+  void NamePass(const std::string& column, double value);
 
   // Logs as not made what no analysis made, writes the files (those that have lines; each
   // whole or not at all, never over the netlist itself), closes with the list of what was
@@ -107,5 +110,7 @@ class MeasureRun {
   std::string fourierPath_;               // the current pass's NAME.four
   std::string netlist_;                   // never written over
   std::vector<std::vector<double>> rows_; // the values of the passes closed (NaN: not made)
+  std::string passColumn_;                // NamePass's element, empty without
+  std::vector<double> passValues_;        // its value at each pass
   SignalTable table_;  // the table of the analysis being measured
 };

@@ -18,6 +18,7 @@
 #include "plot/table_selection.h"
 #include "shell/app.h"
 #include "shell/compare_netlist.h"
+#include "spice/spice_import.h"
 #include "shell/parameter_step.h"
 
 std::unique_ptr<App> MakeApp(WindowHost& host) {
@@ -142,6 +143,11 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   // 2. Empty tables, ground named "0".
   app.circuit.Reset();
   app.plot.stepTables.steps.clear();  // "Curvas dos passos" lists only this run's steps
+
+  // A SPICE deck (.sp, .spice, .cir, .ckt) is translated first; the translation runs.
+  if (IsSpiceDeckName(app.form1.OpenDialog1.FileName()) &&
+      !ImportSpiceForRun(app, app.form1.OpenDialog1.FileName()))
+    return RunOutcome::kNotStarted;
 
   // 3. File names.
   const RunFileNames names = DeriveFileNames(app.form1.OpenDialog1.FileName());
@@ -286,11 +292,26 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
     }
     return anyFailed ? RunOutcome::kFailed : RunOutcome::kSucceeded;
   };
-  if (command.step.found) return RunParameterSteps(app, command.step, names, walk);
+  if (command.step.found) {
+    // Every step makes the measures again (each walk is a pass); NAME.meas leads each row
+    // with the step's value.
+    StepHooks hooks;
+    hooks.beginStep = [&measures](const char* element, double value) {
+      measures.NamePass(element, value);
+    };
+    return RunParameterSteps(app, command.step, names, walk, hooks);
+  }
   return walk(names);
 }
 
 }  // namespace
+
+bool ImportSpiceForRun(App& app, const std::string& deck) {
+  std::string translated;
+  if (!ImportSpiceDeck(deck, app.log, translated)) return false;
+  app.form1.OpenDialog1.SetFileName(translated);
+  return true;
+}
 
 RunOutcome AnalyzeNetlist(App& app) {
   if (RefuseWhileRunWaits(app)) return RunOutcome::kNotStarted;

@@ -34,3 +34,8 @@ bool RefuseWhileRunWaits(App& app);
 // be made gives kFailed, its tables kept). The netlist file is opened and
 // closed here; ReadNetlist reads it and leaves it open.
 RunOutcome AnalyzeNetlist(App& app);
+
+// Translates the SPICE deck (ImportSpiceDeck, src/spice) and makes its translation
+// NAME.vorn.net the current netlist; false after the logged reason. AnalyzeNetlist calls it
+// for a netlist whose extension is .sp, .spice, .cir or .ckt.
+bool ImportSpiceForRun(App& app, const std::string& deck);

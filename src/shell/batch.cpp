@@ -13,6 +13,7 @@
 #include "shell/analyze_netlist.h"
 #include "shell/app.h"
 #include "shell/batch_host.h"
+#include "spice/spice_import.h"
 #include "shell/compare_netlist.h"
 
 namespace {
@@ -151,10 +152,13 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   }
   app->form1.CBignorar.SetChecked(cl.ignoreCommand);
   app->form1.OpenDialog1.SetFileName(cl.netlist);
+  const bool imported =
+      !cl.spice || IsSpiceDeckName(cl.netlist) || ImportSpiceForRun(*app, cl.netlist);
   const RunOutcome outcome =
-      cl.compare.empty()
-          ? AnalyzeNetlist(*app)
-          : CompareNetlist(*app, {cl.compare, cl.steps, cl.column, cl.reference}, app->comparison);
+      !imported             ? RunOutcome::kNotStarted
+      : cl.compare.empty() ? AnalyzeNetlist(*app)
+                           : CompareNetlist(*app, {cl.compare, cl.steps, cl.column, cl.reference},
+                                            app->comparison);
   // A signal that came outside the time loop (while reading, or after the last point)
   // ends the program the same way.
   if (const StopReason late = signals.TakePending(); late != StopReason::kNone)

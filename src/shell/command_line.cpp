@@ -17,7 +17,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return cl;
   }
   if (args.empty() || args[0] != "--batch") {
-    // Window mode: "vorn [netlist [t]]"; further arguments are ignored.
+    // Window mode: "vorn [--spice] [netlist [t]]"; further arguments are ignored.
+    if (!args.empty() && args[0] == "--spice") {
+      std::vector<std::string> rest(args.begin() + 1, args.end());
+      if (rest.empty()) {
+        cl.error = "--spice precisa de um netlist SPICE";
+        return cl;
+      }
+      if (rest[0] == "--batch") {
+        rest.push_back("--spice");
+        return ParseCommandLine(rest);
+      }
+      cl = ParseCommandLine(rest);
+      cl.spice = true;
+      return cl;
+    }
     if (!args.empty() && args[0].starts_with("--")) {
       cl.error = "opção desconhecida: " + args[0];
       return cl;
@@ -44,6 +58,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return cl;
       }
       cl.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (a == "--spice") {
+      cl.spice = true;
     } else if (a == "--ignore-command") {
       cl.ignoreCommand = true;
     } else if (a == "--png") {
@@ -95,7 +111,11 @@ const char* const kUsageText =
     "       abre as janelas; o NETLIST é analisado quando a janela principal aparece,\n"
     "       e com t o programa termina depois da análise.\n"
     "     vorn --batch NETLIST [--set CONTROLE=VALOR]... [--ignore-command] [--png ARQUIVO]\n"
+    "          [--spice]\n"
     "       analisa o NETLIST sem janelas, com as mensagens na saída padrão.\n"
+    "     vorn --spice NETLIST [t]\n"
+    "       lê o NETLIST como netlist SPICE (como os de extensão .sp, .spice, .cir e .ckt):\n"
+    "       a tradução NOME.vorn.net é salva ao lado dele e analisada.\n"
     "     vorn --batch NETLIST --compare MÉTODOS [--steps PASSOS] [--column NOME]\n"
     "          [--reference MÉTODO[@PASSO]] [--png ARQUIVO]\n"
     "       compara os MÉTODOS (BE,FE,TRAP,GEAR1..GEAR8,ADMO1..ADMO5) em cada passo com uma\n"

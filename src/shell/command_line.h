@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's command line: "vorn [netlist [t]]" opens the windows; "vorn --batch NETLIST
-// [--set CONTROL=VALUE]... [--ignore-command] [--png FILE]" runs one analysis without any;
+// [--set CONTROL=VALUE]... [--ignore-command] [--png FILE] [--spice]" runs one analysis
+// without any ("vorn --spice DECK [t]" opens the windows on a SPICE deck);
 // "vorn --version" prints the version.
 
 #include <string>
@@ -14,6 +15,7 @@ struct CommandLine {
   bool netlistGiven = false;  // there was one, even an empty "" (read as ".net")
   bool terminate = false;  // window mode: second argument exactly "t"
   bool ignoreCommand = false;
+  bool spice = false;  // --spice: the netlist is a SPICE deck, whatever its extension
   std::vector<std::pair<std::string, std::string>> sets;  // --set CONTROL=VALUE
   std::string png;                                        // --png FILE
   // --stability METHODS: the regions of absolute stability drawn into --png, no netlist.

@@ -169,7 +169,7 @@ int RunWindows(const CommandLine& cl, int& argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
   }
   std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
-  if (cl.netlistGiven) form1->SetStartupCommand(cl.netlist, cl.terminate);
+  if (cl.netlistGiven) form1->SetStartupCommand(cl.netlist, cl.terminate, cl.spice);
   form1->show();
   const int status = application.exec();
   if (outputError != 0)

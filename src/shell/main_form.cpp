@@ -23,6 +23,7 @@
 #include "foundation/window_host.h"
 #include "plot/file_dialog_qt.h"
 #include "shell/analyze_netlist.h"
+#include "spice/spice_import.h"
 #include "shell/app.h"
 #include "shell/compare_form.h"
 #include "shell/command_line.h"
@@ -169,6 +170,8 @@ void TForm1::BuildMenu() {
 
   QMenu* arquivo = MainMenu1->addMenu("Arquivo");
   item(arquivo, "Abrir1", "Abrir", &TForm1::Abrir1Click);
+  item(arquivo, "ImportarnetlistSPICE1", "Importar netlist SPICE...",
+       &TForm1::ImportarnetlistSPICE1Click);
   item(arquivo, "Editarnetlist1", "Editar netlist", &TForm1::Editarnetlist1Click)
       ->setShortcut(QKeySequence("Ctrl+E"));
   Reanalisarquandooarquivomudar1_ =
@@ -208,10 +211,37 @@ void TForm1::BuildMenu() {
   item(ajuda, "Instrues1", QString::fromUtf8("Instruções"), &TForm1::Instrues1Click);
 }
 
-void TForm1::SetStartupCommand(std::string netlist, bool terminate) {
+void TForm1::SetStartupCommand(std::string netlist, bool terminate, bool spice) {
   hasStartupCommand_ = true;
   startupNetlist_ = std::move(netlist);
   startupTerminate_ = terminate;
+  startupSpice_ = spice;
+}
+
+RunOutcome TForm1::AnalyzeAndShowTranslation() {
+  const std::string before = app_.form1.OpenDialog1.FileName();
+  const RunOutcome outcome = Run();
+  if (app_.form1.OpenDialog1.FileName() != before && IsSpiceDeckName(before))
+    Editarnetlist1Click();
+  return outcome;
+}
+
+void TForm1::ImportarnetlistSPICE1Click() {
+  if (RefuseWhileRunWaits(app_)) return;
+  QFileDialog dialog(this, QString::fromUtf8("Importar netlist SPICE"));
+  dialog.setObjectName("ImportarSPICEDialog");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({"netlists SPICE (*.sp *.spice *.cir *.ckt *.SP *.CIR *.CKT)",
+                         "todos os arquivos (*)"});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  ImportSpice(dialog.selectedFiles().first().toStdString());
+}
+
+void TForm1::ImportSpice(const std::string& deck) {
+  if (RefuseWhileRunWaits(app_)) return;
+  if (!ImportSpiceForRun(app_, deck)) return;
+  Editarnetlist1Click();
+  (void)Run();
 }
 
 void TForm1::Abrir1Click() {
@@ -221,7 +251,7 @@ void TForm1::Abrir1Click() {
   const QStringList files = OpenDialog1->selectedFiles();
   if (files.isEmpty()) return;
   app_.form1.OpenDialog1.SetFileName(files.first().toStdString());
-  (void)Run();
+  (void)AnalyzeAndShowTranslation();
 }
 
 RunOutcome TForm1::Run() {
@@ -319,7 +349,13 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::RunStartupCommand() {
   app_.form1.OpenDialog1.SetFileName(startupNetlist_);
-  const RunOutcome outcome = Run();
+  RunOutcome outcome = RunOutcome::kNotStarted;
+  if (!startupSpice_ || IsSpiceDeckName(startupNetlist_)) {
+    outcome = AnalyzeAndShowTranslation();
+  } else if (ImportSpiceForRun(app_, startupNetlist_)) {
+    Editarnetlist1Click();
+    outcome = Run();
+  }
   // "t": the program ends once control is back in the message loop, with the run's status,
   // also when "Sair" or closing the window cut the run short: a run stopped is no success.
   if (!startupTerminate_) return;

@@ -15,6 +15,7 @@ class QTimer;
 class RerunWatch;
 struct App;
 struct RunProgress;
+enum class RunOutcome;
 
 // The main window "VORN": the menu MainMenu1, the message log Memo1 and the netlist dialog
 // OpenDialog1, and a status bar with the progress of a run. Closing it ends the program (a
@@ -27,7 +28,11 @@ class TForm1 : public QMainWindow {
 
   // The command line "vorn netlist [t]", handled when the window is first shown (an empty
   // netlist argument included: it reads ".net").
-  void SetStartupCommand(std::string netlist, bool terminate);
+  // With `spice` the netlist is a SPICE deck whatever its extension (--spice).
+  void SetStartupCommand(std::string netlist, bool terminate, bool spice = false);
+  // Arquivo -> "Importar netlist SPICE..." once the deck is chosen: the translation becomes
+  // the current netlist, opens in the editor and runs.
+  void ImportSpice(const std::string& deck);
   // The netlist editor and the watch of the netlist behind the Arquivo items.
   void AttachEditor(NetlistEditorForm* editor, RerunWatch* rerun);
   // With "t", the exit status the run of the command line ended the program with; -1 before.
@@ -40,6 +45,7 @@ class TForm1 : public QMainWindow {
 
  public slots:
   void Abrir1Click();
+  void ImportarnetlistSPICE1Click();
   void Interromper1Click();
   void Sair1Click();
   void Reanalisar2Click();
@@ -63,6 +69,9 @@ class TForm1 : public QMainWindow {
   void BuildStatusBar();
   void ShowProgress(const RunProgress& progress);
   void RunStartupCommand();
+  // AnalyzeNetlist; when the run imported a SPICE deck, its translation is opened in the
+  // netlist editor.
+  RunOutcome AnalyzeAndShowTranslation();
   // Every run the windows start: the window it was started from keeps the keyboard focus,
   // and a run that failed says so and why in the status bar, with the log at its end.
   RunOutcome Run();
@@ -96,6 +105,7 @@ class TForm1 : public QMainWindow {
   bool hasStartupCommand_ = false;
   std::string startupNetlist_;
   bool startupTerminate_ = false;
+  bool startupSpice_ = false;
   bool firstShow_ = true;
   bool exitRequested_ = false;  // "Sair" asked the program to end
   int startupExitStatus_ = -1;

@@ -147,6 +147,9 @@ tabelas salvas.
 
 Menu da janela principal:
   Arquivo/Abrir     escolhe um netlist e faz a sua análise.
+  Arquivo/Importar netlist SPICE...
+                    escolhe um netlist SPICE, traduz, abre a tradução no
+                    editor e a analisa (veja "Netlists SPICE" abaixo).
   Arquivo/Editar netlist (Ctrl+E)
                     abre o netlist atual no editor de netlist (veja
                     "Editor de netlist" abaixo).
@@ -835,6 +838,16 @@ linha inteira da tabela: as tabelas já gravadas ficam inteiras, os passos
 seguintes não são feitos, e a mensagem diz o passo: "Série de passos
 interrompida no passo 2 de 3 (R1 = 2000 Ω); as tabelas já gravadas estão
 completas." (no modo batch, código de saída 130 ou 143).
+  As medidas (.MEAS) e os componentes de Fourier (.FOUR) são feitos em cada
+passo. O arquivo de medidas tem uma linha por passo, com o valor do passo na
+primeira coluna (o nome do elemento), de modo que "Plotar" desenha, por
+exemplo, tau em função de R1 ("rc.meas R1 tau"):
+  R1 tau
+  1000 0.001
+  2000 0.002
+Os componentes de Fourier de cada passo vão para o arquivo do passo
+(rc_p1.four, rc_p2.four...). Uma medida que um passo não consegue fazer
+fica "nan" na linha desse passo.
   No fim da série o elemento volta ao valor do netlist. Erros do comando
 (cada um com a sua mensagem e a linha marcada no editor): elemento que não
 existe ou que não pode ser passo, resistor que passaria por 0, varredura
@@ -913,7 +926,8 @@ uma medida que não foi feita); os componentes de Fourier vão para
 para cada coluna f(coluna), A(coluna), fase(coluna) e An(coluna), e no fim
 a linha "THD(%)" com a THD de cada coluna. Cada arquivo é gravado inteiro
 ou não é gravado. Com .STEP, as medidas são feitas em cada passo: NOME.meas
-tem a coluna "passo" e uma linha por passo, e cada passo grava o seu
+tem uma linha por passo, com o valor do passo na primeira coluna (o nome
+do elemento; veja "Passos de um parâmetro"), e cada passo grava o seu
 NOME_p1.four, NOME_p2.four...
   Uma medida que não pode ser feita (sem cruzamento, faixa de x fora da
 análise, coluna que não está na tabela, linha mal escrita, análise que não
@@ -1073,8 +1087,9 @@ PNG.
 
 Netlists de outros simuladores:
 
-Netlists escritos para outros simuladores do tipo SPICE são lidos em boa
-parte: resistores, capacitores e indutores com valores e IC=, fontes
+(Para traduzir um netlist SPICE inteiro, com modelos e subcircuitos, veja
+"Netlists SPICE" abaixo.) Netlists escritos para outros simuladores do tipo
+SPICE são lidos em boa parte: resistores, capacitores e indutores com valores e IC=, fontes
 independentes DC, SIN, PULSE, PWL, EXP e SFFM (com os valores omitidos
 do SIN e do PULSE como neles), fontes controladas E, G, F e H lineares,
 acoplamentos K, sufixos de escala (10k, 1meg, 4.7u), comandos em
@@ -1101,6 +1116,86 @@ converter:
   medido.
 - Comandos que faltam (.OPTIONS e outros) correspondem aos campos da janela
   "Análise" (veja vorn --help).
+
+Netlists SPICE:
+
+Um netlist SPICE (de um livro, de uma apostila, de um fórum) é traduzido
+para um netlist do VORN e então analisado: os arquivos de extensão .sp,
+.spice, .cir e .ckt (em Arquivo/Abrir, na linha de comando ou em --batch),
+qualquer arquivo dado com --spice (vorn --spice livro.txt, vorn --batch
+livro.txt --spice) e os escolhidos em Arquivo/Importar netlist SPICE... A
+tradução é salva ao lado do netlist como NOME.vorn.net (amp.cir gera
+amp.vorn.net, e as tabelas amp.tab, amp.ac.tab...) e é ela que é analisada;
+nas janelas ela é aberta no editor de netlist. Reanalisar analisa a
+tradução (com as edições feitas nela); para traduzir de novo, abra o
+netlist SPICE outra vez.
+  As mensagens da tradução dizem, linha a linha, no que cada linha virou
+("linha 4: r1 in out 1k -> R1 in out 1000"), e citam cada parâmetro, linha
+ou recurso sem equivalente no VORN, que fica de fora ("parâmetro RB do
+modelo Q2N2222 sem equivalente no VORN: ignorado"). A última linha conta as
+linhas traduzidas e os itens ignorados. Um netlist cujo sentido não pode ser
+mantido termina com a mensagem do motivo, "o netlist não pode ser
+traduzido", e nada é salvo nem analisado.
+
+Tradução de cada linha SPICE:
+  R C L          R, C, L com o valor (ou R=, C=, L=) e IC=<valor>
+  K              K L<nome1> L<nome2> <k>, depois de todos os indutores
+  V I            DC <valor>, ou a forma de onda SIN, PULSE, PWL, EXP ou SFFM
+                 com os valores omitidos como no SPICE (frequência 1/tstop;
+                 subida e descida tstep, largura e período tstop; tau1 e
+                 tau2 tstep, atraso2 atraso1+tstep); com forma de onda, o
+                 valor DC fica de fora. AC <mag> marca a fonte do .AC
+  E G            ganho, ou POLY(1) <nós de controle> <c0> <c1> ... (o
+                 polinômio do VORN, até c7)
+  F H            a fonte V de controle ganha em série um curto-circuito
+                 (dois nós novos) que é o ramo de controle <nói+> <nói->
+  D              D <nó+> <nó-> <Is> <VT> com Is = IS*área e VT = N*kT/q; RS
+                 vira um resistor em série (RS/área) com um nó interno
+  Q              Q <nóc> <nób> <nóe> NPN|PNP com alfa = BF/(1+BF), alfar =
+                 BR/(1+BR), Isbe = IS/alfa, Isbc = IS/alfar, VTbe = NF*kT/q,
+                 VTbc = NR*kT/q e VA = VAF (sem VAF, VA = 1e30: sem efeito
+                 Early); o nó de substrato fica de fora
+  M (nível 1)    M ... NMOS|PMOS L=<L-2*LD> W=<W*M> <KP/2> <VTO> <LAMBDA>
+                 <GAMMA> <PHI> <LD> (no PMOS, -VTO); sem KP, KP = UO*eox/TOX
+                 quando TOX é dado, senão 2e-5; L e W padrão 100u
+  X              os elementos do subcircuito, copiados com nós e nomes
+                 próprios (subcircuitos dentro de subcircuitos também)
+  .tran tstep tstop [tstart [tmax]] [uic]
+                 .TRAN tstop tstep TRAP 1 [UIC]; tstart e tmax ficam de
+                 fora, com uma nota
+  .ac dec|oct|lin n f1 f2
+                 .AC <fonte com AC> DEC|OCT|LIN n f1 f2
+  .dc .op        .DC e .OP, com os mesmos campos
+  .param, {expressões}
+                 avaliados na tradução (+ - * / ^ **, parênteses, sqrt,
+                 exp, ln, log, log10, sin, cos, tan, atan, abs, pow, pwr,
+                 min, max e pi); parâmetros de .subckt (params:) e de X
+  .include, .lib arquivo seção
+                 lidos no lugar, com o nome relativo ao arquivo que os cita
+  .options TEMP= TNOM=, .temp
+                 a temperatura do kT/q dos modelos (27 °C se não dada); com
+                 TEMP diferente de TNOM as correntes de saturação não são
+                 corrigidas (uma nota diz isso)
+  .end           fim do netlist; as linhas depois dele não são lidas
+Ficam de fora, cada um com uma nota: as outras opções de .options, .global
+(os nós de .global valem em todos os subcircuitos), o bloco .control ...
+.endc, .print, .plot, .save, .probe, comandos desconhecidos, parâmetros de
+modelo sem equivalente (capacitâncias, resistências do transistor,
+temperatura, ruído...), a fase de AC e a magnitude AC diferente de 1 (os
+ganhos em dB ficam deslocados de 20*log10(magnitude)).
+Não podem ser traduzidos (o netlist termina com a mensagem): fontes B,
+linhas de transmissão (T, O, U, Y, P), modelos XSPICE (A), JFET e MESFET
+(J, Z), chaves com .model (S, W), E e G com VALUE, TABLE ou LAPLACE, POLY
+de mais de uma variável, MOS de nível diferente de 1, .func, .dc TEMP, mais
+de uma fonte com AC (ou nenhuma) num netlist com .ac, subcircuitos ou
+modelos não definidos, arquivos de .include que não podem ser lidos, e
+por enquanto .meas, .four e .step.
+Nomes: "0" e "gnd" (maiúsculas ou minúsculas) são a terra; maiúsculas e
+minúsculas são iguais, como no SPICE (tudo em minúsculas, menos a letra do
+elemento). Nós e elementos com mais de 10 caracteres, e os nomes criados
+ao copiar subcircuitos, são trocados por n_1, n_2... e R_1, C_2...; a
+lista das trocas fica no começo da tradução, em comentários ("* nó n_3 =
+x1.mid"), e nas mensagens, para achar a coluna da tabela de cada nó.
 
 Uso com linha de comando:
 

@@ -66,7 +66,8 @@ class TransientTableName {
 }  // namespace
 
 RunOutcome RunParameterSteps(App& app, const StepCommand& step, const RunFileNames& names,
-                             const std::function<RunOutcome(const RunFileNames&)>& walk) {
+                             const std::function<RunOutcome(const RunFileNames&)>& walk,
+                             const StepHooks& hooks) {
   MessageLog& log = app.log;
   RunMonitor& monitor = app.host.Monitor();
   Element* element = FindSteppedElement(app.circuit, step, log);
@@ -100,7 +101,9 @@ RunOutcome RunParameterSteps(App& app, const StepCommand& step, const RunFileNam
     SetStepValue(app.circuit, *element, value);
     app.settings.Etabela = StepTableName(transientTable.Own(), number);
     app.results.Clear();
-    const RunOutcome outcome = walk(StepFileNames(names, number));
+    const RunFileNames stepNames = StepFileNames(names, number);
+    if (hooks.beginStep) hooks.beginStep(name, value);
+    const RunOutcome outcome = walk(stepNames);
 
     StepTables::Step record;
     char label[64];

@@ -24,5 +24,11 @@ RunFileNames StepFileNames(const RunFileNames& names, int step);
 // stopped, and so does an analysis that could not start. kSucceeded only when every step
 // succeeded; kInterrupted when stopped; kNotStarted when the element cannot be stepped or
 // the first step could not start.
+//   beginStep, when set, is told the element's name and the value before each step's walk
+// (the measures lead their rows with it).
+struct StepHooks {
+  std::function<void(const char* element, double value)> beginStep;
+};
 RunOutcome RunParameterSteps(App& app, const StepCommand& step, const RunFileNames& names,
-                             const std::function<RunOutcome(const RunFileNames&)>& walk);
+                             const std::function<RunOutcome(const RunFileNames&)>& walk,
+                             const StepHooks& hooks = {});

@@ -113,12 +113,13 @@ if(NOT out MATCHES "\nMedidas DC sobre a primeira curva da varredura \\(linhas 2
   message(FATAL_ERROR "dc2: no note of the first curve\n${out}")
 endif()
 
-# With .STEP every step is measured: NAME.meas has a column "passo" and a row per step
-# (τ = RC = 1, 2, 4 ms), every step has its NAME_pK.four.
+# With .STEP every step is measured: NAME.meas has a row per step led by the stepped value
+# in a column named after the element (τ = RC = 1, 2, 4 ms against R1), every step has its
+# NAME_pK.four.
 file(WRITE ${WORK}/passos.net "RC\nV1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u IC=0\n.TRAN 20e-3 1e-5 TRAP 1 UIC\n.STEP R1 LIST 1k 2k 4k\n.MEAS TRAN tau WHEN v(2)=0.632120559\n.MEAS TRAN r PARAM=tau/1m\n.FOUR 50 v(2)\n")
 run(passos 0)
 file(READ ${WORK}/passos.meas meas)
-if(NOT meas MATCHES "^passo tau r\n1 0\\.00099999[0-9]* 0\\.99999[0-9]*\n2 0\\.002 2\n3 0\\.004 4\n$")
+if(NOT meas MATCHES "^R1 tau r\n1000 0\\.00099999[0-9]* 0\\.99999[0-9]*\n2000 0\\.002 2\n4000 0\\.004 4\n$")
   message(FATAL_ERROR "passos.meas:\n${meas}")
 endif()
 foreach(k 1 2 3)

@@ -52,6 +52,7 @@ TEST_F(MainWindowFixture, MenuHasEveryItemWithItsCaptionAndPlace) {
   };
   const MenuItem items[] = {
       {"Arquivo", "Abrir1", "Abrir"},
+      {"Arquivo", "ImportarnetlistSPICE1", "Importar netlist SPICE..."},
       {"Arquivo", "Sair1", "Sair"},
       {"", "Reanalisar2", "Reanalisar"},
       {"", "Grficos1", "Gráficos"},

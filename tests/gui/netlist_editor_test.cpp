@@ -194,8 +194,9 @@ TEST_F(EditorWindow, ComesAfterTheTenWindowsAndItsItemsAreInArquivo) {
   QMenu* arquivo = form1->menuBar()->actions().front()->menu();
   QStringList captions;
   for (QAction* a : arquivo->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"Abrir", "Editar netlist", "Reanalisar quando o arquivo mudar",
-                                   "Interromper análise", "Sair"}));
+  EXPECT_EQ(captions, (QStringList{"Abrir", "Importar netlist SPICE...", "Editar netlist",
+                                   "Reanalisar quando o arquivo mudar", "Interromper análise",
+                                   "Sair"}));
   EXPECT_EQ(Item(form1.get(), "Editarnetlist1")->shortcut(), QKeySequence("Ctrl+E"));
   QAction* watch = Item(form1.get(), "Reanalisarquandooarquivomudar1");
   EXPECT_TRUE(watch->isCheckable());

@@ -40,6 +40,7 @@ TEST(Manual, HasItsFirstLineAndEveryHeadingInOrder) {
       "Passos de um parâmetro (comando .STEP):",
       "Gráficos:",
       "Análise espectral:",
+      "Netlists SPICE:",
       "Uso com linha de comando:",
   };
   auto at = lines.begin();

@@ -1,5 +1,5 @@
 // Runs with ".STEP": the closed forms of a family of circuits (an RC's time constant, an RLC's
-// overshoot, a low-pass corner), each step's own tables, the log, a stop in mid-series and the
+// overshoot, a low-pass corner; from the tables and from NAME.meas), each step's own tables, the log, a stop in mid-series and the
 // list of curves the table selection makes of the steps.
 
 #include "shell/parameter_step.h"
@@ -57,9 +57,31 @@ TEST(StepTableName, PutsTheStepBeforeTheFirstDotOfTheFileName) {
 
 TEST(ParameterSteps, TheRcTimeConstantFollowsTheResistance) {
   AnalysisRun run("rc", "RC\nV1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u IC=0\n"
-                        ".TRAN 20m 1u TRAP 1 UIC\n.STEP R1 LIST 1k 2k 4k\n");
+                        ".TRAN 20m 1u TRAP 1 UIC\n.STEP R1 LIST 1k 2k 4k\n"
+                        ".MEAS TRAN tau WHEN V(2)=0.632120559\n"
+                        ".FOUR 50 V(2)\n");
   ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
   const double resistances[] = {1e3, 2e3, 4e3};
+  // NAME.meas: one row a step, the stepped value first, τ proportional to R within the
+  // table's six digits.
+  const Table meas = run.Read(".meas");
+  ASSERT_EQ(meas.header, (std::vector<std::string>{"R1", "tau"}));
+  ASSERT_EQ(meas.rows.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(meas.At(k, "R1"), resistances[k]);
+    EXPECT_NEAR(meas.At(k, "tau") / (resistances[k] * 1e-6), 1, 2e-5) << k;
+  }
+  // "Plotar" takes NAME.meas as any table: τ against R.
+  PlotState& plot = run.app->plot;
+  plot.Memo1.SetLines({kCurveListHeading, "rc.meas R1 tau"});
+  ASSERT_TRUE(LoadCurves(plot, run.app->log, run.host));
+  EXPECT_EQ(plot.table->curves[1].rowCount, 3);
+  EXPECT_EQ(plot.table->curves[1].xData[3], 4000);
+  EXPECT_NEAR(plot.table->curves[1].yData[3], 4e-3, 1e-8);
+  // Each step's Fourier components in a file of its own.
+  for (int step = 1; step <= 3; ++step)
+    EXPECT_TRUE(run.Read("_p" + std::to_string(step) + ".four").exists) << step;
+  EXPECT_FALSE(std::filesystem::exists("rc.four"));
   for (int step = 1; step <= 3; ++step) {
     const Table t = run.Read("_p" + std::to_string(step) + ".tab");
     ASSERT_TRUE(t.exists) << step;
@@ -71,34 +93,48 @@ TEST(ParameterSteps, TheRcTimeConstantFollowsTheResistance) {
   EXPECT_FALSE(std::filesystem::exists("rc.tab"));
   EXPECT_EQ(run.LinesFrom("Passos de R1", 1),
             std::vector<std::string>{"Passos de R1 (3): 1000 2000 4000 Ω."});
-  EXPECT_EQ(run.LinesFrom("Passo 2 de 3", 2),
-            (std::vector<std::string>{"Passo 2 de 3: R1 = 2000", "Calculando..."}));
-  EXPECT_EQ(run.app->log.Lines().back(), "Passos terminados com sucesso: 3 de 3.");
+  // (A step's Fourier file is written as the next step begins, or at the end.)
+  EXPECT_EQ(run.LinesFrom("Passo 2 de 3", 3),
+            (std::vector<std::string>{"Passo 2 de 3: R1 = 2000",
+                                      "Componentes de Fourier salvos em rc_p1.four.",
+                                      "Calculando..."}));
+  EXPECT_EQ(run.LinesFrom("Passos terminados", 3),
+            (std::vector<std::string>{"Passos terminados com sucesso: 3 de 3.",
+                                      "Componentes de Fourier salvos em rc_p3.four.",
+                                      "Medidas salvas em rc.meas."}));
 }
 
 TEST(ParameterSteps, TheRlcOvershootFollowsTheDamping) {
   // ζ = R/2·√(C/L); the step response overshoots by exp(−πζ/√(1 − ζ²)).
   AnalysisRun run("rlc", "RLC\nV1 1 0 DC 1\nR1 1 2 10\nL1 2 3 1m\nC1 3 0 1u IC=0\n"
-                         ".TRAN 2m 0.2u TRAP 1 UIC\n.STEP R1 LIST 10 20 40\n");
+                         ".TRAN 2m 0.2u TRAP 1 UIC\n.STEP R1 LIST 10 20 40\n"
+                         ".MEAS TRAN pico MAX V(3)\n");
   ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
   const double resistances[] = {10, 20, 40};
+  const Table meas = run.Read(".meas");
   for (int step = 1; step <= 3; ++step) {
     const double zeta = resistances[step - 1] / 2 * std::sqrt(1e-6 / 1e-3);
     const double overshoot = std::exp(-std::numbers::pi * zeta / std::sqrt(1 - zeta * zeta));
     const Table t = run.Read("_p" + std::to_string(step) + ".tab");
     EXPECT_NEAR(Largest(t, "3") - 1, overshoot, 2e-4) << step;
+    EXPECT_NEAR(meas.At(size_t(step - 1), "pico") - 1, overshoot, 2e-4) << step;
   }
 }
 
 TEST(ParameterSteps, ASteppedCapacitorMovesTheLowPassCorner) {
   AnalysisRun run("bode", "RC\nV1 1 0 DC 0\nR1 1 2 1k\nC1 2 0 1u\n.AC V1 DEC 100 1 1e5\n"
-                          ".STEP C1 LIST 100n 200n 400n\n");
+                          ".STEP C1 LIST 100n 200n 400n\n.MEAS AC corte WHEN dB(2)=-3.0103\n");
   ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
   const double capacitances[] = {100e-9, 200e-9, 400e-9};
+  const Table meas = run.Read(".meas");
+  ASSERT_EQ(meas.rows.size(), 3u);
   for (int step = 1; step <= 3; ++step) {
     const Table t = run.Read("_p" + std::to_string(step) + ".ac.tab");
     const double corner = Crossing(t, "f", "dB(2)", -10 * std::log10(2.0), true);
     EXPECT_NEAR(corner * 2 * std::numbers::pi * 1e3 * capacitances[step - 1], 1, 1e-4) << step;
+    EXPECT_EQ(meas.At(size_t(step - 1), "C1"), capacitances[step - 1]);
+    // Linear interpolation in f between 100 points a decade: within 1e-4 of the corner.
+    EXPECT_NEAR(meas.At(size_t(step - 1), "corte") / corner, 1, 1e-4) << step;
   }
 }
 
