@@ -97,6 +97,8 @@ double DcValue(const DcSweep& sweep, long i) {
   const double value = sweep.start + double(i) * sweep.step;
   if (i == DcPointCount(sweep) - 1 && std::fabs(value - sweep.stop) <= 1e-9 * std::fabs(sweep.step))
     return sweep.stop;
+  // A sweep across zero reaches it, not the rounding left of start + i·step (-0.3 + 3·0.1).
+  if (i > 0 && std::fabs(value) <= 1e-9 * std::fabs(sweep.step)) return 0;
   return value;
 }
 

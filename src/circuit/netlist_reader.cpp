@@ -487,6 +487,10 @@ bool Reader::PiecewiseLinear(Element& e, FieldScan& scan, const char* n1, const 
   }
   std::snprintf(echo + length, sizeof echo - size_t(length), ")");
   log_.log_message("%s", echo);
+  for (int i = 0; i < pairs; ++i) {
+    if (!std::isfinite(points[2 * i])) return Refuse(e, "tempo", "deve ser um número finito");
+    if (!std::isfinite(points[2 * i + 1])) return Refuse(e, "valor", "deve ser um número finito");
+  }
   for (int i = 1; i < pairs; ++i)
     if (points[2 * i] < points[2 * i - 2])
       return Refuse(e, "tempo", "os tempos do PWL não podem decrescer");

@@ -48,7 +48,7 @@ constexpr const char* kUnits[] = {"v", "a", "s", "hz", "h", "ohm", "\xce\xa9", "
 bool EndsCleanly(char c) { return c == '\0' || IsBlank(c) || c == ')' || c == ','; }
 
 // After the digits at `end`: applies a suffix to value and takes the letters after it or
-// after a unit. Sets stray when other text follows.
+// after a unit. Sets stray when other text follows (the digits, or what follows the letters).
 const char* TakeTail(const char* end, double& value, bool& stray) {
   stray = false;
   if (EndsCleanly(*end)) return end;
@@ -73,6 +73,8 @@ const char* TakeTail(const char* end, double& value, bool& stray) {
     return end;
   }
   while (IsUnitLetter(*after)) ++after;
+  // Digits or signs right after the letters ("1k5", "4u7") are no part of the number.
+  stray = !EndsCleanly(*after);
   return after;
 }
 

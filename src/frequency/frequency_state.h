@@ -19,9 +19,12 @@ struct FrequencyState {
   // At the operating point, the circuit's admittance is G + jω·C + Γ/(jω): G from the
   // tangents of every element, C from the capacitors, inductors, mutual inductances and
   // controlled capacitors, Γ from the nodal inductors X.
-  RealMatrix G{}, C{}, Gamma{};
-  RealMatrix scratch{};  // the step-independent part of a group of stamps
-  std::array<double, kColumnStride> excitation{};  // right-hand side of the source at 1
+  // Rows and columns 1..n of each are written by BuildSmallSignalMatrices before anything
+  // reads them, and nothing reads beyond them: left unfilled, only the pages of the
+  // circuit's size are ever touched.
+  RealMatrix G, C, Gamma;
+  RealMatrix scratch;  // the step-independent part of a group of stamps
+  std::array<double, kColumnStride> excitation;  // right-hand side of the source at 1
   bool hasGamma = false;                           // some X element takes part
 
   RunSettings settings;  // those of the operating point (no initial conditions)

@@ -58,6 +58,11 @@ int StepValues(double lo, double hi, double step, double* values, int capacity) 
   return n;
 }
 
+// The largest magnitude among an axis's n labels, for their one format.
+double AxisSize(const double* values, int n) {
+  return n > 0 ? std::max(std::fabs(values[0]), std::fabs(values[n - 1])) : 0;
+}
+
 // Whether a grid value lies strictly inside lo..hi (a line at an end would lie on an axis).
 bool Inside(double v, double lo, double hi, double step) {
   return v > lo + step * 1e-6 && v < hi - step * 1e-6;
@@ -77,7 +82,9 @@ double XStep(const Canvas& c, PlotEdges e, double lo, double hi, const std::stri
     step = NiceStep(hi - lo, (e.R - e.L) / spacing);
     int widest = 0;
     const int n = StepValues(lo, hi, step, values, kMaxLabelledLines);
-    for (int k = 0; k < n; ++k) widest = std::max(widest, c.TextWidth(FormatTick(values[k], step, unit)));
+    const double size = AxisSize(values, n);
+    for (int k = 0; k < n; ++k)
+      widest = std::max(widest, c.TextWidth(FormatTick(values[k], step, unit, size)));
     if (step * pixelsPerUnit >= widest + 12) break;
     spacing = std::max(spacing * 1.5, double(widest + 12));
   }
@@ -103,7 +110,7 @@ void PaintLabelledX(Canvas& c, PlotEdges e, const CurveMapEntry& m, double lo, d
   c.SetFontColor(colors.foreground);
   int freeFrom = 0;
   for (int k = 0; k < n; ++k) {
-    const std::string label = FormatTick(values[k], step, unit);
+    const std::string label = FormatTick(values[k], step, unit, AxisSize(values, n));
     const int left = CentredLeft(c, ColumnOf(m, values[k]), label);
     if (left < freeFrom) continue;
     c.Text({left, e.B + 1}, label);
@@ -125,7 +132,7 @@ void PaintLabelledY(Canvas& c, PlotEdges e, const CurveMapEntry& m, double lo, d
   const int height = c.TextHeight();
   int freeAbove = c.Height();  // labels go up from the bottom; each ends above this row
   for (int k = 0; k < n; ++k) {
-    const std::string label = FormatTick(values[k], step, unit);
+    const std::string label = FormatTick(values[k], step, unit, AxisSize(values, n));
     const int top = std::clamp(RowOf(m, values[k]) - height / 2, 0, std::max(0, c.Height() - height));
     if (top + height > freeAbove) continue;
     TextInside(c, {e.L - 3 - c.TextWidth(label), top}, label);
@@ -428,8 +435,11 @@ bool PrepareDrawnCurve(PlotState& plot, int i, PlotEdges e) {
     const int a = columnOf(r.xLo), b = columnOf(r.xHi);
     const bool shown = r.xHi >= r.xLo && std::max(a, b) >= e.L && std::min(a, b) <= e.R;
     const bool spans = r.gap || a != b || (m.logX && !(r.xLo > 0));
+    // A run read again may leave up to one point per row; the runs after it keep room for
+    // their own four points (a loop of an x-y curve spans columns in every run).
+    const int laterRuns = env.runCount - 1 - k;
     if (shown && spans && sameFile && end - begin + 1 <= kWindowRows &&
-        out.Room() > 4 * (end - begin + 1)) {
+        out.Room() > 4 * (end - begin + 1) + 4 * laterRuns) {
       const int n = file.Read(begin, end, g.scratchX.data(), g.scratchY.data(), kWindowRows);
       if (n == end - begin + 1) {
         for (int j = 0; j < n; ++j) out.Row(g.scratchX[size_t(j)], g.scratchY[size_t(j)]);
@@ -477,7 +487,8 @@ void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, bool ownScales, boo
     if (ownScales) {
       const auto range = [](double lo, double hi, const std::string& unit) {
         const double step = NiceStep(hi - lo, 1000);
-        return FormatTick(lo, step, unit) + " a " + FormatTick(hi, step, unit);
+        const double size = std::max(std::fabs(lo), std::fabs(hi));
+        return FormatTick(lo, step, unit, size) + " a " + FormatTick(hi, step, unit, size);
       };
       const std::string xUnit = ColumnUnit(curve.xName.c_str(), curve.xName.c_str(),
                                            plot.CBnomes.Checked(), table.currentMultiplier);

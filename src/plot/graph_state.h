@@ -10,6 +10,7 @@
 
 #include "foundation/controls.h"
 #include "foundation/limits.h"
+#include "foundation/unfilled_array.h"
 #include "plot/canvas.h"
 #include "plot/curve_table.h"
 
@@ -72,8 +73,6 @@ struct CurvePointsView {
 };
 
 struct GraphState {
-  GraphState() { polyline.resize(kMaxCurvePoints); }
-
   std::array<CurveMapEntry, kMaxCurves + 1> CurveMap{};  // recomputed at every full paint
   GraphColors PlotColors = kStartColors;                 // live for the whole program run
   bool imageCacheValid = false;  // the form's picture holds the last full paint
@@ -84,7 +83,7 @@ struct GraphState {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::vector<ReadoutMark> readouts;  // drawn over the picture until the next full paint
   EditModel StatusBar1;               // the status bar's one simple text
-  std::vector<Point> polyline;        // pixels of one curve, reused by every paint
+  UnfilledArray<Point, kMaxCurvePoints> polyline;  // pixels of one curve, reused by every paint
   std::array<DrawnCurve, kMaxCurves + 1> drawn;  // of the curves with longer tables
   std::vector<double> scratchX, scratchY;        // rows read again for them, one run at a time
 };

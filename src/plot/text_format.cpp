@@ -34,7 +34,7 @@ int DecimalsFor(double step) {
 
 }  // namespace
 
-std::string FormatTick(double v, double step, const std::string& unit) {
+std::string FormatTick(double v, double step, const std::string& unit, double axisSize) {
   if (!std::isfinite(v)) return FormatText("%g", v);
   if (std::fabs(v) <= std::fabs(step) * 1e-6) v = 0;
   const double size = std::fabs(v) > 0 ? std::fabs(v) : std::fabs(step);
@@ -49,7 +49,12 @@ std::string FormatTick(double v, double step, const std::string& unit) {
     const double scale = std::pow(10.0, exponent);
     return Fixed(v / scale, DecimalsFor(step / scale)) + " " + kPrefixes[exponent / 3 + 5] + unit;
   }
-  if (v == 0 || (size >= 1e-3 && size < 1e5)) return Fixed(v, DecimalsFor(step));
+  if (axisSize > 0 && std::isfinite(axisSize)) {
+    if (v == 0 || (axisSize >= 1e-3 && axisSize < 1e5)) return Fixed(v, DecimalsFor(step));
+    exponent = 3 * int(std::floor(std::log10(axisSize) / 3 + 1e-9));
+  } else if (v == 0 || (size >= 1e-3 && size < 1e5)) {
+    return Fixed(v, DecimalsFor(step));
+  }
   const double scale = std::pow(10.0, exponent);
   return Fixed(v / scale, DecimalsFor(step / scale)) + FormatText("e%d", exponent);
 }

@@ -472,8 +472,10 @@ minúsculas, em todos os campos do netlist e dos comandos:
 ou de uma unidade são ignoradas: 10k, 10kOhm, 4.7uF, 5V e 50Hz são lidos
 como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
 lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
-vez por campo: Aviso: "10x" em R1 lido como 10. Valores em unidades SI
-(ohm, farad, henry, volt, ampère, segundo, hertz).
+vez por campo: Aviso: "10x" em R1 lido como 10. O mesmo vale para algarismos
+depois de um sufixo: em 1k5 o campo vale 1000 e o 5 é lido como o campo
+seguinte, com o aviso (escreva 1.5k).
+Valores em unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
 - R: com um valor é a resistência (obrigatória; 0 não é aceito). Com 2 a 8
   valores é um resistor não linear com corrente j = c0+c1*v+...+c7*v^7,
   v = v(nó+)-v(nó-); o programa informa o grau lido.
@@ -593,8 +595,8 @@ número no lugar do tipo é uma fonte DC (V1 1 0 5, I1 1 0 1m).
       descida 0 são trocados por um passo interno.
   NOISE <amplitude>: ruído com valor aleatório uniforme entre -amplitude e
       +amplitude, sorteado de novo a cada ponto de tempo (0 em t=0).
-  PWL (<t1> <v1> <t2> <v2> ...): até 1000 pontos (tempo, valor), com os
-      tempos em ordem crescente (dois pontos no mesmo tempo fazem um
+  PWL (<t1> <v1> <t2> <v2> ...): até 1000 pontos (tempo, valor), números
+      finitos, com os tempos em ordem crescente (dois pontos no mesmo tempo fazem um
       degrau); linear entre os pontos, o primeiro valor antes de t1 e o
       último depois do último ponto.
   EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>): v1 até atraso1; depois
@@ -1166,6 +1168,12 @@ Tradução de cada linha SPICE:
   .ac dec|oct|lin n f1 f2
                  .AC <fonte com AC> DEC|OCT|LIN n f1 f2
   .dc .op        .DC e .OP, com os mesmos campos
+  .meas .four    .MEAS e .FOUR com as variáveis v(nó), v(a,b), vm(...),
+                 vdb(...) e i(fonte V) nos nomes da tradução; medidas MIN,
+                 MAX, PP, AVG, RMS, INTEG, TRIG/TARG, WHEN, FIND e PARAM
+  .step          .STEP <elemento> LIN, DEC, OCT ou LIST (.step dec e oct:
+                 início fim pontos); .step param <p> vira o .STEP do único
+                 elemento R, C ou L cujo valor é {p}
   .param, {expressões}
                  avaliados na tradução (+ - * / ^ **, parênteses, sqrt,
                  exp, ln, log, log10, sin, cos, tan, atan, abs, pow, pwr,
@@ -1188,8 +1196,9 @@ linhas de transmissão (T, O, U, Y, P), modelos XSPICE (A), JFET e MESFET
 (J, Z), chaves com .model (S, W), E e G com VALUE, TABLE ou LAPLACE, POLY
 de mais de uma variável, MOS de nível diferente de 1, .func, .dc TEMP, mais
 de uma fonte com AC (ou nenhuma) num netlist com .ac, subcircuitos ou
-modelos não definidos, arquivos de .include que não podem ser lidos, e
-por enquanto .meas, .four e .step.
+modelos não definidos, arquivos de .include que não podem ser lidos,
+medidas de outros tipos (DERIV...), as variáveis vp, vr, vi e ip, e
+.step de um parâmetro usado em mais de um lugar.
 Nomes: "0" e "gnd" (maiúsculas ou minúsculas) são a terra; maiúsculas e
 minúsculas são iguais, como no SPICE (tudo em minúsculas, menos a letra do
 elemento). Nós e elementos com mais de 10 caracteres, e os nomes criados

@@ -8,6 +8,7 @@
 
 #include "foundation/controls.h"
 #include "foundation/limits.h"
+#include "foundation/unfilled_array.h"
 #include "plot/canvas.h"
 
 // TForm6, "Espectrograma/espectro": the settings of both spectral views.
@@ -71,9 +72,11 @@ struct SpectrumPlot {
   double ay = 0, by = 0;            // row = ay·g(A) + by
   int fftSize = 256;                // N of the last paint
   bool signalTruncated = false;
-  std::array<double, kMaxFftSize> buffer{};
+  // The transform's buffer and the curve are written before they are read at every paint:
+  // left unfilled, their pages are touched only by a paint.
+  std::array<double, kMaxFftSize> buffer;
   std::array<double, kMaxFftSize> averageSpectrum{};  // N/2 used
-  std::array<Point, kMaxFftSize / 2> curve{};         // the white polyline
+  UnfilledArray<Point, kMaxFftSize / 2> curve;        // the white polyline
 };
 
 // The picture state of the spectrogram window TForm7 between paints.
@@ -84,7 +87,7 @@ struct SpectrogramPlot {
   double gain = 0, offset = 0;    // palette level = gain·g(A) + offset
   int scaleKind = 2;              // the RGescala item g was chosen by
   bool drawn = false;             // the maps are those of a spectrogram drawn
-  std::array<double, kMaxFftSize> buffer{};
+  std::array<double, kMaxFftSize> buffer;  // written before it is read at every paint
 };
 
 // The two buttons of TForm6, as clicks waiting for a picture in progress.

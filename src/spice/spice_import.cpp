@@ -223,6 +223,8 @@ class Translator {
   bool BipolarLine(const Card& card, const Context& ctx);
   bool MosLine(const Card& card, const Context& ctx);
   void ModelNotes(const Model& m, const std::set<std::string>& used);
+  bool LateCommand(const Card& card, std::string& line);
+  bool Columns(const Card& card, std::string text, std::string& out);
 
   // Values.
   std::optional<double> Value(const std::string& token, const Scope& scope, const Card& card);
@@ -290,6 +292,10 @@ class Translator {
   std::vector<int> couplings_;                 // K lines, written after every element
   std::vector<std::string> commands_;          // VORN command lines
   std::vector<std::pair<std::string, Card>> acSources_;  // full name, the source's line
+  std::map<std::string, int> parameterSites_;           // expressions that name a parameter
+  std::map<std::string, std::string> parameterOwner_;   // parameter -> element it is the value of
+  std::string valueOwner_;                              // the element whose value is evaluated
+  std::vector<std::pair<int, Card>> late_;              // .meas, .four, .step: their log entry
   std::optional<Card> acCommand_;
   int acEntry_ = -1;
   std::vector<std::string> acFields_;
@@ -502,8 +508,20 @@ std::optional<double> Translator::Value(const std::string& token, const Scope& s
   if (text.size() >= 2 && text.front() == '{' && text.back() == '}')
     text = text.substr(1, text.size() - 2);
   std::string why;
+  std::set<std::string> names;
   const auto v = EvaluateSpiceExpression(
-      text, [&scope](const std::string& name) { return scope.Find(name); }, why);
+      text,
+      [&scope, &names](const std::string& name) {
+        names.insert(name);
+        return scope.Find(name);
+      },
+      why);
+  // Where each parameter is used: a .step of a parameter maps onto the one element whose
+  // value it is.
+  for (const auto& name : names) {
+    ++parameterSites_[name];
+    if (Trim(text) == name && !valueOwner_.empty()) parameterOwner_[name] = valueOwner_;
+  }
   if (!v) {
     Refuse(card, nullptr, "valor \"" + token + "\" inválido (" + why + ")");
     return std::nullopt;
@@ -715,8 +733,12 @@ bool Translator::Command(const Card& card) {
     ++mapped_;
     return true;
   }
-  if (word == ".meas" || word == ".measure" || word == ".four" || word == ".step")
-    return Refuse(card, nullptr, "o comando " + word + " ainda não tem equivalente no VORN");
+  if (word == ".meas" || word == ".measure" || word == ".four" || word == ".step") {
+    // Their names are those of the translation: mapped once every element is known.
+    late_.emplace_back(int(entries_.size()), card);
+    entries_.push_back({Prefix(card.where, nullptr), card.text, {}, "->"});
+    return true;
+  }
   if (word == ".func")
     return Refuse(card, nullptr, ".func (funções definidas pelo usuário) sem equivalente no VORN");
   Note(card, nullptr, "comando " + word + " sem equivalente no VORN: ignorado");
@@ -777,7 +799,9 @@ bool Translator::Passive(const Card& card, const Context& ctx, char kind) {
   if (f.positional.size() < 2 || (f.positional.size() < 3 && valueText == nullptr))
     return Refuse(card, &ctx, "faltam nós ou valor");
   if (valueText == nullptr) valueText = &f.positional[2];
+  valueOwner_ = ctx.Full(card.tokens[0]);
   const auto value = Value(*valueText, *ctx.scope, card);
+  valueOwner_.clear();
   if (!value) return false;
   Out out;
   out.name = ElementName(card.tokens[0], ctx);
@@ -1180,6 +1204,132 @@ bool Translator::Instance(const Card& card, const Context& ctx) {
   return true;
 }
 
+// The output variables of a measurement, with the translation's names: v(n), v(a,b), vm(…)
+// and vdb(…) of nodes, i(V) of a voltage source; {…} evaluated.
+bool Translator::Columns(const Card& card, std::string text, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '{') {
+      const size_t close = text.find('}', i);
+      if (close == std::string::npos) return Refuse(card, nullptr, "falta \"}\"");
+      const auto v = Value(text.substr(i, close - i + 1), global_, card);
+      if (!v) return false;
+      out += Num(*v);
+      i = close + 1;
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c)) &&
+        (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+      size_t j = i;
+      while (j < text.size() && std::isalnum(static_cast<unsigned char>(text[j]))) ++j;
+      size_t k = j;
+      while (k < text.size() && text[k] == ' ') ++k;
+      const std::string word = Lower(text.substr(i, j - i));
+      if (k < text.size() && text[k] == '(' &&
+          (word == "v" || word == "vm" || word == "vdb" || word == "i" || word == "vp" ||
+           word == "vph" || word == "vr" || word == "vi" || word == "ip" || word == "im")) {
+        const size_t close = text.find(')', k);
+        if (close == std::string::npos) return Refuse(card, nullptr, "falta \")\"");
+        std::vector<std::string> names;
+        std::string inner = text.substr(k + 1, close - k - 1);
+        for (char& ch : inner)
+          if (ch == ',') ch = ' ';
+        std::istringstream fields(inner);
+        for (std::string n; fields >> n;) names.push_back(Lower(n));
+        if (names.empty() || names.size() > 2 || (word == "i" && names.size() != 1))
+          return Refuse(card, nullptr, "variável " + text.substr(i, close - i + 1) + " inválida");
+        std::string mapped;
+        if (word == "i") {
+          const auto it = elementNames_.find(names[0]);
+          if (it == elementNames_.end() || it->second[0] != 'V')
+            return Refuse(card, nullptr, "i(" + names[0] + "): não é uma fonte V do netlist");
+          mapped = "i(" + it->second + ")";
+        } else if (word == "v" || word == "vm" || word == "vdb") {
+          for (auto& n : names) {
+            if (IsGround(n)) {
+              n = "0";
+              continue;
+            }
+            const auto it = nodeNames_.find(n);
+            if (it == nodeNames_.end())
+              return Refuse(card, nullptr, "o nó " + n + " não está no netlist");
+            n = it->second;
+          }
+          mapped = std::string(word == "vdb" ? "dB(" : "v(") + names[0] +
+                   (names.size() == 2 ? "," + names[1] : "") + ")";
+        } else {
+          return Refuse(card, nullptr, "variável " + word + "(…) sem equivalente no VORN");
+        }
+        out += mapped;
+        i = close + 1;
+        continue;
+      }
+      out += text.substr(i, j - i);
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return true;
+}
+
+bool Translator::LateCommand(const Card& card, std::string& line) {
+  const std::vector<std::string>& t = card.tokens;
+  const std::string& word = t[0];
+  const std::string rest = Trim(card.text.substr(card.text.find_first_of(" \t") == std::string::npos
+                                                      ? card.text.size()
+                                                      : card.text.find_first_of(" \t")));
+  if (word == ".step") {
+    size_t i = 1;
+    std::string kind = "lin";
+    if (i < t.size() && (t[i] == "lin" || t[i] == "dec" || t[i] == "oct")) kind = t[i++];
+    const bool parameter = i < t.size() && t[i] == "param";
+    if (parameter) ++i;
+    if (i >= t.size()) return Refuse(card, nullptr, ".step sem elemento");
+    std::string element = t[i++];
+    if (parameter) {
+      const auto owner = parameterOwner_.find(element);
+      if (owner == parameterOwner_.end() || parameterSites_[element] != 1)
+        return Refuse(card, nullptr, ".step do parâmetro " + element +
+                                         ": o VORN varia um elemento, e " + element +
+                                         " não é o valor de um só resistor, capacitor ou indutor");
+      element = owner->second;
+    }
+    const auto it = elementNames_.find(element);
+    if (it == elementNames_.end())
+      return Refuse(card, nullptr, ".step: " + element + " não é um elemento do netlist");
+    std::vector<double> v;
+    const bool list = i < t.size() && t[i] == "list";
+    if (!Values(t, list ? i + 1 : i, global_, card, v)) return false;
+    line = ".STEP " + it->second;
+    if (list) {
+      line += " LIST";
+      for (const double x : v) line += " " + Num(x);
+      return true;
+    }
+    if (v.size() != 3) return Refuse(card, nullptr, ".step pede <início> <fim> <passo> ou LIST");
+    line += kind == "lin" ? " LIN " + Num(v[0]) + " " + Num(v[1]) + " " + Num(v[2])
+                          : " " + Upper(kind) + " " + Num(v[2]) + " " + Num(v[0]) + " " + Num(v[1]);
+    return true;
+  }
+  std::string mapped;
+  if (!Columns(card, rest, mapped)) return false;
+  if (word == ".four") {
+    line = ".FOUR " + mapped;
+    return true;
+  }
+  if (t.size() < 4 || (t[1] != "tran" && t[1] != "ac" && t[1] != "dc"))
+    return Refuse(card, nullptr, word + " pede TRAN, AC ou DC, o nome e a medida");
+  static const std::set<std::string> kinds = {"min", "max", "pp", "avg", "rms", "integ",
+                                              "trig", "when", "find", "param"};
+  if (!kinds.contains(t[3]))
+    return Refuse(card, nullptr, "medida " + Upper(t[3]) + " sem equivalente no VORN");
+  line = ".MEAS " + mapped;
+  return true;
+}
+
 SpiceTranslation Translator::Run() {
   SpiceTranslation result;
   std::vector<Card> cards;
@@ -1240,6 +1390,15 @@ SpiceTranslation Translator::Run() {
       }
       n = it->second;
     }
+  }
+  for (auto& [entry, card] : late_) {
+    if (!ok) break;
+    std::string line;
+    ok = LateCommand(card, line);
+    if (!ok) break;
+    commands_.push_back(line);
+    entries_[entry].message = "-> " + line;
+    ++mapped_;
   }
   if (ok && acCommand_) {
     if (acSources_.size() != 1) {

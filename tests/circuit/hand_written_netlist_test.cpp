@@ -129,6 +129,13 @@ const RefusalCase kRefusals[] = {
      "Número errado de parâmetros na fonte V1. Lidos 3 e deviam ser pares de tempo e valor."},
     {"V1 1 0 PWL(2 0 1 1)\n",
      "Elemento V1: parâmetro tempo inválido (os tempos do PWL não podem decrescer)."},
+    // A time or value that is no finite number would give no waveform at all.
+    {"V1 1 0 PWL(0 0 nan 1 1m 2)\n",
+     "Elemento V1: parâmetro tempo inválido (deve ser um número finito)."},
+    {"V1 1 0 PWL(0 0 1e400 1)\n",
+     "Elemento V1: parâmetro tempo inválido (deve ser um número finito)."},
+    {"V1 1 0 PWL(0 0 1m nan)\n",
+     "Elemento V1: parâmetro valor inválido (deve ser um número finito)."},
     // A "+" with nothing before it to continue is read as a line of its own.
     {"+ 1\n", "Elemento desconhecido: + 1"},
     {"R1 1 2\n" + LongContinuation(6), "A linha 8 de teste.net continua uma linha que passaria "

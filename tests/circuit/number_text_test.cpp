@@ -32,6 +32,9 @@ TEST(ReadNumberText, TakesScaleSuffixesAndUnitsInAnyCase) {
       // Other text is not taken: the number read is the leading one.
       {"10x", 10, "x", true},          {"2e", 2, "e", true},
       {"1.5.3", 1.5, ".3", true},      {"3%", 3, "%", true},
+      // Digits or signs after a suffix or a unit are no part of it ("1k5" is not 1.5k).
+      {"1k5", 1e3, "5", true},         {"4u7", 4e-6, "7", true},
+      {"10kOhm-3", 10e3, "-3", true},  {"5V.", 5, ".", true},
   };
   for (const Case& c : cases) {
     const NumberText n = ReadNumberText(c.text);

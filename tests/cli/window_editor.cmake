@@ -21,7 +21,7 @@ R2 saida 0
 execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${VORN}' filtro.net > out.txt 2> err.txt & pid=$!
     n=0
-    until window=$('${XDOTOOL}' search --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
+    until window=$('${XDOTOOL}' search --onlyvisible --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
       n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
     done
     sleep 0.5

@@ -77,6 +77,7 @@ TEST(DcSweep, EachErrorHasItsMessageMarksTheLineAndWritesNoTable) {
        "O elemento R2 do comando .DC não é uma fonte independente (V ou I) nem um resistor "
        "linear."},
       {".DC R1 -1 1 0.5", "O resistor R1 teria resistência nula no comando .DC."},
+      {".DC R1 -0.3 0.3 0.1", "O resistor R1 teria resistência nula no comando .DC."},
       {".DC V1 0 1 0", "Passo nulo no comando .DC para V1."},
       {".DC V1 0 1 -0.1", "O passo -0.1 do comando .DC não leva V1 de 0 a 1."},
       {".DC V1 1 0 0.1", "O passo 0.1 do comando .DC não leva V1 de 1 a 0."},
@@ -185,6 +186,17 @@ TEST(DcSweep, TheSweptColumnTellsFineStepsApart) {
   const Table dc = run.Read(".dc.tab");
   ASSERT_EQ(dc.rows.size(), 11u);
   for (size_t r = 1; r < dc.rows.size(); ++r) EXPECT_GT(dc.rows[r][0], dc.rows[r - 1][0]);
+}
+
+TEST(DcSweep, ASweepAcrossZeroReachesZero) {
+  AnalysisRun run("zero", "zero\nV1 1 0 DC 1\nR1 1 0 1000\n.DC V1 -0.3 0.3 0.1\n");
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded);
+  const Table dc = run.Read(".dc.tab");
+  ASSERT_EQ(dc.rows.size(), 7u);
+  EXPECT_EQ(dc.At(3, "V1"), 0);  // not the 5.55e-17 of -0.3 + 3 * 0.1
+  EXPECT_EQ(dc.At(3, "1"), 0);
+  EXPECT_NEAR(dc.At(2, "V1"), -0.1, 1e-15);
+  EXPECT_NEAR(dc.At(4, "V1"), 0.1, 1e-15);
 }
 
 }  // namespace

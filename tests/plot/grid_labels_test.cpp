@@ -149,6 +149,21 @@ TEST_F(GridLabels, EveryGridLineHasItsRoundedValueAndUnit) {
   EXPECT_EQ(Left(Paint())[0].text, "100 mV");
 }
 
+// Labels without a unit take one notation for the whole axis: not "800e-6" beside "0.001",
+// nor "50000" beside "100e3".
+TEST_F(GridLabels, AnAxisWithoutUnitWritesEveryLabelInOneNotation) {
+  SetCurve(1, "/lab/x.dat", "x", "y", {{0, 0}, {250000, 1e-3}});
+  plot->table->PlotScales = {0, 250000, 0, 1e-3};
+  const RecordingCanvas canvas = Paint();
+  EXPECT_EQ(TextsOf(Under(canvas)),
+            (std::vector<std::string>{"0", "50e3", "100e3", "150e3", "200e3", "250e3"}));
+  EXPECT_EQ(TextsOf(Left(canvas)),
+            (std::vector<std::string>{"0", "0.0001", "0.0002", "0.0003", "0.0004", "0.0005",
+                                      "0.0006", "0.0007", "0.0008", "0.0009", "0.001"}));
+  EXPECT_EQ(FormatTick(2e-4, 2e-4, "", 8e-4), "200e-6");
+  EXPECT_EQ(FormatTick(2e-4, 2e-4, "", 1e-3), "0.0002");
+}
+
 TEST_F(GridLabels, OwnScalesKeepTheGridAndPutEachRangeInTheLegend) {
   SetCurve(1, "a.tab", "t", "1", {{0, -2}, {1e-3, 3}});
   SetCurve(2, "b.tab", "t", "jV1", {{0, 0}, {1e-3, 0.004}});

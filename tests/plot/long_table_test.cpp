@@ -121,6 +121,30 @@ TEST_F(LongTable, EnvelopeRunsKeepTheirEndsAndExtremesInRowOrder) {
   EXPECT_DOUBLE_EQ(CurveAt(1).yMax, 0);
 }
 
+// An x-y loop of a long table (a phase portrait): every run spans pixel columns, so rows
+// are read again until the drawn points' store must keep room for the later runs' ends;
+// every point drawn is a row of the table, and none lies past the store.
+TEST_F(LongTable, AnXYLoopStaysInsideTheDrawnStoreAndOnItsCurve) {
+  const std::string path = (dir / "laco.tab").string();
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs("t x y\n", f);
+  for (int row = 1; row <= 300001; ++row) {
+    const double a = 2 * M_PI * row / 2000;
+    std::fprintf(f, "%d %.10g %.10g\n", row, std::sin(a), std::cos(a));
+  }
+  std::fclose(f);
+  List({path + " x y"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  ASSERT_TRUE(CurveAt(1).Thinned());
+  Paint();
+  const DrawnCurve& drawn = plot->graph.drawn[1];
+  EXPECT_FALSE(drawn.window);
+  ASSERT_LE(size_t(drawn.count), drawn.xs.size());
+  EXPECT_GT(drawn.count, 4 * plot->table->envelopes[1].runCount);  // rows were read again
+  for (int k = 0; k < drawn.count; ++k)
+    ASSERT_NEAR(std::hypot(drawn.xs[size_t(k)], drawn.ys[size_t(k)]), 1, 1e-6) << k;
+}
+
 }  // namespace
 
 namespace {

@@ -9,6 +9,8 @@ function(vorn_spice_deck name)
   cmake_parse_arguments(S "" "DECK;TABLE;TOOL;ARGS;EXPECT" "SET" ${ARGN})
   if(S_TOOL STREQUAL "dc")
     set(tool $<TARGET_FILE:vorn_dccompare>)
+  elseif(S_TOOL STREQUAL "meas")
+    set(tool meas)
   elseif(S_TOOL STREQUAL "ac")
     set(tool $<TARGET_FILE:vorn_accompare>)
   else()
@@ -49,3 +51,7 @@ vorn_spice_deck(subcircuitos_aninhados DECK subcircuitos_aninhados.cir TABLE .ta
 vorn_spice_deck(parametros DECK parametros.cir TABLE .ac.tab TOOL ac
   ARGS "--columns dB(out)=dbout,fase(out)=phout --db 0.01 --deg 0.1"
   EXPECT "cval = 5.62697697")
+# .meas lines translated with the translation's names and measured by VORN, each against
+# the value ngspice prints (the 1 µs edge is one 5 µs step in VORN: 0.2 %).
+vorn_spice_deck(medida DECK medida.cir TABLE .meas TOOL meas ARGS "2e-3 1e-6"
+  EXPECT "-> .MEAS tran tdelay trig v\\(in\\) val=0.5 rise=1 targ v\\(out\\)")
