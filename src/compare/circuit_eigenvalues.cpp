@@ -223,7 +223,14 @@ bool PencilEigenvalues(const std::vector<double>& g, const std::vector<double>& 
 bool CircuitEigenvalues(const RunContext& run, FrequencyState& state,
                         std::vector<Complex>& values, std::string& why) {
   const int n = run.circuit.variableCount;
-  BuildSmallSignalMatrices(run, state);
+  // The matrices come from the reactive stamps at two steps, which follow the method: they
+  // are taken as backward Euler gives them (forward Euler's capacitor, a stiff source, would
+  // scale C by 10⁴), whatever method the run used.
+  RunSettings backwardEuler = run.settings;
+  backwardEuler.RGmetodo = kBackwardEuler;
+  backwardEuler.Eordem = 1;
+  backwardEuler.CBUIC = false;
+  BuildSmallSignalMatrices(run.With(backwardEuler), state);
   if (state.hasGamma) {
     why = "o circuito tem indutores nodais X, cujo termo 1/s não cabe num problema G + s·C";
     return false;

@@ -186,6 +186,10 @@ void PaintLinePlot(Canvas& canvas, const LinePlot& plot) {
   for (const PlotSeries& s : plot.series) widest = std::max(widest, canvas.TextWidth(s.label));
   const int x = plot.logX ? std::max(left + 6, right - widest - 6) : left + 6;
   int y = plot.logX ? std::max(top + 4, bottom - 4 - th * int(plot.series.size())) : top + 4;
+  const int shown = std::min(int(plot.series.size()), std::max(0, (bottom - y) / th));
+  canvas.SetBrush(0xFFFFFF);
+  canvas.SetPen(0x808080);
+  if (shown > 0) canvas.Rectangle({x - 3, y - 1}, {std::min(right - 1, x + widest + 4), y + shown * th + 2});
   for (const PlotSeries& s : plot.series) {
     if (y + th > bottom) break;
     canvas.SetFontColor(s.color);

@@ -17,10 +17,15 @@
 #include "measure/measure_run.h"
 #include "plot/table_selection.h"
 #include "shell/app.h"
+#include "shell/compare_netlist.h"
 #include "spice/spice_import.h"
 #include "shell/parameter_step.h"
 
-std::unique_ptr<App> MakeApp(WindowHost& host) { return std::make_unique<App>(host); }
+std::unique_ptr<App> MakeApp(WindowHost& host) {
+  auto app = std::make_unique<App>(host);
+  InstallCircuitEigenvalues(*app);
+  return app;
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "circuit/netlist_reader.h"
 #include "circuit/parameters_model.h"
 #include "circuit/run_settings.h"
+#include "compare/compare_model.h"
 #include "compare/method_comparison.h"
 #include "engine/engine_state.h"
 #include "engine/run_context.h"
@@ -50,6 +51,7 @@ struct App {
   SpectrumState spectrum;
   GearControls gear;
   ComparisonResult comparison;  // the last comparison of methods
+  CompareControls compare;      // the "Comparar métodos" window
 
   bool runInProgress = false;  // set from the start to the end of AnalyzeNetlist
   // Told as a run starts and once it has ended (the netlist editor marks the line of a

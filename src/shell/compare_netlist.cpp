@@ -1,6 +1,9 @@
 #include "shell/compare_netlist.h"
 
+#include <cstdio>
+
 #include "circuit/netlist_reader.h"
+#include "compare/circuit_eigenvalues.h"
 #include "circuit/resolve_settings.h"
 #include "foundation/input_file.h"
 #include "foundation/message_log.h"
@@ -76,4 +79,34 @@ RunOutcome CompareNetlist(App& app, const CompareRequest& request, ComparisonRes
   app.runInProgress = false;
   if (app.runEnded) app.runEnded();
   return outcome;
+}
+
+void InstallCircuitEigenvalues(App& app) {
+  app.gear.stability.circuitPoints = [&app](std::vector<std::complex<double>>& points,
+                                            std::string& label, std::string& why) {
+    points.clear();
+    if (app.runInProgress || app.host.Monitor().Work() != nullptr) {
+      why = "uma análise está em andamento";
+      return false;
+    }
+    bool ran = false;
+    for (int i = 0; i < app.results.count; ++i) {
+      const AnalysisResult& r = app.results.results[size_t(i)];
+      if (r.kind == AnalysisKind::kTransient && r.outcome != RunOutcome::kNotStarted) ran = true;
+    }
+    if (!ran || app.settings.internalStep <= 0) {
+      why = "nenhuma análise transitória foi feita";
+      return false;
+    }
+    const RunContext run = MakeRunContext(app.circuit, app.engine, app.settings, app.form2,
+                                          app.log, app.host.Monitor());
+    std::vector<std::complex<double>> lambda;
+    if (!CircuitEigenvalues(run, app.frequency, lambda, why)) return false;
+    const double h = app.settings.internalStep;
+    for (const auto l : lambda) points.push_back(h * l);
+    char text[120];
+    std::snprintf(text, sizeof text, "x: h·λ do circuito no fim da análise, h=%g", h);
+    label = text;
+    return true;
+  };
 }

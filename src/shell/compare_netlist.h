@@ -19,3 +19,7 @@ struct CompareRequest {
 
 // Logs why and returns kNotStarted on a bad request or a netlist that cannot run.
 RunOutcome CompareNetlist(App& app, const CompareRequest& request, ComparisonResult& result);
+
+// Gives the Gear calculator window's picture the h·λ of the last transient run: the natural
+// frequencies of the circuit linearised at its last point, times its step.
+void InstallCircuitEigenvalues(App& app);

@@ -25,6 +25,7 @@
 #include "shell/analyze_netlist.h"
 #include "spice/spice_import.h"
 #include "shell/app.h"
+#include "shell/compare_form.h"
 #include "shell/command_line.h"
 #include "shell/run_report.h"
 #include "shell/window_host_qt.h"
@@ -204,6 +205,8 @@ void TForm1::BuildMenu() {
   });
   item(opcoes, "Reanalisar1", "Reanalisar", &TForm1::Reanalisar1Click);
   item(opcoes, "MtodosdeGear1", QString::fromUtf8("Métodos de Gear"), &TForm1::MtodosdeGear1Click);
+  item(opcoes, "Compararmtodos1", QString::fromUtf8("Comparar métodos"),
+       &TForm1::Compararmtodos1Click);
   QMenu* ajuda = MainMenu1->addMenu("Ajuda");
   item(ajuda, "Instrues1", QString::fromUtf8("Instruções"), &TForm1::Instrues1Click);
 }
@@ -325,6 +328,14 @@ void TForm1::Grficos1Click() { app_.host.Show(FormId::TForm3); }
 void TForm1::Grfico1Click() { app_.host.Show(FormId::TForm3); }
 void TForm1::Anlise1Click() { app_.host.Show(FormId::TForm2); }
 void TForm1::MtodosdeGear1Click() { app_.host.Show(FormId::TForm10); }
+
+void TForm1::Compararmtodos1Click() {
+  // Made at the first use, owned by the main window like the others.
+  if (compareForm_ == nullptr) compareForm_ = new CompareMethodsForm(app_, this);
+  compareForm_->show();
+  compareForm_->raise();
+  compareForm_->activateWindow();
+}
 void TForm1::Instrues1Click() { app_.host.Show(FormId::TForm5); }
 
 void TForm1::CBignorarClick() { app_.form1.CBignorar.SetChecked(CBignorar_->isChecked()); }

@@ -55,6 +55,7 @@ class TForm1 : public QMainWindow {
   void Grfico1Click();
   void Reanalisar1Click();
   void MtodosdeGear1Click();
+  void Compararmtodos1Click();  // "Comparar métodos"
   void Instrues1Click();
   void Editarnetlist1Click();
   void Reanalisarquandooarquivomudar1Click();
@@ -115,4 +116,5 @@ class TForm1 : public QMainWindow {
   NetlistEditorForm* editor_ = nullptr;
   RerunWatch* rerun_ = nullptr;
   QAction* Reanalisarquandooarquivomudar1_ = nullptr;
+  QWidget* compareForm_ = nullptr;  // "Comparar métodos", made at its first use
 };

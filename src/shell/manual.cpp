@@ -388,6 +388,33 @@ de estabilidade é vazia e o desenho diz isso em vez de sombrear.
 Um circuito com autovalor lambda é estável com passo h quando h*lambda está
 no lado estável: FE exige h*|lambda| < 2 para um lambda real negativo.
 
+  Nas janelas: Opções/Comparar métodos abre a janela "Comparar métodos",
+com os métodos, os passos, a coluna e a referência da comparação (vazios,
+os mesmos padrões do modo batch), "Comparar", que compara o netlist atual,
+e "Interromper"; mostra os dois gráficos (a coluna de cada análise sobre a
+referência, e o erro máximo contra o passo com as ordens medidas) e põe a
+tabela de erros nas mensagens e em NOME.cmp. Ctrl+S salva os dois gráficos
+(o segundo com _ordens no nome). Uma comparação é uma análise como as
+outras: o progresso aparece na janela principal, Esc ou "Interromper" a
+param, e nenhuma outra análise começa enquanto ela roda.
+  A janela "Método de Gear" (Opções/Métodos de Gear) desenha as regiões
+dos métodos escritos em "Regiões de estabilidade — métodos:" ("Desenhar"
+ou Enter). Um clique no desenho mostra o h*lambda do ponto e se cada método
+é estável ali; Ctrl+S salva o desenho. Com "h·λ do circuito (última
+análise)" marcado, os autovalores do circuito linearizado no fim da última
+análise, vezes o passo dela, aparecem como cruzes sobre as regiões: um
+ponto fora da região do método mostra por que a análise divergiu. Os
+autovalores são os lambda finitos de det(G + lambda*C) = 0, com G e C as
+matrizes que a análise .AC monta (os capacitores e indutores tomados como
+no Euler implícito, qualquer que seja o método da análise): o problema é
+invertido com um deslocamento s, (G + s*C)^-1 * C, e os autovalores dessa
+matriz saem pelo método QR; quando C é singular (nós sem capacitor,
+correntes de fontes de tensão) as direções sem C dão autovalores infinitos,
+que são deixados de fora. Circuitos com o indutor nodal X não têm esse
+desenho (o seu termo 1/s não cabe em G + s*C). A comparação de métodos usa
+os mesmos autovalores para escolher a ordem da referência (a maior ordem de
+Gear estável com o passo dela, ou TRAP) e mostra h*|lambda| de cada passo.
+
 Inicialização:
 
 A análise começa com o cálculo do ponto de operação em t=0. Sem UIC, os

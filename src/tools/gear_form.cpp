@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "tools/gear_calculator.h"
+#include "tools/stability_panel_qt.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void Bind(QCheckBox* box, CheckModel& model) {
 TForm10::TForm10(GearContext app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
   setObjectName("TForm10");
   setWindowTitle(QString::fromUtf8("Método de Gear"));
-  resize(400, 300);
+  resize(560, 640);
 
   Label1 = new QLabel(QString::fromUtf8("Máxima ordem"), this);
   Label1->setObjectName("Label1");
@@ -58,6 +59,9 @@ TForm10::TForm10(GearContext app, QWidget* parent) : QWidget(parent, Qt::Window)
   layout->addWidget(CBfracoes, 2, 0, 1, 3);
   layout->addWidget(LFormula, 3, 0, 1, 3);
   layout->setRowStretch(4, 1);
+  // The regions of absolute stability of the methods, below the coefficients.
+  layout->addWidget(new StabilityPanel(app_, this), 20, 0, 1, 3);
+  layout->setRowStretch(20, 10);
 
   GearControls& gear = app_.gear;
   Bind(Eordem, gear.Eordem);

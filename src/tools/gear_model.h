@@ -5,6 +5,7 @@
 #include <array>
 
 #include "foundation/controls.h"
+#include "tools/stability_model.h"
 
 // Limits of the calculator: orders 1..10, so at most 11 unknowns (a0..a9 and b).
 inline constexpr int kGearCalculatorMaxOrder = 10;
@@ -27,4 +28,5 @@ struct GearControls {
   CheckModel CBfracoes{false};   // "Tentar achar frações"
 
   GearWorkspace work;
+  StabilityControls stability;  // the picture of the regions of absolute stability
 };

@@ -233,15 +233,24 @@ Point StabilityFrame::ToPixel(Complex z) const {
 StabilityView FitStabilityView(const StabilityPicture& picture, int width, int height) {
   double reMin = -1, reMax = 1, imMin = -1, imMax = 1;
   const auto take = [&](Complex z) {
-    if (!std::isfinite(z.real()) || !std::isfinite(z.imag()) || std::abs(z) > 1e3) return;
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag()) || std::abs(z) > 1e6) return;
     reMin = std::min(reMin, z.real());
     reMax = std::max(reMax, z.real());
     imMin = std::min(imMin, z.imag());
     imMax = std::max(imMax, z.imag());
   };
+  // A boundary that runs to infinity (TRAP's imaginary axis) gives no size: the bounded
+  // ones and the points do.
   for (const MethodChoice& m : picture.methods) {
     const CharacteristicPolynomials p = MethodPolynomials(m);
-    for (int i = 0; i <= 720; ++i) take(BoundaryLocus(p, 2 * kPi * i / 720));
+    std::vector<Complex> locus;
+    bool bounded = true;
+    for (int i = 0; i <= 720 && bounded; ++i) {
+      locus.push_back(BoundaryLocus(p, 2 * kPi * i / 720));
+      bounded = std::abs(locus.back()) < 1e3;
+    }
+    if (bounded)
+      for (const Complex z : locus) take(z);
   }
   for (const Complex z : picture.points) take(z);
   // An unbounded boundary (TRAP's imaginary axis) or a single circle: some room around.

@@ -76,10 +76,15 @@ TEST(CircuitEigenvalues, TwoNodeRcAndSeriesRlcInClosedForm) {
   // Behind a voltage source (whose node and current carry no capacitance): R1 = 1k, C1 = 1µ,
   // R2 = 2k, C2 = 0.5µ. det(G + λC) = C1C2λ² + (C1/R2 + C2(1/R1 + 1/R2))λ + 1/(R1R2) = 0
   // gives λ = −500 and −2000 s⁻¹.
-  ExpectSameSet(EigenvaluesAfterRun("rc2", "RC de dois nós\nV1 3 0 DC 1\nR1 3 1 1000\n"
-                                           "C1 1 0 1e-6\nR2 1 2 2000\nC2 2 0 0.5e-6\n"
-                                           ".TRAN 1e-3 1e-5 BE\n"),
-                {-500, -2000}, 1e-9);
+  // The same whatever method the run used (the matrices follow no method's companion).
+  for (const char* method : {"BE", "FE", "TRAP", "GEAR3", "ADMO4"}) {
+    SCOPED_TRACE(method);
+    ExpectSameSet(EigenvaluesAfterRun("rc2", std::string("RC de dois nós\nV1 3 0 DC 1\n"
+                                                         "R1 3 1 1000\nC1 1 0 1e-6\nR2 1 2 2000\n"
+                                                         "C2 2 0 0.5e-6\n.TRAN 1e-3 1e-5 ") +
+                                             method + "\n"),
+                  {-500, -2000}, 1e-9);
+  }
   // Series RLC: −R/2L ± j·sqrt(1/LC − (R/2L)²) = −5000 ± 8660.25j.
   const double alpha = 100 / (2 * 10e-3), omega = std::sqrt(1 / (10e-3 * 1e-6) - alpha * alpha);
   ExpectSameSet(EigenvaluesAfterRun("rlc", "RLC\nV1 1 0 DC 1\nR1 1 2 100\nL1 2 3 10e-3\n"
