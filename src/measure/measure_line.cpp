@@ -73,22 +73,22 @@ class LineParser {
   LineParser(std::vector<std::string> words, std::string& reason)
       : words_(std::move(words)), reason_(reason) {}
 
-  bool Measure(MeasureSpec& spec) {
+  bool Measure(MeasureSpec& def) {
     if (!Next(word_, "a análise (TRAN, AC ou DC)")) return false;
     const std::string analysis = Upper(word_);
     if (analysis == "TRAN") {
-      spec.analysis = MeasureAnalysis::kTran;
+      def.analysis = MeasureAnalysis::kTran;
     } else if (analysis == "AC") {
-      spec.analysis = MeasureAnalysis::kAc;
+      def.analysis = MeasureAnalysis::kAc;
     } else if (analysis == "DC") {
-      spec.analysis = MeasureAnalysis::kDc;
+      def.analysis = MeasureAnalysis::kDc;
     } else {
       return Fail("análise " + word_ + " desconhecida (TRAN, AC ou DC)");
     }
-    if (!Next(spec.name, "o nome da medida")) return false;
-    if (spec.name.find('=') != std::string::npos) {
-      const std::string written = spec.name;
-      spec.name.clear();
+    if (!Next(def.name, "o nome da medida")) return false;
+    if (def.name.find('=') != std::string::npos) {
+      const std::string written = def.name;
+      def.name.clear();
       return Fail("falta o nome da medida antes de " + written);
     }
     if (!Next(word_, "o tipo da medida")) return false;
@@ -102,18 +102,18 @@ class LineParser {
                        {"INTEGRAL", Statistic::kInteg}};
     for (const auto& s : kStatistics) {
       if (kind != s.word) continue;
-      spec.kind = MeasureKind::kStatistic;
-      spec.statistic = s.statistic;
-      if (!Next(spec.column, "a coluna")) return false;
+      def.kind = MeasureKind::kStatistic;
+      def.statistic = s.statistic;
+      if (!Next(def.column, "a coluna")) return false;
       while (More()) {
         std::string key, value;
         if (!Option(key, value)) return false;
         if (key == "FROM") {
-          if (!Number(value, spec.from)) return false;
-          spec.hasFrom = true;
+          if (!Number(value, def.from)) return false;
+          def.hasFrom = true;
         } else if (key == "TO") {
-          if (!Number(value, spec.to)) return false;
-          spec.hasTo = true;
+          if (!Number(value, def.to)) return false;
+          def.hasTo = true;
         } else {
           return Unexpected();
         }
@@ -121,42 +121,42 @@ class LineParser {
       return true;
     }
     if (kind == "TRIG") {
-      spec.kind = MeasureKind::kTrigTarg;
-      if (!Crossing(spec.trig, "TARG")) return false;
+      def.kind = MeasureKind::kTrigTarg;
+      if (!Crossing(def.trig, "TARG")) return false;
       if (!More() || Upper(words_[at_]) != "TARG") return Fail("falta TARG");
       ++at_;
-      if (!Crossing(spec.targ, "")) return false;
+      if (!Crossing(def.targ, "")) return false;
       return NothingLeft();
     }
     if (kind == "WHEN") {
-      spec.kind = MeasureKind::kWhen;
-      return When(spec.trig);
+      def.kind = MeasureKind::kWhen;
+      return When(def.trig);
     }
     if (kind == "FIND") {
-      if (!Next(spec.column, "a coluna")) return false;
+      if (!Next(def.column, "a coluna")) return false;
       if (!More()) return Fail("falta AT= ou WHEN depois de FIND");
       std::string key, value;
       if (SplitAssignment(words_[at_], key, value) && Upper(key) == "AT") {
         ++at_;
-        spec.kind = MeasureKind::kFindAt;
-        if (!Number(value, spec.at)) return false;
+        def.kind = MeasureKind::kFindAt;
+        if (!Number(value, def.at)) return false;
         return NothingLeft();
       }
       if (Upper(words_[at_]) != "WHEN") return Fail("falta AT= ou WHEN depois de FIND");
       ++at_;
-      spec.kind = MeasureKind::kFindWhen;
-      return When(spec.trig);
+      def.kind = MeasureKind::kFindWhen;
+      return When(def.trig);
     }
     return Fail("tipo de medida " + word_ +
                 " desconhecido (MIN, MAX, PP, AVG, RMS, INTEG, TRIG, WHEN, FIND ou PARAM)");
   }
 
-  bool Fourier(FourierSpec& spec) {
+  bool Fourier(FourierSpec& def) {
     if (!Next(word_, "a frequência fundamental")) return false;
-    if (!Number(word_, spec.fundamental)) return false;
-    if (!(spec.fundamental > 0)) return Fail("a frequência fundamental tem que ser positiva");
-    while (More()) spec.columns.push_back(words_[at_++]);
-    if (spec.columns.empty()) return Fail("falta a coluna depois da frequência fundamental");
+    if (!Number(word_, def.fundamental)) return false;
+    if (!(def.fundamental > 0)) return Fail("a frequência fundamental tem que ser positiva");
+    while (More()) def.columns.push_back(words_[at_++]);
+    if (def.columns.empty()) return Fail("falta a coluna depois da frequência fundamental");
     return true;
   }
 
@@ -307,29 +307,29 @@ bool ParamExpression(const std::string& text, std::string& expression) {
 
 }  // namespace
 
-bool ParseMeasureLine(const std::string& text, MeasureSpec& spec, std::string& reason) {
+bool ParseMeasureLine(const std::string& text, MeasureSpec& def, std::string& reason) {
   std::string expression;
   if (ParamExpression(text, expression)) {
     // ANALYSIS name PARAM=…
     const std::vector<std::string> head = Tokens(text.substr(0, Upper(text).find("PARAM")));
     if (!head.empty()) {
       const std::string analysis = Upper(head[0]);
-      if (analysis == "TRAN") spec.analysis = MeasureAnalysis::kTran;
-      else if (analysis == "AC") spec.analysis = MeasureAnalysis::kAc;
-      else if (analysis == "DC") spec.analysis = MeasureAnalysis::kDc;
+      if (analysis == "TRAN") def.analysis = MeasureAnalysis::kTran;
+      else if (analysis == "AC") def.analysis = MeasureAnalysis::kAc;
+      else if (analysis == "DC") def.analysis = MeasureAnalysis::kDc;
       else {
         reason = "análise " + head[0] + " desconhecida (TRAN, AC ou DC)";
         return false;
       }
     }
     if (head.size() != 2) {
-      if (head.size() > 2) spec.name = head[1];
+      if (head.size() > 2) def.name = head[1];
       reason = head.size() < 2 ? "falta o nome da medida" : "palavra inesperada: " + head[2];
       return false;
     }
-    spec.name = head[1];
-    spec.kind = MeasureKind::kParam;
-    spec.expression = expression;
+    def.name = head[1];
+    def.kind = MeasureKind::kParam;
+    def.expression = expression;
     if (expression.empty()) {
       reason = "falta a expressão depois de PARAM=";
       return false;
@@ -337,10 +337,10 @@ bool ParseMeasureLine(const std::string& text, MeasureSpec& spec, std::string& r
     return true;
   }
   LineParser parser(Tokens(text), reason);
-  return parser.Measure(spec);
+  return parser.Measure(def);
 }
 
-bool ParseFourierLine(const std::string& text, FourierSpec& spec, std::string& reason) {
+bool ParseFourierLine(const std::string& text, FourierSpec& def, std::string& reason) {
   LineParser parser(Tokens(text), reason);
-  return parser.Fourier(spec);
+  return parser.Fourier(def);
 }

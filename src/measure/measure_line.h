@@ -59,5 +59,5 @@ struct FourierSpec {
 
 // text: the line after its command word. False with a reason in Portuguese; the name is
 // filled in as soon as it has been read (a message can then name the measure).
-bool ParseMeasureLine(const std::string& text, MeasureSpec& spec, std::string& reason);
-bool ParseFourierLine(const std::string& text, FourierSpec& spec, std::string& reason);
+bool ParseMeasureLine(const std::string& text, MeasureSpec& def, std::string& reason);
+bool ParseFourierLine(const std::string& text, FourierSpec& def, std::string& reason);

@@ -53,8 +53,8 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
     std::string reason;
     if (s.fourier) {
       FourierLine four;
-      four.spec.line = s.line;
-      if (!ParseFourierLine(s.text, four.spec, reason)) {
+      four.def.line = s.line;
+      if (!ParseFourierLine(s.text, four.def, reason)) {
         Fail(s.line, ".FOUR", ".FOUR inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
         continue;
       }
@@ -62,15 +62,15 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
       continue;
     }
     Measure m;
-    m.spec.line = s.line;
-    if (!ParseMeasureLine(s.text, m.spec, reason)) {
-      if (m.spec.name.empty())
+    m.def.line = s.line;
+    if (!ParseMeasureLine(s.text, m.def, reason)) {
+      if (m.def.name.empty())
         Fail(s.line, ".MEAS", ".MEAS inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
       else
-        Fail(s.line, m.spec.name, "Medida " + m.spec.name + " não foi feita: " + reason + " (linha " +
+        Fail(s.line, m.def.name, "Medida " + m.def.name + " não foi feita: " + reason + " (linha " +
                          std::to_string(s.line) + ").");
       // A refused line keeps its place in NAME.meas when it has a name.
-      if (!m.spec.name.empty()) {
+      if (!m.def.name.empty()) {
         m.pending = false;
         m.refused = true;
         measures_.push_back(std::move(m));
@@ -83,7 +83,7 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
 
 bool MeasureRun::Wants(MeasureAnalysis analysis) const {
   for (const Measure& m : measures_)
-    if (m.pending && m.spec.analysis == analysis) return true;
+    if (m.pending && m.def.analysis == analysis) return true;
   if (analysis == MeasureAnalysis::kTran)
     for (const FourierLine& f : fouriers_)
       if (f.pending) return true;
@@ -92,16 +92,16 @@ bool MeasureRun::Wants(MeasureAnalysis analysis) const {
 
 void MeasureRun::NotMade(MeasureAnalysis analysis, const std::string& why) {
   for (Measure& m : measures_) {
-    if (!m.pending || m.spec.analysis != analysis) continue;
+    if (!m.pending || m.def.analysis != analysis) continue;
     m.pending = false;
-    Fail(m.spec.line, m.spec.name, "Medida " + m.spec.name + " não foi feita: " + why + " (linha " +
-                          std::to_string(m.spec.line) + ").");
+    Fail(m.def.line, m.def.name, "Medida " + m.def.name + " não foi feita: " + why + " (linha " +
+                          std::to_string(m.def.line) + ").");
   }
   if (analysis != MeasureAnalysis::kTran) return;
   for (FourierLine& f : fouriers_) {
     if (!f.pending) continue;
     f.pending = false;
-    Fail(f.spec.line, ".FOUR", ".FOUR não foi feito: " + why + " (linha " + std::to_string(f.spec.line) +
+    Fail(f.def.line, ".FOUR", ".FOUR não foi feito: " + why + " (linha " + std::to_string(f.def.line) +
                           ").");
   }
 }
@@ -118,15 +118,15 @@ bool MeasureRun::LoadTable(MeasureAnalysis analysis, const std::string& tablePat
     if (ResolveColumn(table_, column, ref, ignored)) ColumnsUsed(ref, used);
   };
   for (const Measure& m : measures_) {
-    if (!m.pending || m.spec.analysis != analysis) continue;
-    use(m.spec.column);
-    use(m.spec.trig.column);
-    use(m.spec.trig.against);
-    use(m.spec.targ.column);
+    if (!m.pending || m.def.analysis != analysis) continue;
+    use(m.def.column);
+    use(m.def.trig.column);
+    use(m.def.trig.against);
+    use(m.def.targ.column);
   }
   if (analysis == MeasureAnalysis::kTran)
     for (const FourierLine& f : fouriers_)
-      for (const std::string& c : f.spec.columns) use(c);
+      for (const std::string& c : f.def.columns) use(c);
   return ReadSignalRows(tablePath, used, table_, reason);
 }
 
@@ -151,7 +151,7 @@ bool MeasureRun::Curve(const std::string& column, std::vector<double>& values,
 
 bool MeasureRun::Lookup(std::string_view name, double& value, std::string& reason) const {
   for (const Measure& m : measures_) {
-    if (!SameName(m.spec.name, name)) continue;
+    if (!SameName(m.def.name, name)) continue;
     if (m.made) {
       value = m.value;
       return true;
@@ -182,12 +182,12 @@ bool CrossingX(const CurveView& curve, const CrossingSpec& c, const std::string&
 
 }  // namespace
 
-bool MeasureRun::MakeOne(const MeasureSpec& spec, double& value, std::string& reason) {
-  if (spec.kind == MeasureKind::kParam) {
+bool MeasureRun::MakeOne(const MeasureSpec& def, double& value, std::string& reason) {
+  if (def.kind == MeasureKind::kParam) {
     const NameLookup lookup = [this](std::string_view name, double& v, std::string& why) {
       return Lookup(name, v, why);
     };
-    return EvaluateExpression(spec.expression, lookup, value, reason);
+    return EvaluateExpression(def.expression, lookup, value, reason);
   }
   if (table_.x.empty()) {
     reason = "a tabela não tem linhas";
@@ -212,22 +212,22 @@ bool MeasureRun::MakeOne(const MeasureSpec& spec, double& value, std::string& re
     }
     return CrossingX({x.data(), curve.data(), x.size()}, c, what, at, reason);
   };
-  switch (spec.kind) {
+  switch (def.kind) {
     case MeasureKind::kStatistic: {
-      if (!Curve(spec.column, y, reason)) return false;
+      if (!Curve(def.column, y, reason)) return false;
       const CurveView curve{x.data(), y.data(), x.size()};
       Band band = WholeBand(curve);
-      if (spec.hasFrom) band.from = spec.from;
-      if (spec.hasTo) band.to = spec.to;
-      return MeasureStatistic(curve, spec.statistic, band, value, reason);
+      if (def.hasFrom) band.from = def.from;
+      if (def.hasTo) band.to = def.to;
+      return MeasureStatistic(curve, def.statistic, band, value, reason);
     }
     case MeasureKind::kTrigTarg: {
       double trig = 0, targ = 0;
-      if (!crossing(spec.trig, trig)) {
+      if (!crossing(def.trig, trig)) {
         reason = "TRIG: " + reason;
         return false;
       }
-      if (!crossing(spec.targ, targ)) {
+      if (!crossing(def.targ, targ)) {
         reason = "TARG: " + reason;
         return false;
       }
@@ -235,12 +235,12 @@ bool MeasureRun::MakeOne(const MeasureSpec& spec, double& value, std::string& re
       return true;
     }
     case MeasureKind::kWhen:
-      return crossing(spec.trig, value);
+      return crossing(def.trig, value);
     case MeasureKind::kFindAt:
     case MeasureKind::kFindWhen: {
-      double at = spec.at;
-      if (spec.kind == MeasureKind::kFindWhen && !crossing(spec.trig, at)) return false;
-      if (!Curve(spec.column, y, reason)) return false;
+      double at = def.at;
+      if (def.kind == MeasureKind::kFindWhen && !crossing(def.trig, at)) return false;
+      if (!Curve(def.column, y, reason)) return false;
       return ValueAt({x.data(), y.data(), x.size()}, at, value, reason);
     }
     case MeasureKind::kParam:
@@ -251,19 +251,19 @@ bool MeasureRun::MakeOne(const MeasureSpec& spec, double& value, std::string& re
 
 void MeasureRun::MakeFourier(FourierLine& four) {
   four.pending = false;
-  for (const std::string& column : four.spec.columns) {
+  for (const std::string& column : four.def.columns) {
     FourierColumn fc;
     fc.column = column;
     std::vector<double> y;
     std::string reason;
     if (Curve(column, y, reason) &&
-        Fourier({table_.x.data(), y.data(), table_.x.size()}, four.spec.fundamental, fc.result,
+        Fourier({table_.x.data(), y.data(), table_.x.size()}, four.def.fundamental, fc.result,
                 reason)) {
       fc.made = true;
       const FourierResult& r = fc.result;
       const double end = table_.x.back();
       log_.log_message("Componentes de Fourier de %s (fundamental %g Hz, de %g a %g s):",
-                       column.c_str(), four.spec.fundamental, end - 1 / four.spec.fundamental,
+                       column.c_str(), four.def.fundamental, end - 1 / four.def.fundamental,
                        end);
       log_.log_message("Componente DC: %s", Format(r.dc).c_str());
       log_.log_message("%10s %13s %12s %12s %12s", "Harmônico", "Frequência", "Amplitude",
@@ -274,8 +274,8 @@ void MeasureRun::MakeFourier(FourierLine& four) {
                          Format(r.normalized[size_t(k)]).c_str());
       log_.log_message("THD de %s = %s %%", column.c_str(), Format(r.thd).c_str());
     } else {
-      Fail(four.spec.line, ".FOUR de " + column, ".FOUR de " + column + " não foi feito: " + reason + " (linha " +
-                               std::to_string(four.spec.line) + ").");
+      Fail(four.def.line, ".FOUR de " + column, ".FOUR de " + column + " não foi feito: " + reason + " (linha " +
+                               std::to_string(four.def.line) + ").");
     }
     four.columns.push_back(fc);
   }
@@ -298,19 +298,19 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
       if (column.size() > rows) column.resize(rows);
   }
   for (Measure& m : measures_) {
-    if (!m.pending || m.spec.analysis != analysis) continue;
+    if (!m.pending || m.def.analysis != analysis) continue;
     m.pending = false;
     double value = 0;
     reason.clear();
-    if (MakeOne(m.spec, value, reason)) {
+    if (MakeOne(m.def, value, reason)) {
       m.made = true;
       m.value = value;
-      if (markLine_) markLine_(m.spec.line);
-      log_.log_message("Medida %s = %s", m.spec.name.c_str(), Format(value).c_str());
+      if (markLine_) markLine_(m.def.line);
+      log_.log_message("Medida %s = %s", m.def.name.c_str(), Format(value).c_str());
       if (markLine_) markLine_(0);
     } else {
-      Fail(m.spec.line, m.spec.name, "Medida " + m.spec.name + " não foi feita: " + reason + " (linha " +
-                            std::to_string(m.spec.line) + ").");
+      Fail(m.def.line, m.def.name, "Medida " + m.def.name + " não foi feita: " + reason + " (linha " +
+                            std::to_string(m.def.line) + ").");
     }
   }
   if (analysis == MeasureAnalysis::kTran)
@@ -323,7 +323,7 @@ std::string MeasureRun::MeasuresText() const {
   const bool named = !passColumn_.empty();
   const bool steps = named || rows_.size() > 1;
   std::string text = steps ? (named ? passColumn_ : "passo") : "";
-  for (const Measure& m : measures_) text += (text.empty() ? "" : " ") + m.spec.name;
+  for (const Measure& m : measures_) text += (text.empty() ? "" : " ") + m.def.name;
   text += "\n";
   for (size_t r = 0; r < rows_.size(); ++r) {
     std::string row = !steps ? ""

@@ -69,7 +69,7 @@ class MeasureRun {
 
  private:
   struct Measure {
-    MeasureSpec spec;
+    MeasureSpec def;
     bool pending = true;  // neither made nor failed yet
     bool refused = false;  // its line did not parse: never made
     bool made = false;
@@ -81,7 +81,7 @@ class MeasureRun {
     FourierResult result;
   };
   struct FourierLine {
-    FourierSpec spec;
+    FourierSpec def;
     bool pending = true;
     std::vector<FourierColumn> columns;
   };
@@ -89,7 +89,7 @@ class MeasureRun {
   // Logs a statement's failure; what names it in the closing list ("tau", ".FOUR de v(2)").
   void Fail(int line, const std::string& what, const std::string& message);
   void EndPass();
-  bool MakeOne(const MeasureSpec& spec, double& value, std::string& reason);
+  bool MakeOne(const MeasureSpec& def, double& value, std::string& reason);
   void MakeFourier(FourierLine& four);
   bool LoadTable(MeasureAnalysis analysis, const std::string& tablePath, std::string& reason);
   bool Curve(const std::string& column, std::vector<double>& values, std::string& reason);

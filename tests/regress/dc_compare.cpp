@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
   }
   std::vector<std::pair<int, int>> pairs;
   std::vector<std::string> labels;
-  const std::string spec = argv[4];
+  const std::string columns = argv[4];
   size_t at = 0;
-  while (at < spec.size()) {
-    size_t end = spec.find(',', at);
-    if (end == std::string::npos) end = spec.size();
-    const std::string item = spec.substr(at, end - at);
+  while (at < columns.size()) {
+    size_t end = columns.find(',', at);
+    if (end == std::string::npos) end = columns.size();
+    const std::string item = columns.substr(at, end - at);
     const size_t eq = item.find('=');
     const std::string mine = item.substr(0, eq);
     const std::string theirs = eq == std::string::npos ? mine : item.substr(eq + 1);
