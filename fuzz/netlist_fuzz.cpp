@@ -18,6 +18,7 @@
 #include "circuit/parameters_model.h"
 #include "circuit/resolve_settings.h"
 #include "engine/engine_state.h"
+#include "engine/run_context.h"
 #include "engine/transient.h"
 #include "foundation/message_log.h"
 #include "fuzz_support.h"
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunSettings settings;
   if (!ResolveRunSettings(command, false, table, controls, host, log, settings)) return 0;
   if (!SmallEnough(circuit, settings)) return 0;
-  if (RunTransient(circuit, state->engine, settings, controls, log) == RunOutcome::kSucceeded &&
+  if (RunTransient(MakeRunContext(circuit, state->engine, settings, controls, log, host.Monitor())) ==
+          RunOutcome::kSucceeded &&
       !AllFinite(settings.Etabela))
     std::abort();  // a table of infinities or NaNs reported as a success
   return 0;

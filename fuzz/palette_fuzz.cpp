@@ -1,5 +1,6 @@
 // The palette loader: the input is the palette file. Also checks what the loader promises:
-// the entries the file covers take its bytes, the others keep their former contents.
+// a file of exactly 768 bytes gives the 256 entries its bytes; a file of any other size is
+// refused and the grey palette is made instead.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < 768; ++i) {
     const PaletteEntry& e = palette[i % 256];
     const std::uint8_t got = i < 256 ? e.red : i < 512 ? e.green : e.blue;
-    const std::uint8_t want = i < size ? data[i] : 7;
+    const std::uint8_t want = size == 768 ? data[i] : std::uint8_t(i % 256);
     if (got != want) std::abort();
   }
   return 0;
