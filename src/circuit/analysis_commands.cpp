@@ -7,18 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "circuit/command_words.h"
 #include "circuit/number_text.h"
 #include "foundation/message_log.h"
 
 namespace {
 
-char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
-
-bool SameWord(const char* word, const char* upper) {
-  for (; *word != '\0' && *upper != '\0'; ++word, ++upper)
-    if (Upper(*word) != *upper) return false;
-  return *word == '\0' && *upper == '\0';
-}
+using command_words::kWordRoom;
+using command_words::SameWord;
+using command_words::SplitWords;
+using command_words::Upper;
 
 // A number of the netlist as a whole word: "0.35", "-5", "1e-3", "100k", "5V".
 bool ReadNumber(const char* word, double& value) {
@@ -28,26 +26,6 @@ bool ReadNumber(const char* word, double& value) {
 }
 
 constexpr int kMostWords = 9;  // one more than the longest command, to count a wrong one
-constexpr int kWordRoom = 64;
-
-// The blank-separated words of the rest of the line, at most kMostWords kept (and counted);
-// longer words are cut to their room.
-int SplitWords(const char* rest, char (&words)[kMostWords][kWordRoom]) {
-  int count = 0;
-  const char* p = rest;
-  while (true) {
-    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (*p == '\0') return count;
-    const char* start = p;
-    while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (count < kMostWords) {
-      const size_t n = std::min(size_t(p - start), size_t(kWordRoom - 1));
-      std::memcpy(words[count], start, n);
-      words[count][n] = '\0';
-    }
-    ++count;
-  }
-}
 
 void Echo(const char* word, const char (&words)[kMostWords][kWordRoom], int count,
           MessageLog& log) {

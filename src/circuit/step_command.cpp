@@ -6,41 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "circuit/command_words.h"
 #include "circuit/number_text.h"
 #include "foundation/message_log.h"
 
 namespace {
 
-char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
-
-bool SameWord(const char* word, const char* upper) {
-  for (; *word != '\0' && *upper != '\0'; ++word, ++upper)
-    if (Upper(*word) != *upper) return false;
-  return *word == '\0' && *upper == '\0';
-}
+using command_words::kWordRoom;
+using command_words::SameWord;
+using command_words::SplitWords;
+using command_words::Upper;
 
 // One more than the longest command (the element, the sweep word and 50 values), to count a
 // longer one.
 constexpr int kMostWords = kMaxStepValues + 3;
-constexpr int kWordRoom = 64;
 using Words = char[kMostWords][kWordRoom];
-
-int SplitWords(const char* rest, Words& words) {
-  int count = 0;
-  const char* p = rest;
-  while (true) {
-    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (*p == '\0') return count;
-    const char* start = p;
-    while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (count < kMostWords) {
-      const size_t n = std::min(size_t(p - start), size_t(kWordRoom - 1));
-      std::memcpy(words[count], start, n);
-      words[count][n] = '\0';
-    }
-    ++count;
-  }
-}
 
 // A number as a whole word, with its scale suffix and unit: "2k", "4.7uF", "-5".
 bool ReadValue(const char* word, double& value) {
