@@ -15,20 +15,8 @@ namespace {
 constexpr int kWidth = 800, kHeight = 560;
 
 bool SaveOne(const LinePlot& plot, const std::string& png, MessageLog& log) {
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    QtCanvas canvas(painter);
-    PaintLinePlot(canvas, plot);
-  }
-  std::string why;
-  if (!WritePngFile(image, QString::fromStdString(png), why)) {
-    log.log_message("Não foi possível gravar o gráfico em %s.", png.c_str());
-    log.log_message("(%s.)", why.c_str());
-    return false;
-  }
-  log.log_message("Gráfico salvo em %s.", png.c_str());
-  return true;
+  return SavePaintedPng(kWidth, kHeight, [&plot](Canvas& canvas) { PaintLinePlot(canvas, plot); },
+                        png, log);
 }
 
 }  // namespace
@@ -41,14 +29,7 @@ std::string OrdersPictureName(const std::string& png) {
 
 bool SaveComparisonPngs(const ComparisonResult& result, const std::string& png,
                         MessageLog& log) {
-  int argc = 1;
-  char name[] = "vorn";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> own;
-  if (QGuiApplication::instance() == nullptr) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    own = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  const PictureApplication gui;
   const bool curves = SaveOne(ComparedCurvesPlot(result), png, log);
   const bool orders = SaveOne(ErrorOrderPlot(result), OrdersPictureName(png), log);
   return curves && orders;

@@ -129,27 +129,7 @@ bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::s
     }
   }
 
-  // Painting text needs a GUI application; batch mode may not have made one.
-  int argc = 1;
-  char name[] = "vorn";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> own;
-  if (QGuiApplication::instance() == nullptr) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    own = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  QImage picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-  {
-    QPainter painter(&picture);
-    QtCanvas canvas(painter);
-    PaintGraph(plot, canvas);
-  }
-  std::string why;
-  if (!WritePngFile(picture, QString::fromStdString(png), why)) {
-    app.log.log_message("Não foi possível gravar o gráfico em %s.", png.c_str());
-    app.log.log_message("(%s.)", why.c_str());
-    return false;
-  }
-  app.log.log_message("Gráfico salvo em %s.", png.c_str());
-  return true;
+  const PictureApplication gui;
+  return SavePaintedPng(kPictureWidth, kPictureHeight,
+                        [&plot](Canvas& canvas) { PaintGraph(plot, canvas); }, png, app.log);
 }
