@@ -63,5 +63,5 @@ void FrequencyTable::WriteRow(double frequency, const double* re, const double* 
   }
   out += FormatRow(row_.data(), 2 * n, out);
   *out++ = '\n';
-  writer_.EndLine(out);
+  writer_.EndRow(out, {row_.data(), std::size_t(2 * n)});
 }
