@@ -348,9 +348,9 @@ bool Reader::Reactive(Element& e, const char* rest) {
 // I, V: n+ n- [type] values. The whole words PWL, EXP and SFFM (any case) choose those
 // waveforms; any other type word's first letter chooses DC, NOISE, PULSE or SIN, and a
 // number where the type goes is a DC level. The values may stand in parentheses: the line's
-// first "(" reads as a blank; commas between the values read as blanks too. SIN takes 3 to 7 values and PULSE 2 to 8; those left out are
-// no delay, damping or phase, rise and fall of one internal step, a single pulse that lasts
-// to the end, and endless cycles.
+// first "(" reads as a blank, and so do commas after the nodes. SIN takes 3 to 7 values and
+// PULSE 2 to 8; those left out are no delay, damping or phase, rise and fall of one internal
+// step, a single pulse that lasts to the end, and endless cycles.
 bool Reader::Source(Element& e, char* line, const char* rest, const char* asRead) {
   if (char* paren = std::strchr(line, '(')) *paren = ' ';
   Name n1 = "", n2 = "", type = "";

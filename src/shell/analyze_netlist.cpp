@@ -136,14 +136,18 @@ bool MeasuredAs(AnalysisKind kind, MeasureAnalysis& analysis) {
 // Whether two output names reach one file: the same path once made absolute and normal
 // (links in the folders followed), or two names of one existing file.
 bool SameOutputFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error;
+  namespace fs = std::filesystem;
   if (a == b) return true;
-  std::filesystem::path fullA = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
-  if (error) fullA = a.lexically_normal();
-  std::filesystem::path fullB = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
-  if (error) fullB = b.lexically_normal();
-  if (fullA == fullB) return true;
-  return std::filesystem::equivalent(a, b, error) && !error;
+  const auto full = [](const fs::path& p) {
+    std::error_code error;
+    fs::path whole = fs::absolute(p, error);
+    if (error) return p.lexically_normal();
+    fs::path canonical = fs::weakly_canonical(whole, error);
+    return error ? whole.lexically_normal() : canonical;
+  };
+  if (full(a) == full(b)) return true;
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
 }
 
 // Two files of one run with one name would leave only the later one, both reported as
