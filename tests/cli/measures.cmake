@@ -179,3 +179,12 @@ if(NOT meas MATCHES "^tau dobro ruim\n" OR NOT four STREQUAL "h f(v(2)) A(v(2)) 
    NOT EXISTS ${WORK}/nomes.png)
   message(FATAL_ERROR "nomes: nomes.meas, nomes.four or nomes.png\n${meas}\n${four}")
 endif()
+# The other edge: an analysis that failed (a singular system: its table is not whole) draws
+# no picture, measures or not.
+file(WRITE ${WORK}/falha.net "Falha\nV1 1 0 DC 1\nV2 1 0 DC 2\nR1 1 0 1k\n.TRAN 1e-3 1e-5 TRAP 1\n.MEAS TRAN pico MAX v(1)\n")
+execute_process(COMMAND ${VORN} --batch falha.net --png falha.png
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 120)
+if(NOT rc EQUAL 1 OR EXISTS ${WORK}/falha.png OR out MATCHES "Gráfico salvo")
+  message(FATAL_ERROR "falha: status ${rc}, or a picture of a failed analysis\n${out}${err}")
+endif()
