@@ -38,8 +38,11 @@ double WindowLobe(WindowKind kind, int n, double d) {
     }
     case WindowKind::kRaisedCosine: {
       // 1 − cos(2πk/n) = 1 − e^(j2πk/n)/2 − e^(−j2πk/n)/2: three shifted blocks.
+      // (The Dirichlet kernel changes sign: its phase is not std::polar's, which asks for a
+      // magnitude.)
       const auto block = [n](double x) {
-        return std::polar(Dirichlet(x, n, n), -kPi * x * (n - 1) / n);
+        const double phase = -kPi * x * (n - 1) / n;
+        return Dirichlet(x, n, n) * std::complex<double>(std::cos(phase), std::sin(phase));
       };
       return std::abs(block(d) - 0.5 * block(d - 1) - 0.5 * block(d + 1)) / n;
     }
