@@ -54,6 +54,15 @@ class RunAccount {
   RunAccount& operator=(const RunAccount&) = delete;
 
   const std::vector<AnalysisEnd>& Ends() const { return ends_; }
+  // The share of its points that the first analysis that did not succeed reached (0 for one
+  // that did not start), for the progress bar; -1 when every analysis succeeded.
+  int UnsuccessfulShare() const {
+    for (const AnalysisEnd& end : ends_) {
+      if (end.outcome == RunOutcome::kSucceeded) continue;
+      return end.outcome == RunOutcome::kNotStarted ? 0 : end.progress.Percent();
+    }
+    return -1;
+  }
   // The run's own last message.
   std::string Reason() const { return LastMessageSince(log_, start_); }
   std::string StatusText(RunOutcome outcome) const {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QProgressBar>
 #include <fstream>
 #include <string>
 
@@ -42,28 +43,29 @@ TEST_F(RunAccountFixture, TheStatusBarNamesTheAnalysisThatDidNotSucceed) {
   struct Case {
     const char* commands;
     const char* status;
+    int share;  // of the progress bar afterwards
   };
   const Case cases[] = {
       // .OP succeeded, .DC could not start.
       {".OP\n.DC V9 0 1 0.1\n",
-       "Análise .DC não realizada: Elemento V9 do comando .DC não encontrado."},
+       "Análise .DC não realizada: Elemento V9 do comando .DC não encontrado.", 0},
       // .OP succeeded, .AC could not start.
       {".OP\n.AC V8 DEC 10 1 1k\n",
-       "Análise .AC não realizada: Fonte V8 do comando .AC não encontrada."},
+       "Análise .AC não realizada: Fonte V8 do comando .AC não encontrada.", 0},
       // .DC failed at a point, .TRAN then succeeded: the reason is the sweep's, not the
       // transient's success line.
       {".DC R2 -2000 -500 500\n.TRAN 1e-3 1e-5 BE 1\n",
        "Análise .DC terminada sem sucesso após 0:00: Ponto 3 de 4 da varredura DC sem solução: "
-       "R2=-1000 Ω. A tabela tem os 2 pontos anteriores."},
+       "R2=-1000 Ω. A tabela tem os 2 pontos anteriores.", 50},
       // The same with an .AC after it that could not start: both named.
       {".DC R2 -2000 -500 500\n.AC V8 DEC 10 1 1k\n",
        "Análise .DC terminada sem sucesso após 0:00: Ponto 3 de 4 da varredura DC sem solução: "
-       "R2=-1000 Ω. A tabela tem os 2 pontos anteriores. Também sem sucesso: .AC."},
+       "R2=-1000 Ω. A tabela tem os 2 pontos anteriores. Também sem sucesso: .AC.", 50},
       // A step series: the step of the failure, and the later analysis of that step.
-      {".OP\n.DC V1 0 1 0.5\n.STEP R2 LIST 1k -1k\n", nullptr},
+      {".OP\n.DC V1 0 1 0.5\n.STEP R2 LIST 1k -1k\n", nullptr, 0},
       // .OP and .DC succeeded, a measure of the sweep could not be made.
       {".OP\n.DC V1 0 1 0.5\n.MEAS DC m MAX V(9)\n",
-       "Análise terminada com sucesso em 0:00; Medidas não feitas: m (linha 7)."},
+       "Análise terminada com sucesso em 0:00; Medidas não feitas: m (linha 7).", 100},
   };
   for (const Case& c : cases) {
     const std::string status = RunDivider(c.commands);
@@ -74,6 +76,7 @@ TEST_F(RunAccountFixture, TheStatusBarNamesTheAnalysisThatDidNotSucceed) {
       EXPECT_EQ(status, c.status) << c.commands;
     }
     EXPECT_EQ(form1->StatusText1->toolTip().toStdString(), status);
+    EXPECT_EQ(form1->ProgressBar1->value(), c.share) << c.commands;
   }
 
   // Every analysis succeeded: the success line as before.
