@@ -49,7 +49,9 @@ void* WindowModuleEntry(const char* symbol) {
 }
 
 // Batch mode; with --png the graph (or the comparison's pictures) is drawn after a
-// successful run, by the Qt module, which also draws the stability regions of --stability.
+// successful run (or one whose measures alone failed), on the offscreen platform unless
+// another one is asked for, by the Qt module, which also draws the stability regions of
+// --stability.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
   if (!cl.stability.empty()) {
     const auto draw = reinterpret_cast<StabilityEntry>(WindowModuleEntry(kStabilitySymbol));
