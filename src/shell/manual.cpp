@@ -1325,6 +1325,14 @@ o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
 Mostra o nome e a versão do programa (a mesma da primeira linha das
 mensagens) e termina com código de saída 0. Instalado, o programa tem também
 uma página de manual, em português: man vorn.
+  As janelas, o gráfico de --png e as regiões de --stability usam a
+biblioteca Qt, que fica num módulo à parte, vorn_windows.so (instalado em
+../lib/vorn/modules a partir da pasta do executável; no pacote Debian,
+/usr/lib/vorn/modules): uma análise em --batch sem --png não o carrega e
+começa mais depressa. Sem o módulo, ou com um arquivo que não é o módulo, o
+programa termina antes de qualquer análise com código de saída 1 e a
+mensagem "vorn: o módulo das janelas (ARQUIVO) não pôde ser carregado:
+MOTIVO" na saída de erros.
 
 Arquivos gravados:
 
