@@ -19,8 +19,9 @@ descreve um elemento, um comentário ou o comando de análise. A primeira letra
 do nome escolhe o elemento (maiúscula ou minúscula, tanto faz). Os campos são
 separados por espaços ou tabulações. < > indica um campo, [ ] um campo
 opcional. Uma linha que começa com "+" continua a linha anterior (o "+" vale
-um espaço; a linha inteira, com as suas continuações, pode ter até 1000
-caracteres). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
+um espaço; cada linha tem até 199 caracteres, e a linha inteira, com as suas
+continuações, pode ter até 50000 caracteres: cabe um PWL de 1000 pontos com
+números de 17 algarismos). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
 as linhas depois dela não são lidas.
 
 Resistor:                  R<nome> <nó+> <nó-> <resistência>
@@ -110,7 +111,8 @@ A <fonte> das linhas I e V é uma das formas:
   EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>)
   SFFM (<nível contínuo> <amplitude> <frequência da portadora> <índice de
         modulação> <frequência do sinal>)
-Os parênteses são opcionais.
+Os parênteses são opcionais, e vírgulas entre os valores valem como
+espaços: PWL(0,0 1m,1) é PWL(0 0 1m 1).
 
 O <método> do comando .TRAN é um de:
   BE       Euler implícito ("Backward" de Euler)
@@ -123,7 +125,9 @@ O comando pode ser escrito em maiúsculas ou minúsculas (.TRAN, .tran, .TR
 ou .T); o método também (gear3). <passos internos>
 é o número de passos de integração em cada passo da tabela (1 se omitido).
 UIC (usar condições iniciais) só é reconhecido depois do número de passos
-internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. O tempo final, o passo e o método que
+internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. A palavra uic vale em maiúsculas ou
+minúsculas (uic, Uic); outra palavra liga UIC só se começar com U
+maiúsculo. O tempo final, o passo e o método que
 faltarem no comando ficam com os valores do último comando lido desde que o
 programa foi aberto (.TRAN 2e-3 depois de .TRAN 1e-3 1e-6 BE usa o passo
 1e-6 e BE); os passos internos voltam a 1 e UIC a desligado.
@@ -198,7 +202,15 @@ uma análise interrompida deixa a barra de andamento na parte alcançada.
 Uma análise que não termina com sucesso diz na barra de estado, numa
 linha, que falhou e por quê (a última mensagem da análise, por exemplo
 "Análise não realizada: Elemento desconhecido: Z1 1 0 5"), e o registro
-vai até o fim. A janela em que a análise foi iniciada (a principal ou o
+vai até o fim. Num netlist com várias análises (.OP, .DC, .TRAN, .AC) ou
+com .STEP, ela diz qual análise (e de qual passo) não terminou com
+sucesso, com a última mensagem dessa análise, mesmo que outra antes dela
+tenha terminado bem, por exemplo "Análise .DC não realizada: Elemento V9
+do comando .DC não encontrado." ou "Passo 2 de 3, análise .OP terminada
+sem sucesso após 0:00: ..."; as outras que também falharam vêm depois
+("Também sem sucesso: .AC."). Quando todas as análises terminaram bem e
+uma medida (.MEAS) não pôde ser feita, ela diz "Análise terminada com
+sucesso em ...; Medidas não feitas: ...". A janela em que a análise foi iniciada (a principal ou o
 editor) continua com o teclado: o gráfico de "Replotar após a análise"
 aparece na frente sem tomar o foco.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
@@ -232,7 +244,12 @@ tabela fica sempre ao lado do netlist (~/joao.silva/amp.net gera
 ~/joao.silva/amp.tab). O campo "Salvar tabela no arquivo:" segue o
 netlist: quando outro netlist é aberto, ele passa ao nome tirado desse
 netlist, a menos que um nome tenha sido digitado nele para esse netlist (a
-primeira análise do programa usa o texto inicial, teste.tab). A primeira
+primeira análise do programa usa o texto inicial, teste.tab). Quando esse
+nome é o de outro arquivo da mesma análise (a tabela do .AC, amp.ac.tab; a
+do .OP ou do .DC; NOME.meas ou NOME.four; as tabelas de um passo do
+.STEP), nenhuma análise é feita, e a mensagem dá os dois: "A tabela da
+análise no tempo (amp.ac.tab) e a tabela da resposta em frequência
+(amp.ac.tab) seriam o mesmo arquivo: nenhuma análise foi feita." A primeira
 linha da tabela tem "t" e os nomes das variáveis; cada linha seguinte tem o
 tempo e os valores das variáveis em um ponto listado.
 
@@ -463,12 +480,15 @@ extras); com mais nós a análise não é feita.
 Elementos:
 
 Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
-e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
+e o resto é lido como o campo seguinte. Nos comandos que nomeiam um
+elemento (.AC, .DC, .STEP), um nome mais longo é recusado, com uma
+mensagem que dá o nome e o limite. Números são escritos como 1000, 1e3,
 0.5 ou -2.5e-9, e podem ter um sufixo de escala, em maiúsculas ou
 minúsculas, em todos os campos do netlist e dos comandos:
   f 1e-15   p 1e-12   n 1e-9   u (ou µ) 1e-6   m 1e-3
-  k 1e3     meg 1e6   g 1e9    t 1e12
-(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6). Letras depois de um sufixo
+  k 1e3     meg 1e6   g 1e9    t 1e12          mil 25.4e-6
+(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6; mil é o milésimo de
+polegada: 10mil é 254e-6). Letras depois de um sufixo
 ou de uma unidade são ignoradas: 10k, 10kOhm, 4.7uF, 5V e 50Hz são lidos
 como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
 lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
@@ -795,8 +815,13 @@ X é a primeira coluna da tabela). Durante a varredura a barra de estado
 mostra, por exemplo, "V1 = 0.35 V de 5 V", e ela pode ser parada como as
 outras análises: as linhas já escritas ficam inteiras na tabela e a
 mensagem é "Análise interrompida pelo usuário em V1=... V (#...).
-Resultados parciais salvos em ...". Com --png, o gráfico mostra as tensões
-dos nós em função do valor varrido.
+Resultados parciais salvos em ...". Um ponto sem solução (um pivô nulo,
+falta de convergência) termina a varredura com as mensagens de sempre e
+mais uma que diz o ponto: "Ponto 3 de 4 da varredura DC sem solução:
+R2=-1000 Ω. A tabela tem os 2 pontos anteriores." (com os dois valores
+numa varredura de dois elementos). Com --png, o gráfico mostra as tensões
+dos nós em função do valor varrido. Em "Seleção de tabelas", "Copiar" põe
+como variável X o elemento varrido (veja "Gráficos").
   Erros do comando .DC (cada um com a sua mensagem, a linha marcada no
 editor, sem tabela e com código de saída 1): elemento que não existe no
 netlist, elemento que não é fonte V ou I nem resistor linear, resistor que
@@ -874,7 +899,11 @@ tirado da tabela de uma análise: TRAN (a tabela do .TRAN, x é o tempo t),
 AC (a tabela .ac.tab, x é a frequência f) ou DC (a varredura .DC, x é o
 valor varrido). Cada medida é feita logo depois da sua análise, a partir da
 tabela gravada, e aparece como "Medida tau = 0.00100050" (seis algarismos).
-Espaços em volta de "=" e dentro de parênteses não importam.
+Espaços em volta de "=" e dentro de parênteses não importam. O nome de uma
+medida não distingue maiúsculas de minúsculas (TAU e tau são a mesma
+medida, também no PARAM) e aparece como foi escrito: um nome repetido, em
+qualquer caixa, é recusado na leitura da linha ("Medida TAU não foi feita:
+o nome já é o da medida tau da linha 6 ..."), e a primeira linha vale.
   .MEAS TRAN <nome> <MIN|MAX|PP|AVG|RMS|INTEG> <coluna> [FROM=<x1>]
             [TO=<x2>]
       mínimo, máximo, pico a pico, média, valor eficaz ou integral de x1 a x2
@@ -895,6 +924,9 @@ Espaços em volta de "=" e dentro de parênteses não importam.
   .MEAS TRAN <nome> PARAM=<expressão>
       + - * /, parênteses, números (com sufixos) e os nomes de medidas já
       feitas, por exemplo PARAM='subida/tau'. Aspas ou chaves são opcionais.
+      Uma expressão mal escrita ("expressão incompleta", falta de ")") é
+      recusada na leitura da linha, antes da análise; um nome sem medida
+      ou uma divisão por zero só aparecem depois dela.
 O <cruzamento> é RISE=<k>, FALL=<k>, CROSS=<k> ou LAST: RISE=k é a k-ésima
 subida pelo valor, FALL=k a k-ésima descida, CROSS=k o
 k-ésimo cruzamento de qualquer tipo, LAST (ou RISE=LAST...) o último; sem
@@ -910,7 +942,13 @@ depois sem diferença entre maiúsculas e minúsculas.
 DC usam a primeira curva, e uma linha diz quais linhas da tabela ela ocupa.
   Os valores entre duas linhas da tabela são interpolados linearmente entre
 elas (também no AC, em que as frequências não são igualmente espaçadas); os
-extremos FROM e TO entram com os valores interpolados.
+extremos FROM e TO entram com os valores interpolados. Uma faixa FROM/TO
+que passa do começo ou do fim da análise é cortada a ela, como nos outros
+simuladores (numa análise de 5 ms, MAX ... FROM=1m TO=7m mede de 1 a 5 ms,
+e AVG e RMS dividem por 4 ms), e uma linha diz de onde a onde foi medido
+("Medida tarde: o intervalo de 0.001 a 0.007 passa da análise; foi medido
+de 0.001 a 0.005."); uma faixa toda fora da análise é recusada ("o
+intervalo de 0.006 a 0.009 fica fora da análise, que vai de 0 a 0.005").
   Números aceitam os sufixos T G MEG K M U N P F MIL (1m = 0,001; 1meg =
 1e6) e letras de unidade depois deles (10ms, 1kHz).
   .FOUR <fundamental> <coluna>... dá, para cada coluna, os componentes de
@@ -920,7 +958,11 @@ pontos igualmente espaçados e as somas de Fourier desses pontos dão o nível
 contínuo e os harmônicos 1 a 9, com frequência, amplitude, fase (graus, do
 seno) e amplitude normalizada pela fundamental; depois a distorção
 harmônica total (THD) em %: a raiz da soma dos quadrados dos harmônicos 2
-a 9 dividida pela fundamental.
+a 9 dividida pela fundamental. Cada coluna sai uma vez: uma coluna que já
+está num .FOUR (na mesma linha ou numa anterior) com a mesma fundamental é
+deixada de lado com um aviso ("A coluna v(2) já está no .FOUR da linha 6:
+os seus componentes saem uma vez."); com outra fundamental ela é recusada,
+pois NOME.four teria dois cabeçalhos iguais.
   Arquivos: as medidas vão para <netlist até o primeiro ".">.meas, com uma
 linha com os nomes das medidas e uma linha com os seus valores ("nan" para
 uma medida que não foi feita); os componentes de Fourier vão para o mesmo
@@ -932,8 +974,8 @@ que não foi feita). Cada arquivo é gravado inteiro ou não é gravado. Com
 passo, com o valor do passo na primeira coluna (o nome do elemento; veja
 "Passos de um parâmetro"), e cada passo grava o seu NOME_p1.four,
 NOME_p2.four...
-  Uma medida que não pode ser feita (sem cruzamento, faixa de x fora da
-análise, coluna que não está na tabela, linha mal escrita, análise que não
+  Uma medida que não pode ser feita (sem cruzamento, faixa de x toda fora da
+análise, nome repetido, coluna que não está na tabela, linha mal escrita, análise que não
 existe no netlist ou que não terminou) mostra o motivo e a linha do
 netlist, por exemplo "Medida nunca não foi feita: v(2) não cruza 2
 (CROSS=1) (linha 6)."; as outras medidas são feitas, as tabelas ficam, a
@@ -952,6 +994,11 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  variáveis X e Y dadas (a janela abre na pasta da última
                  tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
+                 Quando a variável X é t e a tabela não tem a coluna t
+                 (uma tabela .dc.tab ou .ac.tab), a linha leva a primeira
+                 coluna da tabela (o elemento varrido, f), e o campo fica
+                 t; isso vale também para "Procurar..." e "Curvas dos
+                 passos".
   "Limpar"       apaga a lista.
   "Curvas dos passos" enche a lista com as variáveis X e Y de cada passo da
                  última análise com .STEP (veja "Passos de um parâmetro").
@@ -977,9 +1024,22 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Rótulos em todas as linhas da grade" (marcada ao começar) põe a grade em
                  passos de 1, 2 ou 5 vezes uma potência de 10 e escreve o
                  valor arredondado em cada linha, com a unidade da coluna
-                 quando ela é conhecida (s, Hz, V, A, dB, °; em tabelas do
-                 VORN, pelos nomes t, f, dos nós, j..., dB(...) e fase(...));
-                 a legenda fica num quadro e diz a tabela de cada curva.
+                 quando ela é conhecida (s, Hz, V, A, Ω, dB, °), pela
+                 primeira linha das tabelas do VORN: t, f, dB(...) e
+                 fase(...); numa tabela .dc.tab, o elemento varrido pela
+                 sua letra (V em volts, I em ampères, R em ohms); os nós
+                 em V e as correntes em A. As correntes são as últimas
+                 colunas de nome j seguido da letra maiúscula de um
+                 elemento (jV1, jL1, jxH1); um nó de nome começado por j
+                 (jout, j1) fica em V. Um nó de nome igual ao de uma
+                 corrente e logo antes delas não pode ser distinguido e é
+                 tomado por corrente. Uma coluna de nome começado por j é
+                 multiplicada por "Multiplicar correntes por" e a unidade
+                 diz isso (mA, µA; mV num nó). A legenda fica num quadro e
+                 diz a tabela de cada curva: o nome do arquivo, ou, quando
+                 duas tabelas de pastas diferentes têm o mesmo nome, o
+                 menor final do caminho que as distingue (rc/demo.tab e
+                 rl/demo.tab).
                  Desmarcada, o gráfico só tem os rótulos dos extremos dos
                  eixos, como antes.
   "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de
@@ -1099,7 +1159,16 @@ até 1 (janela Retangular) ou 2 (as outras janelas) raias dela; a THD é a
 raiz da soma das potências dessas raias nos harmônicos 2 a 9 sobre a do
 primeiro, em %. Harmônicos acima da metade da frequência de amostragem não
 entram. Um pico a menos de 2 (Retangular) ou 4 raias de 0 Hz não se separa do
-nível contínuo: o quadro pede então uma FFT maior.
+nível contínuo: o quadro pede então uma FFT maior. A janela espalha um tom
+pelas raias vizinhas, e um pico a poucas raias de 0 Hz se espalha até as
+faixas dos seus harmônicos: uma senóide pura leria uma THD falsa (1,6 %
+para 1 kHz em 5 ms a 1 us, FFT 4096, Cosseno+1). Quando o espalhamento do
+pico daria mais de 0,1 % na THD de uma senóide pura, o quadro mostra "THD:
+o pico se espalha nos harmônicos (X %); use uma FFT maior" em vez da THD.
+Sem janela (Retangular) um tom entre duas raias se espalha muito longe, e
+com a Triangular e a Parabólica mais que com a Cosseno+1: o quadro sugere
+então também a janela Cosseno+1. Um tom exatamente sobre uma raia não se
+espalha.
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
 PNG.
 
@@ -1247,7 +1316,12 @@ copie-os para uma pasta sua antes de analisá-los.
 Faz uma análise sem abrir janelas e escreve todas as mensagens na saída
 padrão. --set muda um controle da janela "Análise" pelo seu nome (por
 exemplo --set Etole=1e-8, --set CBUIC=0, --set RGmetodo=2; RGmetodo conta
-a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
+a partir de 0). Os números de --set são lidos como os do netlist, com
+sufixos de escala e unidades: --set Etempo=1m é 0.001 s, --set Epasso=1u
+é 1e-6 s, --set Einterno=2k é 2000; outro texto depois do número dá o
+aviso do netlist (Aviso: "1x" em Etempo lido como 1.), e um valor sem
+número é uso incorreto. Os campos da janela continuam lendo só o número
+do começo (1m digitado na janela é 1 s); --ignore-command equivale a "Ignorar linha de comando";
 --png salva o gráfico das tensões dos nós num arquivo PNG (num netlist com
 .AC, os módulos em dB das tensões dos nós em escala logarítmica de
 frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
@@ -1255,6 +1329,10 @@ e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
 controle desconhecido; para um nome de controle desconhecido a mensagem dá
 os nomes mais próximos). vorn --help lista todos os controles de --set, com
 a legenda da janela "Análise" e o valor padrão.
+  Com --png, o gráfico é gravado quando as análises terminaram com sucesso.
+Se só medidas (.MEAS, .FOUR) não foram feitas, as tabelas estão inteiras:
+o gráfico é gravado do mesmo jeito, a linha "Medidas não feitas: ..." diz
+quais faltaram e o código de saída é 1.
   Um netlist sem .TRAN em --batch não espera por "Aplicar": depois de
 "Linha de comando não encontrada." a análise no tempo é feita com os
 controles da janela como estão, os padrões ou os de --set (tempo final
@@ -1276,6 +1354,14 @@ o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
 Mostra o nome e a versão do programa (a mesma da primeira linha das
 mensagens) e termina com código de saída 0. Instalado, o programa tem também
 uma página de manual, em português: man vorn.
+  As janelas, o gráfico de --png e as regiões de --stability usam a
+biblioteca Qt, que fica num módulo à parte, vorn_windows.so (instalado em
+../lib/vorn/modules a partir da pasta do executável; no pacote Debian,
+/usr/lib/vorn/modules): uma análise em --batch sem --png não o carrega e
+começa mais depressa. Sem o módulo, ou com um arquivo que não é o módulo, o
+programa termina antes de qualquer análise com código de saída 1 e a
+mensagem "vorn: o módulo das janelas (ARQUIVO) não pôde ser carregado:
+MOTIVO" na saída de erros.
 
 Arquivos gravados:
 
