@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <emmintrin.h>
 
 #include "foundation/message_log.h"
 
@@ -53,7 +54,7 @@ void SparseComplexLu::Analyse(const Cells& g, const Cells& c, const Cells* gamma
     x_[std::size_t(r)] = Complex{0, 0};
     xl_[std::size_t(r)] = Lanes{};
   }
-  ahead_ = false;
+  aheadNext_ = aheadEnd_ = 0;
   for (int r = 0; r <= n; ++r) mark_[std::size_t(r)] = 0;
   markGeneration_ = 0;
 }
@@ -70,12 +71,15 @@ void SparseComplexLu::Order() {
       adjacent[std::size_t(r)].Set(col);
     }
   RowSet done;
+  // The degree of each column left, counted again only where its neighbours change.
+  std::array<int, kSystemRows> degrees;
+  for (int v = 1; v <= n_; ++v) degrees[std::size_t(v)] = adjacent[std::size_t(v)].Count();
   predictedWork_ = 0;
   for (int k = 0; k < n_; ++k) {
     int best = 0, fewest = kSystemRows + 1;
     for (int v = 1; v <= n_; ++v) {
       if (done.Has(v)) continue;
-      const int degree = adjacent[std::size_t(v)].Count();
+      const int degree = degrees[std::size_t(v)];
       if (degree < fewest) {
         fewest = degree;
         best = v;
@@ -92,6 +96,7 @@ void SparseComplexLu::Order() {
       set |= neighbours;
       set.Reset(u);
       set.Reset(best);
+      degrees[std::size_t(u)] = set.Count();
     }
   }
 }
@@ -136,84 +141,162 @@ namespace {
 
 inline double Magnitude2(double re, double im) { return re * re + im * im; }
 
+// Two lanes, and masks of them (all bits set where a comparison holds).
+using Pair = __m128d;
+using PairMask = __m128d;
+
+inline Pair Both(double value) { return _mm_set1_pd(value); }
+// The lanes of a mask that are set, as bits.
+inline unsigned Bits(PairMask mask) { return unsigned(_mm_movemask_pd(mask)); }
+// The lanes where re or im is not zero (or not a number).
+inline PairMask NotZero(Pair re, Pair im) {
+  return _mm_or_pd(_mm_cmpneq_pd(re, _mm_setzero_pd()), _mm_cmpneq_pd(im, _mm_setzero_pd()));
+}
+inline Pair Select(PairMask mask, Pair yes, Pair no) {
+  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+
 }  // namespace
 
-// Along the kept pivots and patterns, for kCount frequencies at once, with L·z = P·b solved
-// step by step as L grows (its chain of operations then overlaps the factor's); false (the
-// work columns left zero) when a pivot of any of them is no longer fit to keep. Each
-// frequency sees the same operations whatever kCount.
-template <int kCount>
-bool SparseComplexLu::Refactor(const double* omega, double pivotThreshold, const double* b) {
-  double inverse[kCount];
-  for (int q = 0; q < kCount; ++q) inverse[q] = hasGamma_ ? 1.0 / omega[q] : 0.0;
+// Along the kept pivots and patterns, for kLanes frequencies at once, with L·z = P·b solved
+// step by step as L grows (its chain of operations then overlaps the factor's). Every lane
+// takes the operations of a pass of its own, in the same order: where a lane would skip an
+// update (a zero multiplier), its values are kept as they were. A lane whose pivot is no
+// longer fit to keep goes on with it (its values are then of no use); when the first
+// lane's is unfit, the pass stops there with the work columns left zero.
+unsigned SparseComplexLu::Refactor(const double* omega, double pivotThreshold,
+                                   const double* b) {
+  Pair om[kPairs], inverse[kPairs];
+  _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h)
+    for (int i = 0; i < 2; ++i) {
+      om[h][i] = omega[2 * h + i];
+      inverse[h][i] = hasGamma_ ? 1.0 / omega[2 * h + i] : 0.0;
+    }
   const double threshold2 =
       pivotThreshold > 1e-150 && pivotThreshold < 1e150 ? pivotThreshold * pivotThreshold : 0;
+  const Pair zero{};
   Lanes* x = xl_.data();
   Lanes* w = wl_.data();
   for (int r = 1; r <= n_; ++r)
-    for (int q = 0; q < kCount; ++q) w[r][q] = Complex{b[r], 0};
+    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+      w[r].R(h) = Both(b[r]);
+      w[r].I(h) = zero;
+    }
+  unsigned unfit = 0;
   for (int k = 0; k < n_; ++k) {
     const int col = column_[std::size_t(k)];
-    for (int e = aStart_[std::size_t(col)]; e < aStart_[std::size_t(col + 1)]; ++e)
-      for (int q = 0; q < kCount; ++q) x[aRow_[std::size_t(e)]][q] = Entry(e, omega[q], inverse[q]);
+    // The cells as the dense assembly computes them (ω·C − 0 is ω·C to the bit).
+    for (int e = aStart_[std::size_t(col)]; e < aStart_[std::size_t(col + 1)]; ++e) {
+      Lanes& cell = x[aRow_[std::size_t(e)]];
+      const double g = aG_[std::size_t(e)], c = aC_[std::size_t(e)];
+      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+        cell.R(h) = Both(g);
+        cell.I(h) = om[h] * c;
+      }
+      if (hasGamma_) {
+        const double y = aGamma_[std::size_t(e)];
+        _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) cell.I(h) = cell.I(h) - inverse[h] * y;
+      }
+    }
     for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
-      const int j = uStep_[std::size_t(t)];
-      Lanes& cell = x[pivotRow_[std::size_t(j)]];
+      Lanes& cell = x[uRow_[std::size_t(t)]];
       const Lanes v = cell;
       u_[std::size_t(t)] = v;
-      for (int q = 0; q < kCount; ++q) {
-        cell[q] = Complex{0, 0};
-        if (v[q].re == 0.0 && v[q].im == 0.0) continue;
-        for (int s = lStart_[std::size_t(j)]; s < lStart_[std::size_t(j + 1)]; ++s) {
-          const Complex f = l_[std::size_t(s)][q];
-          Complex& y = x[lRow_[std::size_t(s)]][q];
-          y.re -= f.re * v[q].re - f.im * v[q].im;
-          y.im -= f.re * v[q].im + f.im * v[q].re;
+      PairMask used[kPairs];
+      unsigned skips = 0;  // the lanes whose multiplier is zero
+      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+        cell.R(h) = cell.I(h) = zero;
+        used[h] = NotZero(v.R(h), v.I(h));
+        skips |= (Bits(used[h]) ^ 3u) << (2 * h);
+      }
+      if (skips == (1u << kLanes) - 1) continue;
+      const int j = uStep_[std::size_t(t)];
+      const int first = lStart_[std::size_t(j)], last = lStart_[std::size_t(j + 1)];
+      if (skips == 0) {
+        for (int s = first; s < last; ++s) {
+          const Lanes& f = l_[std::size_t(s)];
+          Lanes& y = x[lRow_[std::size_t(s)]];
+          _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+            y.R(h) -= f.R(h) * v.R(h) - f.I(h) * v.I(h);
+            y.I(h) -= f.R(h) * v.I(h) + f.I(h) * v.R(h);
+          }
+        }
+        continue;
+      }
+      for (int s = first; s < last; ++s) {
+        const Lanes& f = l_[std::size_t(s)];
+        Lanes& y = x[lRow_[std::size_t(s)]];
+        _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+          const Pair re = y.R(h) - (f.R(h) * v.R(h) - f.I(h) * v.I(h));
+          const Pair im = y.I(h) - (f.R(h) * v.I(h) + f.I(h) * v.R(h));
+          y.R(h) = Select(used[h], re, y.R(h));
+          y.I(h) = Select(used[h], im, y.I(h));
         }
       }
     }
     const int p = pivotRow_[std::size_t(k)];
     const int lo = lStart_[std::size_t(k)], hi = lStart_[std::size_t(k + 1)];
     const Lanes pivot = x[p];
-    bool fit = true;
-    for (int q = 0; q < kCount; ++q) {
-      x[p][q] = Complex{0, 0};
-      double largest = 0;
+    Pair magnitude[kPairs];
+    unsigned unfitHere = 0, outside = 0;
+    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+      x[p].R(h) = x[p].I(h) = zero;
+      Pair largest = zero;
       for (int s = lo; s < hi; ++s) {
-        const Complex& y = x[lRow_[std::size_t(s)]][q];
-        const double m = Magnitude2(y.re, y.im);
-        largest = m > largest ? m : largest;
+        const Lanes& y = x[lRow_[std::size_t(s)]];
+        const Pair m = y.R(h) * y.R(h) + y.I(h) * y.I(h);
+        largest = _mm_max_pd(m, largest);  // m > largest ? m : largest
       }
       // The threshold compared as squares while its square is a normal number (the factor
       // afresh, which logs, compares the magnitude itself).
-      const double magnitude = Magnitude2(pivot[q].re, pivot[q].im);
-      const bool small = threshold2 > 0 ? magnitude < threshold2
-                                        : std::hypot(pivot[q].re, pivot[q].im) < pivotThreshold;
-      fit &= magnitude >= kKeepRatio * kKeepRatio * largest && magnitude != 0.0 && !small;
+      const Pair m = pivot.R(h) * pivot.R(h) + pivot.I(h) * pivot.I(h);
+      magnitude[h] = m;
+      unsigned small;
+      if (threshold2 > 0) {
+        small = Bits(_mm_cmplt_pd(m, Both(threshold2)));
+      } else {
+        small = 0;
+        for (int i = 0; i < 2; ++i)
+          small |= unsigned(std::hypot(pivot.R(h)[i], pivot.I(h)[i]) < pivotThreshold) << i;
+      }
+      const PairMask fit = _mm_and_pd(_mm_cmpge_pd(m, kKeepRatio * kKeepRatio * largest),
+                                      _mm_cmpneq_pd(m, zero));
+      unfitHere |= ((Bits(fit) & ~small) ^ 3u) << (2 * h);
+      // Where |pivot|² leaves the normal numbers, 1/pivot is scaled (below).
+      const PairMask normal =
+          _mm_and_pd(_mm_cmpgt_pd(m, Both(1e-290)), _mm_cmplt_pd(m, Both(1e290)));
+      outside |= (Bits(normal) ^ 3u) << (2 * h);
     }
-    if (!fit) {
-      for (int s = lo; s < hi; ++s)
-        for (int q = 0; q < kCount; ++q) x[lRow_[std::size_t(s)]][q] = Complex{0, 0};
-      return false;
+    unfit |= unfitHere;
+    if (unfit & 1u) {
+      for (int s = lo; s < hi; ++s) x[lRow_[std::size_t(s)]] = Lanes{};
+      return unfit;
     }
-    for (int q = 0; q < kCount; ++q) {
-      const Complex inv = Inverse(pivot[q]);
-      inverse_[std::size_t(k)][q] = inv;
-      const Complex v = w[p][q];
-      z_[std::size_t(k)][q] = v;
-      for (int s = lo; s < hi; ++s) {
-        const int r = lRow_[std::size_t(s)];
-        Complex& y = x[r][q];
-        const Complex f{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
-        l_[std::size_t(s)][q] = f;
-        y = Complex{0, 0};
-        w[r][q].re -= f.re * v.re - f.im * v.im;
-        w[r][q].im -= f.re * v.im + f.im * v.re;
+    Lanes& inv = inverse_[std::size_t(k)];
+    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+      const Pair r = 1.0 / magnitude[h];
+      inv.R(h) = pivot.R(h) * r;
+      inv.I(h) = -pivot.I(h) * r;
+    }
+    // Unfit lanes need no exact inverse: their values are of no use.
+    if ((outside & ~unfit) != 0)
+      for (int q = 0; q < kLanes; ++q) inv.Set(q, Inverse(pivot.Get(q)));
+    const Lanes v = w[p];
+    z_[std::size_t(k)] = v;
+    for (int s = lo; s < hi; ++s) {
+      const int r = lRow_[std::size_t(s)];
+      Lanes& y = x[r];
+      Lanes& f = l_[std::size_t(s)];
+      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+        f.R(h) = y.R(h) * inv.R(h) - y.I(h) * inv.I(h);
+        f.I(h) = y.R(h) * inv.I(h) + y.I(h) * inv.R(h);
+        y.R(h) = y.I(h) = zero;
+        w[r].R(h) -= f.R(h) * v.R(h) - f.I(h) * v.I(h);
+        w[r].I(h) -= f.R(h) * v.I(h) + f.I(h) * v.R(h);
       }
     }
   }
-  refactorizations_ += kCount;
-  return true;
+  return unfit;
 }
 
 // The complete factor: each column solved against the L found so far over the rows it
@@ -276,12 +359,13 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
       Complex& cell = x[pivotRow_[std::size_t(j)]];
       const Complex v = cell;
       uStep_[std::size_t(uCount)] = std::uint8_t(j);
-      u_[std::size_t(uCount)][0] = v;
+      uRow_[std::size_t(uCount)] = pivotRow_[std::size_t(j)];
+      u_[std::size_t(uCount)].Set(0, v);
       ++uCount;
       cell = Complex{0, 0};
       if (v.re == 0.0 && v.im == 0.0) continue;
       for (int s = lStart_[std::size_t(j)]; s < lStart_[std::size_t(j + 1)]; ++s) {
-        const Complex f = l_[std::size_t(s)][0];
+        const Complex f = l_[std::size_t(s)].Get(0);
         Complex& y = x[lRow_[std::size_t(s)]];
         y.re -= f.re * v.re - f.im * v.im;
         y.im -= f.re * v.im + f.im * v.re;
@@ -317,15 +401,15 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
     pivotRow_[std::size_t(k)] = std::uint8_t(pivot);
     stepOfRow_[std::size_t(pivot)] = k;
     const Complex inv = Inverse(value);
-    inverse_[std::size_t(k)][0] = inv;
+    inverse_[std::size_t(k)].Set(0, inv);
     x[pivot] = Complex{0, 0};
     for (int i = 0; i < candidates; ++i) {
       const int r = candidates_[std::size_t(i)];
       if (r == pivot) continue;
       const Complex y = x[r];
       lRow_[std::size_t(lCount)] = std::uint8_t(r);
-      l_[std::size_t(lCount)][0] =
-          Complex{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
+      l_[std::size_t(lCount)].Set(
+          0, Complex{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re});
       ++lCount;
       x[r] = Complex{0, 0};
     }
@@ -336,72 +420,116 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
   return 0;
 }
 
-int SparseComplexLu::Solve(double omega, double nextOmega, const double* b,
+int SparseComplexLu::Solve(double omega, std::span<const double> following, const double* b,
                            double& pivotThreshold, int analysisIndex, MessageLog& log,
                            double* re, double* im) {
-  if (ahead_ && omega == aheadOmega_) {
-    ahead_ = false;
+  if (aheadNext_ < aheadEnd_ && omega == aheadOmega_[std::size_t(aheadNext_)]) {
+    const int q = aheadNext_++;
     for (int k = 1; k <= n_; ++k) {
-      re[k] = aheadRe_[std::size_t(k)];
-      im[k] = aheadIm_[std::size_t(k)];
+      const Complex v = solution_[std::size_t(k)].Get(q);
+      re[k] = v.re;
+      im[k] = v.im;
     }
     return 0;
   }
-  ahead_ = false;
-  if (factored_ && nextOmega > 0) {
-    const double omegas[2] = {omega, nextOmega};
-    if (Refactor<2>(omegas, pivotThreshold, b)) {
-      double* res[2] = {re, aheadRe_.data()};
-      double* ims[2] = {im, aheadIm_.data()};
-      Back<2>(res, ims);
-      ahead_ = true;
-      aheadOmega_ = nextOmega;
+  aheadNext_ = aheadEnd_ = 0;
+  if (factored_) {
+    // This frequency and the next ones, the last repeated in the lanes left over.
+    const int count = 1 + int(following.size() < std::size_t(kLanes - 1) ? following.size()
+                                                                           : std::size_t(kLanes - 1));
+    double omegas[kLanes];
+    omegas[0] = omega;
+    for (int q = 1; q < kLanes; ++q) omegas[q] = q < count ? following[std::size_t(q - 1)] : omegas[q - 1];
+    const unsigned unfit = Refactor(omegas, pivotThreshold, b);
+    if ((unfit & 1u) == 0) {
+      // The lanes up to the first unfit one are those a call of their own would refactor;
+      // from there the next call starts again.
+      int valid = 1;
+      while (valid < count && ((unfit >> valid) & 1u) == 0) ++valid;
+      refactorizations_ += valid;
+      BackLanes();
+      for (int k = 1; k <= n_; ++k) {
+        const Complex v = solution_[std::size_t(k)].Get(0);
+        re[k] = v.re;
+        im[k] = v.im;
+      }
+      for (int q = 0; q < kLanes; ++q) aheadOmega_[std::size_t(q)] = omegas[q];
+      aheadNext_ = 1;
+      aheadEnd_ = valid;
       return 0;
     }
   }
-  if (!(factored_ && Refactor<1>(&omega, pivotThreshold, b))) {
-    if (Factor(omega, pivotThreshold, analysisIndex, log) != 0) return 1;
-    Forward(b);
-  }
-  Back<1>(&re, &im);
+  if (Factor(omega, pivotThreshold, analysisIndex, log) != 0) return 1;
+  Forward(b);
+  BackFirst(re, im);
   return 0;
 }
 
 // L·z = P·b by steps, over the rows of the system, after a complete factor.
 void SparseComplexLu::Forward(const double* b) {
-  Lanes* w = wl_.data();
-  for (int r = 1; r <= n_; ++r) w[r][0] = Complex{b[r], 0};
+  Complex* w = x_.data();  // zero after the factor
+  for (int r = 1; r <= n_; ++r) w[r] = Complex{b[r], 0};
   for (int k = 0; k < n_; ++k) {
     const int p = pivotRow_[std::size_t(k)];
-    const Complex v = w[p][0];
-    z_[std::size_t(k)][0] = v;
+    const Complex v = w[p];
+    z_[std::size_t(k)].Set(0, v);
     if (v.re == 0.0 && v.im == 0.0) continue;
     for (int s = lStart_[std::size_t(k)]; s < lStart_[std::size_t(k + 1)]; ++s) {
-      const Complex f = l_[std::size_t(s)][0];
-      Complex& y = w[lRow_[std::size_t(s)]][0];
+      const Complex f = l_[std::size_t(s)].Get(0);
+      Complex& y = w[lRow_[std::size_t(s)]];
       y.re -= f.re * v.re - f.im * v.im;
       y.im -= f.re * v.im + f.im * v.re;
     }
   }
+  for (int r = 1; r <= n_; ++r) w[r] = Complex{0, 0};
 }
 
-// U·y = z from the last step up, for kCount frequencies at once.
-template <int kCount>
-void SparseComplexLu::Back(double* const* re, double* const* im) {
+// U·y = z from the last step up, after a complete factor (the first lane).
+void SparseComplexLu::BackFirst(double* re, double* im) {
   for (int k = n_ - 1; k >= 0; --k) {
     const int col = column_[std::size_t(k)];
-    for (int q = 0; q < kCount; ++q) {
-      const Complex zk = z_[std::size_t(k)][q];
-      const Complex inv = inverse_[std::size_t(k)][q];
-      const Complex v{zk.re * inv.re - zk.im * inv.im, zk.re * inv.im + zk.im * inv.re};
-      re[q][col] = v.re;
-      im[q][col] = v.im;
-      if (v.re == 0.0 && v.im == 0.0) continue;
-      for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
-        const Complex u = u_[std::size_t(t)][q];
-        Complex& y = z_[std::size_t(uStep_[std::size_t(t)])][q];
-        y.re -= u.re * v.re - u.im * v.im;
-        y.im -= u.re * v.im + u.im * v.re;
+    const Complex zk = z_[std::size_t(k)].Get(0);
+    const Complex inv = inverse_[std::size_t(k)].Get(0);
+    const Complex v{zk.re * inv.re - zk.im * inv.im, zk.re * inv.im + zk.im * inv.re};
+    re[col] = v.re;
+    im[col] = v.im;
+    if (v.re == 0.0 && v.im == 0.0) continue;
+    for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
+      const int j = uStep_[std::size_t(t)];
+      const Complex u = u_[std::size_t(t)].Get(0);
+      Complex y = z_[std::size_t(j)].Get(0);
+      y.re -= u.re * v.re - u.im * v.im;
+      y.im -= u.re * v.im + u.im * v.re;
+      z_[std::size_t(j)].Set(0, y);
+    }
+  }
+}
+
+// The same in every lane after a refactorization, into solution_ by unknowns: a lane whose
+// value is zero skips its updates, as a pass of its own would.
+void SparseComplexLu::BackLanes() {
+  for (int k = n_ - 1; k >= 0; --k) {
+    const Lanes& zk = z_[std::size_t(k)];
+    const Lanes& inv = inverse_[std::size_t(k)];
+    Lanes v;
+    PairMask used[kPairs];
+    unsigned skips = 0;
+    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+      v.R(h) = zk.R(h) * inv.R(h) - zk.I(h) * inv.I(h);
+      v.I(h) = zk.R(h) * inv.I(h) + zk.I(h) * inv.R(h);
+      used[h] = NotZero(v.R(h), v.I(h));
+      skips |= (Bits(used[h]) ^ 3u) << (2 * h);
+    }
+    solution_[column_[std::size_t(k)]] = v;
+    if (skips == (1u << kLanes) - 1) continue;
+    for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
+      const Lanes& u = u_[std::size_t(t)];
+      Lanes& y = z_[std::size_t(uStep_[std::size_t(t)])];
+      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
+        const Pair re = y.R(h) - (u.R(h) * v.R(h) - u.I(h) * v.I(h));
+        const Pair im = y.I(h) - (u.R(h) * v.I(h) + u.I(h) * v.R(h));
+        y.R(h) = Select(used[h], re, y.R(h));
+        y.I(h) = Select(used[h], im, y.I(h));
       }
     }
   }

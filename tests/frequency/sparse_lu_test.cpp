@@ -10,6 +10,7 @@
 #include <complex>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -125,10 +126,9 @@ TEST(SparseComplexLu, TwoFrequenciesAtOnceGiveTheBitsOfOneAtATime) {
   // The last frequencies make the capacitive cells outgrow the diagonal: factors afresh.
   const std::vector<double> omegas = {0.1, 0.2, 0.3, 0.5, 0.7, 1.0, 2.0, 1e4, 2e4, 3e4};
   for (size_t i = 0; i < omegas.size(); ++i) {
-    const double next = i + 1 < omegas.size() ? omegas[i + 1] : 0;
     double t1 = 1e-15;
-    ASSERT_EQ(pairs.lu->Solve(omegas[i], next, pairs.b.data(), t1, int(i + 1), pairs.log,
-                              pairs.re.data(), pairs.im.data()),
+    ASSERT_EQ(pairs.lu->Solve(omegas[i], std::span(omegas).subspan(i + 1), pairs.b.data(), t1,
+                              int(i + 1), pairs.log, pairs.re.data(), pairs.im.data()),
               0);
     ASSERT_EQ(single.Sparse(omegas[i], int(i + 1)), 0);
     for (int k = 1; k <= n; ++k) {
