@@ -136,9 +136,21 @@ BENCHMARK(BM_LadderSweep)
     ->Args({52, 0})->Args({150, 0})->Args({52, 1})->Args({150, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The same sweep without the table rows: the assembly and the solution alone.
-void BM_LadderSolve(benchmark::State& bench) { Sweep(bench, FillLadder, false); }
-BENCHMARK(BM_LadderSolve)->Args({52, 0})->Args({150, 0})->Unit(benchmark::kMillisecond);
+// The same sweep without the table rows: the assembly and the solution alone; with a third
+// argument of 1, the sparse LU's lanes two at a time (the vectors of every x86-64
+// processor) even where the processor has wider ones.
+void BM_LadderSolve(benchmark::State& bench) {
+  Sweep(
+      bench,
+      [&](FrequencyState& state, int n) {
+        FillLadder(state, n);
+        state.system.sparse.UsePortableVectors(bench.range(2) == 1);
+      },
+      false);
+}
+BENCHMARK(BM_LadderSolve)
+    ->Args({52, 0, 0})->Args({150, 0, 0})->Args({52, 0, 1})->Args({150, 0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A whole run: the netlist read, the operating point, 1,000 frequencies, the table.
 void BM_RcLadderRun(benchmark::State& bench) {

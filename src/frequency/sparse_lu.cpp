@@ -2,7 +2,7 @@
 
 #include <bit>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "foundation/message_log.h"
 
@@ -55,6 +55,7 @@ void SparseComplexLu::Analyse(const Cells& g, const Cells& c, const Cells* gamma
     xl_[std::size_t(r)] = Lanes{};
   }
   aheadNext_ = aheadEnd_ = 0;
+  wide_ = !portable_ && __builtin_cpu_supports("avx");
   for (int r = 0; r <= n; ++r) mark_[std::size_t(r)] = 0;
   markGeneration_ = 0;
 }
@@ -141,163 +142,74 @@ namespace {
 
 inline double Magnitude2(double re, double im) { return re * re + im * im; }
 
-// Two lanes, and masks of them (all bits set where a comparison holds).
-using Pair = __m128d;
-using PairMask = __m128d;
+// The vectors of a lane kernel, read in place from the doubles of Lanes (their types may
+// alias them).
+template <class V>
+V& At(double* p) {
+  return *reinterpret_cast<V*>(p);
+}
+template <class V>
+const V& At(const double* p) {
+  return *reinterpret_cast<const V*>(p);
+}
 
-inline Pair Both(double value) { return _mm_set1_pd(value); }
-// The lanes of a mask that are set, as bits.
-inline unsigned Bits(PairMask mask) { return unsigned(_mm_movemask_pd(mask)); }
-// The lanes where re or im is not zero (or not a number).
-inline PairMask NotZero(Pair re, Pair im) {
-  return _mm_or_pd(_mm_cmpneq_pd(re, _mm_setzero_pd()), _mm_cmpneq_pd(im, _mm_setzero_pd()));
-}
-inline Pair Select(PairMask mask, Pair yes, Pair no) {
-  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-}
+// Two lanes a vector: every x86-64 processor. Masks have all bits set where a comparison
+// holds; each comparison is false where either side is not a number, as the scalar one.
+struct Sse2Vectors {
+  using Vector = __m128d;
+  static constexpr int kWidth = 2;
+  static Vector Load(const double* p) { return _mm_loadu_pd(p); }
+  static Vector Both(double value) { return _mm_set1_pd(value); }
+  static unsigned Bits(Vector mask) { return unsigned(_mm_movemask_pd(mask)); }
+  // re ≠ 0 or im ≠ 0 (true for a number that is not one).
+  static Vector NotZero(Vector re, Vector im) {
+    return _mm_or_pd(_mm_cmpneq_pd(re, _mm_setzero_pd()), _mm_cmpneq_pd(im, _mm_setzero_pd()));
+  }
+  static Vector Select(Vector mask, Vector yes, Vector no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  }
+  static Vector Max(Vector a, Vector b) { return _mm_max_pd(a, b); }  // a > b ? a : b
+  static Vector Less(Vector a, Vector b) { return _mm_cmplt_pd(a, b); }
+  static Vector AtLeast(Vector a, Vector b) { return _mm_cmpge_pd(a, b); }
+  static Vector And(Vector a, Vector b) { return _mm_and_pd(a, b); }
+  static Vector Negate(Vector a) { return _mm_xor_pd(a, _mm_set1_pd(-0.0)); }
+};
+
+// Four lanes a vector, where the processor has AVX: the same operations, lane by lane.
+#define VORN_AVX [[gnu::target("avx"), gnu::always_inline]] static
+struct AvxVectors {
+  using Vector = __m256d;
+  static constexpr int kWidth = 4;
+  VORN_AVX Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+  VORN_AVX Vector Both(double value) { return _mm256_set1_pd(value); }
+  VORN_AVX unsigned Bits(Vector mask) { return unsigned(_mm256_movemask_pd(mask)); }
+  VORN_AVX Vector NotZero(Vector re, Vector im) {
+    return _mm256_or_pd(_mm256_cmp_pd(re, _mm256_setzero_pd(), _CMP_NEQ_UQ),
+                        _mm256_cmp_pd(im, _mm256_setzero_pd(), _CMP_NEQ_UQ));
+  }
+  VORN_AVX Vector Select(Vector mask, Vector yes, Vector no) {
+    return _mm256_or_pd(_mm256_and_pd(mask, yes), _mm256_andnot_pd(mask, no));
+  }
+  VORN_AVX Vector Max(Vector a, Vector b) { return _mm256_max_pd(a, b); }
+  VORN_AVX Vector Less(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_LT_OS); }
+  VORN_AVX Vector AtLeast(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_GE_OS); }
+  VORN_AVX Vector And(Vector a, Vector b) { return _mm256_and_pd(a, b); }
+  VORN_AVX Vector Negate(Vector a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
+};
+#undef VORN_AVX
 
 }  // namespace
 
-// Along the kept pivots and patterns, for kLanes frequencies at once, with L·z = P·b solved
-// step by step as L grows (its chain of operations then overlaps the factor's). Every lane
-// takes the operations of a pass of its own, in the same order: where a lane would skip an
-// update (a zero multiplier), its values are kept as they were. A lane whose pivot is no
-// longer fit to keep goes on with it (its values are then of no use); when the first
-// lane's is unfit, the pass stops there with the work columns left zero.
-unsigned SparseComplexLu::Refactor(const double* omega, double pivotThreshold,
-                                   const double* b) {
-  Pair om[kPairs], inverse[kPairs];
-  _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h)
-    for (int i = 0; i < 2; ++i) {
-      om[h][i] = omega[2 * h + i];
-      inverse[h][i] = hasGamma_ ? 1.0 / omega[2 * h + i] : 0.0;
-    }
-  const double threshold2 =
-      pivotThreshold > 1e-150 && pivotThreshold < 1e150 ? pivotThreshold * pivotThreshold : 0;
-  const Pair zero{};
-  Lanes* x = xl_.data();
-  Lanes* w = wl_.data();
-  for (int r = 1; r <= n_; ++r)
-    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-      w[r].R(h) = Both(b[r]);
-      w[r].I(h) = zero;
-    }
-  unsigned unfit = 0;
-  for (int k = 0; k < n_; ++k) {
-    const int col = column_[std::size_t(k)];
-    // The cells as the dense assembly computes them (ω·C − 0 is ω·C to the bit).
-    for (int e = aStart_[std::size_t(col)]; e < aStart_[std::size_t(col + 1)]; ++e) {
-      Lanes& cell = x[aRow_[std::size_t(e)]];
-      const double g = aG_[std::size_t(e)], c = aC_[std::size_t(e)];
-      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-        cell.R(h) = Both(g);
-        cell.I(h) = om[h] * c;
-      }
-      if (hasGamma_) {
-        const double y = aGamma_[std::size_t(e)];
-        _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) cell.I(h) = cell.I(h) - inverse[h] * y;
-      }
-    }
-    for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
-      Lanes& cell = x[uRow_[std::size_t(t)]];
-      const Lanes v = cell;
-      u_[std::size_t(t)] = v;
-      PairMask used[kPairs];
-      unsigned skips = 0;  // the lanes whose multiplier is zero
-      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-        cell.R(h) = cell.I(h) = zero;
-        used[h] = NotZero(v.R(h), v.I(h));
-        skips |= (Bits(used[h]) ^ 3u) << (2 * h);
-      }
-      if (skips == (1u << kLanes) - 1) continue;
-      const int j = uStep_[std::size_t(t)];
-      const int first = lStart_[std::size_t(j)], last = lStart_[std::size_t(j + 1)];
-      if (skips == 0) {
-        for (int s = first; s < last; ++s) {
-          const Lanes& f = l_[std::size_t(s)];
-          Lanes& y = x[lRow_[std::size_t(s)]];
-          _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-            y.R(h) -= f.R(h) * v.R(h) - f.I(h) * v.I(h);
-            y.I(h) -= f.R(h) * v.I(h) + f.I(h) * v.R(h);
-          }
-        }
-        continue;
-      }
-      for (int s = first; s < last; ++s) {
-        const Lanes& f = l_[std::size_t(s)];
-        Lanes& y = x[lRow_[std::size_t(s)]];
-        _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-          const Pair re = y.R(h) - (f.R(h) * v.R(h) - f.I(h) * v.I(h));
-          const Pair im = y.I(h) - (f.R(h) * v.I(h) + f.I(h) * v.R(h));
-          y.R(h) = Select(used[h], re, y.R(h));
-          y.I(h) = Select(used[h], im, y.I(h));
-        }
-      }
-    }
-    const int p = pivotRow_[std::size_t(k)];
-    const int lo = lStart_[std::size_t(k)], hi = lStart_[std::size_t(k + 1)];
-    const Lanes pivot = x[p];
-    Pair magnitude[kPairs];
-    unsigned unfitHere = 0, outside = 0;
-    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-      x[p].R(h) = x[p].I(h) = zero;
-      Pair largest = zero;
-      for (int s = lo; s < hi; ++s) {
-        const Lanes& y = x[lRow_[std::size_t(s)]];
-        const Pair m = y.R(h) * y.R(h) + y.I(h) * y.I(h);
-        largest = _mm_max_pd(m, largest);  // m > largest ? m : largest
-      }
-      // The threshold compared as squares while its square is a normal number (the factor
-      // afresh, which logs, compares the magnitude itself).
-      const Pair m = pivot.R(h) * pivot.R(h) + pivot.I(h) * pivot.I(h);
-      magnitude[h] = m;
-      unsigned small;
-      if (threshold2 > 0) {
-        small = Bits(_mm_cmplt_pd(m, Both(threshold2)));
-      } else {
-        small = 0;
-        for (int i = 0; i < 2; ++i)
-          small |= unsigned(std::hypot(pivot.R(h)[i], pivot.I(h)[i]) < pivotThreshold) << i;
-      }
-      const PairMask fit = _mm_and_pd(_mm_cmpge_pd(m, kKeepRatio * kKeepRatio * largest),
-                                      _mm_cmpneq_pd(m, zero));
-      unfitHere |= ((Bits(fit) & ~small) ^ 3u) << (2 * h);
-      // Where |pivot|² leaves the normal numbers, 1/pivot is scaled (below).
-      const PairMask normal =
-          _mm_and_pd(_mm_cmpgt_pd(m, Both(1e-290)), _mm_cmplt_pd(m, Both(1e290)));
-      outside |= (Bits(normal) ^ 3u) << (2 * h);
-    }
-    unfit |= unfitHere;
-    if (unfit & 1u) {
-      for (int s = lo; s < hi; ++s) x[lRow_[std::size_t(s)]] = Lanes{};
-      return unfit;
-    }
-    Lanes& inv = inverse_[std::size_t(k)];
-    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-      const Pair r = 1.0 / magnitude[h];
-      inv.R(h) = pivot.R(h) * r;
-      inv.I(h) = -pivot.I(h) * r;
-    }
-    // Unfit lanes need no exact inverse: their values are of no use.
-    if ((outside & ~unfit) != 0)
-      for (int q = 0; q < kLanes; ++q) inv.Set(q, Inverse(pivot.Get(q)));
-    const Lanes v = w[p];
-    z_[std::size_t(k)] = v;
-    for (int s = lo; s < hi; ++s) {
-      const int r = lRow_[std::size_t(s)];
-      Lanes& y = x[r];
-      Lanes& f = l_[std::size_t(s)];
-      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-        f.R(h) = y.R(h) * inv.R(h) - y.I(h) * inv.I(h);
-        f.I(h) = y.R(h) * inv.I(h) + y.I(h) * inv.R(h);
-        y.R(h) = y.I(h) = zero;
-        w[r].R(h) -= f.R(h) * v.R(h) - f.I(h) * v.I(h);
-        w[r].I(h) -= f.R(h) * v.I(h) + f.I(h) * v.R(h);
-      }
-    }
-  }
-  return unfit;
-}
+#define VORN_LANES_VECTORS Sse2Vectors
+#define VORN_LANES_TARGET
+#include "frequency/sparse_lu_lanes.inc"
+#undef VORN_LANES_VECTORS
+#undef VORN_LANES_TARGET
+#define VORN_LANES_VECTORS AvxVectors
+#define VORN_LANES_TARGET [[gnu::target("avx")]]
+#include "frequency/sparse_lu_lanes.inc"
+#undef VORN_LANES_VECTORS
+#undef VORN_LANES_TARGET
 
 // The complete factor: each column solved against the L found so far over the rows it
 // reaches (found by a depth-first search of L's graph), then its pivot chosen among the
@@ -440,14 +352,18 @@ int SparseComplexLu::Solve(double omega, std::span<const double> following, cons
     double omegas[kLanes];
     omegas[0] = omega;
     for (int q = 1; q < kLanes; ++q) omegas[q] = q < count ? following[std::size_t(q - 1)] : omegas[q - 1];
-    const unsigned unfit = Refactor(omegas, pivotThreshold, b);
+    const unsigned unfit = wide_ ? RefactorWith<AvxVectors>(omegas, pivotThreshold, b)
+                                 : RefactorWith<Sse2Vectors>(omegas, pivotThreshold, b);
     if ((unfit & 1u) == 0) {
       // The lanes up to the first unfit one are those a call of their own would refactor;
       // from there the next call starts again.
       int valid = 1;
       while (valid < count && ((unfit >> valid) & 1u) == 0) ++valid;
       refactorizations_ += valid;
-      BackLanes();
+      if (wide_)
+        BackWith<AvxVectors>();
+      else
+        BackWith<Sse2Vectors>();
       for (int k = 1; k <= n_; ++k) {
         const Complex v = solution_[std::size_t(k)].Get(0);
         re[k] = v.re;
@@ -501,36 +417,6 @@ void SparseComplexLu::BackFirst(double* re, double* im) {
       y.re -= u.re * v.re - u.im * v.im;
       y.im -= u.re * v.im + u.im * v.re;
       z_[std::size_t(j)].Set(0, y);
-    }
-  }
-}
-
-// The same in every lane after a refactorization, into solution_ by unknowns: a lane whose
-// value is zero skips its updates, as a pass of its own would.
-void SparseComplexLu::BackLanes() {
-  for (int k = n_ - 1; k >= 0; --k) {
-    const Lanes& zk = z_[std::size_t(k)];
-    const Lanes& inv = inverse_[std::size_t(k)];
-    Lanes v;
-    PairMask used[kPairs];
-    unsigned skips = 0;
-    _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-      v.R(h) = zk.R(h) * inv.R(h) - zk.I(h) * inv.I(h);
-      v.I(h) = zk.R(h) * inv.I(h) + zk.I(h) * inv.R(h);
-      used[h] = NotZero(v.R(h), v.I(h));
-      skips |= (Bits(used[h]) ^ 3u) << (2 * h);
-    }
-    solution_[column_[std::size_t(k)]] = v;
-    if (skips == (1u << kLanes) - 1) continue;
-    for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
-      const Lanes& u = u_[std::size_t(t)];
-      Lanes& y = z_[std::size_t(uStep_[std::size_t(t)])];
-      _Pragma("GCC unroll 4") for (int h = 0; h < kPairs; ++h) {
-        const Pair re = y.R(h) - (u.R(h) * v.R(h) - u.I(h) * v.I(h));
-        const Pair im = y.I(h) - (u.R(h) * v.I(h) + u.I(h) * v.R(h));
-        y.R(h) = Select(used[h], re, y.R(h));
-        y.I(h) = Select(used[h], im, y.I(h));
-      }
     }
   }
 }

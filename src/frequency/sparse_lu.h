@@ -8,7 +8,9 @@
 // column is solved against the L found so far over the rows it reaches) and keeps the pivot
 // rows and the patterns of L and U; every later Solve refactors numerically along them, and
 // factors afresh only when a kept pivot has become small beside its column (below
-// kKeepRatio of the largest candidate) or below the pivot threshold.
+// kKeepRatio of the largest candidate) or below the pivot threshold. The refactorizations
+// take the sweep's frequencies kLanes at a time, one in each lane of vectors, so that the
+// chains of dependent operations (a division per pivot) of kLanes frequencies overlap.
 //
 // Every table has a fixed size (kMaxUnknowns), so nothing is allocated. Indices of rows and
 // columns are those of the system, 1..n; steps are numbered 0..n−1.
@@ -16,8 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-
-#include <emmintrin.h>
 
 #include "nodal/nodal_system.h"
 
@@ -64,6 +64,12 @@ class SparseComplexLu {
     return Solve(omega, {}, b, pivotThreshold, analysisIndex, log, re, im);
   }
 
+  // The lanes are taken four at a time where the processor has AVX, otherwise two at a
+  // time (every x86-64 processor); both give the same bits. True keeps to two from the
+  // next Analyse on (tests compare them).
+  void UsePortableVectors(bool portable) { portable_ = portable; }
+  bool WideVectors() const { return wide_; }
+
   // Counts since Analyse, for tests and benchmarks: complete factorizations and
   // refactorizations along kept pivots.
   long Factorizations() const { return factorizations_; }
@@ -75,17 +81,10 @@ class SparseComplexLu {
   struct Complex {
     double re, im;
   };
-  // kLanes values, one per frequency of a pass, taken two at a time (the vectors of every
-  // x86-64 processor); a complete factor uses the first lane.
-  using Pair = __m128d;  // may alias the doubles it is read from
-  static constexpr int kPairs = kLanes / 2;
-  static_assert(kLanes % 2 == 0);
+  // kLanes values, one per frequency of a pass (a complete factor uses the first lane),
+  // read in place by the vectors of the lane kernels (src/frequency/sparse_lu_lanes.inc).
   struct alignas(64) Lanes {
     double re[kLanes], im[kLanes];
-    Pair& R(int h) { return *reinterpret_cast<Pair*>(&re[2 * h]); }
-    Pair& I(int h) { return *reinterpret_cast<Pair*>(&im[2 * h]); }
-    const Pair& R(int h) const { return *reinterpret_cast<const Pair*>(&re[2 * h]); }
-    const Pair& I(int h) const { return *reinterpret_cast<const Pair*>(&im[2 * h]); }
     Complex Get(int q) const { return Complex{re[q], im[q]}; }
     void Set(int q, Complex value) {
       re[q] = value.re;
@@ -95,10 +94,13 @@ class SparseComplexLu {
   void Order();
   Complex Entry(int k, double omega, double inverse) const;
   // Refactors along the kept pivots at the kLanes frequencies omega[]: a bit set of the
-  // lanes whose pivots were unfit (the pass stops at once when the first lane's is).
-  unsigned Refactor(const double* omega, double pivotThreshold, const double* b);
+  // lanes whose pivots were unfit (the pass stops at once when the first lane's is); then
+  // the back substitution in every lane. Vectors is the width of the processor's vectors.
+  template <class Vectors>
+  unsigned RefactorWith(const double* omega, double pivotThreshold, const double* b);
+  template <class Vectors>
+  void BackWith();
   void Forward(const double* b);
-  void BackLanes();
   void BackFirst(double* re, double* im);
   int Factor(double omega, double& pivotThreshold, int analysisIndex, MessageLog& log);
   bool CheckPivot(double magnitude, double& pivotThreshold, int analysisIndex,
@@ -107,6 +109,8 @@ class SparseComplexLu {
 
   int n_ = 0;
   bool hasGamma_ = false;
+  bool portable_ = false;
+  bool wide_ = false;      // the lanes are taken four at a time
   bool factored_ = false;  // the kept pivots and patterns are those of a complete factor
   long predictedWork_ = 0;
   long factorizations_ = 0;
