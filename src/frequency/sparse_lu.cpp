@@ -13,7 +13,6 @@ struct RowSet {
   std::array<std::uint64_t, 3> words{};
   void Set(int i) { words[std::size_t(i >> 6)] |= std::uint64_t{1} << (i & 63); }
   void Reset(int i) { words[std::size_t(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
-  bool Has(int i) const { return (words[std::size_t(i >> 6)] >> (i & 63)) & 1; }
   int Count() const {
     return std::popcount(words[0]) + std::popcount(words[1]) + std::popcount(words[2]);
   }
@@ -31,18 +30,34 @@ void SparseComplexLu::Analyse(const Cells& g, const Cells& c, const Cells* gamma
   int e = 0;
   for (int col = 1; col <= n; ++col) {
     aStart_[std::size_t(col)] = e;
-    const auto& gc = g[std::size_t(col)];
-    const auto& cc = c[std::size_t(col)];
-    for (int r = 1; r <= n; ++r) {
-      const double gv = gc[std::size_t(r)], cv = cc[std::size_t(r)];
-      const double yv = gamma != nullptr ? (*gamma)[std::size_t(col)][std::size_t(r)] : 0.0;
-      if (gv == 0 && cv == 0 && yv == 0 && r != col) continue;
+    const double* gc = g[std::size_t(col)].data();
+    const double* cc = c[std::size_t(col)].data();
+    const double* yc = gamma != nullptr ? (*gamma)[std::size_t(col)].data() : nullptr;
+    auto take = [&](int r) {
+      const double gv = gc[r], cv = cc[r], yv = yc != nullptr ? yc[r] : 0.0;
+      if (gv == 0 && cv == 0 && yv == 0 && r != col) return;
       aRow_[std::size_t(e)] = std::uint8_t(r);
       aG_[std::size_t(e)] = gv;
       aC_[std::size_t(e)] = cv;
       aGamma_[std::size_t(e)] = yv;
       ++e;
+    };
+    // Four rows at a time pass over where all are zero (most of a sparse column); the
+    // comparison with zero holds for a number that is not one, as in take.
+    int r = 1;
+    for (; r + 3 <= n; r += 4) {
+      const __m128d zero = _mm_setzero_pd();
+      __m128d used = _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(gc + r), zero),
+                               _mm_cmpneq_pd(_mm_loadu_pd(gc + r + 2), zero));
+      used = _mm_or_pd(used, _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(cc + r), zero),
+                                       _mm_cmpneq_pd(_mm_loadu_pd(cc + r + 2), zero)));
+      if (yc != nullptr)
+        used = _mm_or_pd(used, _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(yc + r), zero),
+                                         _mm_cmpneq_pd(_mm_loadu_pd(yc + r + 2), zero)));
+      if (_mm_movemask_pd(used) == 0 && (col < r || col > r + 3)) continue;
+      for (int i = r; i < r + 4; ++i) take(i);
     }
+    for (; r <= n; ++r) take(r);
   }
   aStart_[std::size_t(n + 1)] = e;
   Order();
@@ -71,34 +86,41 @@ void SparseComplexLu::Order() {
       adjacent[std::size_t(col)].Set(r);
       adjacent[std::size_t(r)].Set(col);
     }
-  RowSet done;
-  // The degree of each column left, counted again only where its neighbours change.
+  // The degree of each column left, counted again only where its neighbours change, and
+  // the columns left in increasing order.
   std::array<int, kSystemRows> degrees;
-  for (int v = 1; v <= n_; ++v) degrees[std::size_t(v)] = adjacent[std::size_t(v)].Count();
+  std::array<std::uint8_t, kSystemRows> left;
+  int count = n_;
+  for (int v = 1; v <= n_; ++v) {
+    degrees[std::size_t(v)] = adjacent[std::size_t(v)].Count();
+    left[std::size_t(v - 1)] = std::uint8_t(v);
+  }
   predictedWork_ = 0;
   for (int k = 0; k < n_; ++k) {
-    int best = 0, fewest = kSystemRows + 1;
-    for (int v = 1; v <= n_; ++v) {
-      if (done.Has(v)) continue;
-      const int degree = degrees[std::size_t(v)];
+    int at = 0, fewest = kSystemRows + 1;
+    for (int i = 0; i < count; ++i) {
+      const int degree = degrees[left[std::size_t(i)]];
       if (degree < fewest) {
         fewest = degree;
-        best = v;
+        at = i;
       }
     }
+    const int best = left[std::size_t(at)];
+    for (int i = at + 1; i < count; ++i) left[std::size_t(i - 1)] = left[std::size_t(i)];
+    --count;
     column_[std::size_t(k)] = std::uint8_t(best);
-    done.Set(best);
     // The step's column of L and row of U, their products, and the two substitutions.
     predictedWork_ += long(fewest) * fewest + 3L * fewest + 1;
     const RowSet neighbours = adjacent[std::size_t(best)];
-    for (int u = 1; u <= n_; ++u) {
-      if (!neighbours.Has(u)) continue;
-      RowSet& set = adjacent[std::size_t(u)];
-      set |= neighbours;
-      set.Reset(u);
-      set.Reset(best);
-      degrees[std::size_t(u)] = set.Count();
-    }
+    for (std::size_t w = 0; w < neighbours.words.size(); ++w)
+      for (std::uint64_t bits = neighbours.words[w]; bits != 0; bits &= bits - 1) {
+        const int u = int(64 * w) + std::countr_zero(bits);
+        RowSet& set = adjacent[std::size_t(u)];
+        set |= neighbours;
+        set.Reset(u);
+        set.Reset(best);
+        degrees[std::size_t(u)] = set.Count();
+      }
   }
 }
 
