@@ -106,8 +106,8 @@ int RunStabilityBatch(const CommandLine& cl, int& argc, char** argv) {
   return saved ? kExitSuccess : kExitRunFailed;
 }
 
-// Batch mode; with --png the graph is drawn after a successful run, on the offscreen
-// platform unless another one is asked for.
+// Batch mode; with --png the graph is drawn after a successful run (or one whose measures
+// alone failed), on the offscreen platform unless another one is asked for.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
   if (!cl.stability.empty()) return RunStabilityBatch(cl, argc, argv);
   if (cl.png.empty()) return RunBatch(cl);
