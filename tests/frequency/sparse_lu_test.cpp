@@ -107,6 +107,44 @@ TEST(SparseComplexLu, SolvesRandomSparseSystemsAsTheDenseEliminationDoes) {
     }
 }
 
+// Frequencies refactored together give each the bits of its own solution, also where a
+// later one's pivot is no longer fit and the sweep factors afresh there.
+TEST(SparseComplexLu, TwoFrequenciesAtOnceGiveTheBitsOfOneAtATime) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> value(-1, 1), unit(0, 1);
+  const int n = 60;
+  Fixture pairs(n), single(n);
+  for (int col = 1; col <= n; ++col) {
+    for (int r = 1; r <= n; ++r)
+      if (unit(random) < 0.05) {
+        const double g = value(random), c = value(random);
+        pairs.Set(r, col, g, c);
+        single.Set(r, col, g, c);
+      }
+    pairs.Set(col, col, 3, 0.01);
+    single.Set(col, col, 3, 0.01);
+  }
+  for (int r = 1; r <= n; ++r) pairs.b[size_t(r)] = single.b[size_t(r)] = value(random);
+  pairs.lu->Analyse(*pairs.g, *pairs.c, nullptr, n);
+  single.lu->Analyse(*single.g, *single.c, nullptr, n);
+  // The last frequencies make the capacitive cells outgrow the diagonal: factors afresh.
+  const std::vector<double> omegas = {0.1, 0.2, 0.3, 0.5, 0.7, 1.0, 2.0, 1e4, 2e4, 3e4};
+  for (size_t i = 0; i < omegas.size(); ++i) {
+    double t1 = 1e-15;
+    ASSERT_EQ(pairs.lu->Solve(omegas[i], std::span(omegas).subspan(i + 1), pairs.b.data(), t1,
+                              int(i + 1), pairs.log, pairs.re.data(), pairs.im.data()),
+              0);
+    ASSERT_EQ(single.Sparse(omegas[i], int(i + 1)), 0);
+    for (int k = 1; k <= n; ++k) {
+      EXPECT_EQ(pairs.re[size_t(k)], single.re[size_t(k)]) << i << " " << k;
+      EXPECT_EQ(pairs.im[size_t(k)], single.im[size_t(k)]) << i << " " << k;
+    }
+    EXPECT_LT(single.Difference(omegas[i]), 1e-12) << i;
+  }
+  EXPECT_GE(single.lu->Factorizations(), 2);
+  EXPECT_EQ(pairs.lu->Factorizations(), single.lu->Factorizations());
+}
+
 // Frequencies refactored together, in the lanes of a pass, give each the bits of its own
 // solution, with both widths of vectors: in sweeps that do not fill the last pass, where
 // a pivot of a later lane is no longer fit (the sweep factors afresh there and goes on),
