@@ -198,7 +198,15 @@ uma análise interrompida deixa a barra de andamento na parte alcançada.
 Uma análise que não termina com sucesso diz na barra de estado, numa
 linha, que falhou e por quê (a última mensagem da análise, por exemplo
 "Análise não realizada: Elemento desconhecido: Z1 1 0 5"), e o registro
-vai até o fim. A janela em que a análise foi iniciada (a principal ou o
+vai até o fim. Num netlist com várias análises (.OP, .DC, .TRAN, .AC) ou
+com .STEP, ela diz qual análise (e de qual passo) não terminou com
+sucesso, com a última mensagem dessa análise, mesmo que outra antes dela
+tenha terminado bem, por exemplo "Análise .DC não realizada: Elemento V9
+do comando .DC não encontrado." ou "Passo 2 de 3, análise .OP terminada
+sem sucesso após 0:00: ..."; as outras que também falharam vêm depois
+("Também sem sucesso: .AC."). Quando todas as análises terminaram bem e
+uma medida (.MEAS) não pôde ser feita, ela diz "Análise terminada com
+sucesso em ...; Medidas não feitas: ...". A janela em que a análise foi iniciada (a principal ou o
 editor) continua com o teclado: o gráfico de "Replotar após a análise"
 aparece na frente sem tomar o foco.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
@@ -795,8 +803,13 @@ X é a primeira coluna da tabela). Durante a varredura a barra de estado
 mostra, por exemplo, "V1 = 0.35 V de 5 V", e ela pode ser parada como as
 outras análises: as linhas já escritas ficam inteiras na tabela e a
 mensagem é "Análise interrompida pelo usuário em V1=... V (#...).
-Resultados parciais salvos em ...". Com --png, o gráfico mostra as tensões
-dos nós em função do valor varrido.
+Resultados parciais salvos em ...". Um ponto sem solução (um pivô nulo,
+falta de convergência) termina a varredura com as mensagens de sempre e
+mais uma que diz o ponto: "Ponto 3 de 4 da varredura DC sem solução:
+R2=-1000 Ω. A tabela tem os 2 pontos anteriores." (com os dois valores
+numa varredura de dois elementos). Com --png, o gráfico mostra as tensões
+dos nós em função do valor varrido. Em "Seleção de tabelas", "Copiar" põe
+como variável X o elemento varrido (veja "Gráficos").
   Erros do comando .DC (cada um com a sua mensagem, a linha marcada no
 editor, sem tabela e com código de saída 1): elemento que não existe no
 netlist, elemento que não é fonte V ou I nem resistor linear, resistor que
@@ -969,6 +982,11 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  variáveis X e Y dadas (a janela abre na pasta da última
                  tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
+                 Quando a variável X é t e a tabela não tem a coluna t
+                 (uma tabela .dc.tab ou .ac.tab), a linha leva a primeira
+                 coluna da tabela (o elemento varrido, f), e o campo fica
+                 t; isso vale também para "Procurar..." e "Curvas dos
+                 passos".
   "Limpar"       apaga a lista.
   "Curvas dos passos" enche a lista com as variáveis X e Y de cada passo da
                  última análise com .STEP (veja "Passos de um parâmetro").
@@ -994,9 +1012,22 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Rótulos em todas as linhas da grade" (marcada ao começar) põe a grade em
                  passos de 1, 2 ou 5 vezes uma potência de 10 e escreve o
                  valor arredondado em cada linha, com a unidade da coluna
-                 quando ela é conhecida (s, Hz, V, A, dB, °; em tabelas do
-                 VORN, pelos nomes t, f, dos nós, j..., dB(...) e fase(...));
-                 a legenda fica num quadro e diz a tabela de cada curva.
+                 quando ela é conhecida (s, Hz, V, A, Ω, dB, °), pela
+                 primeira linha das tabelas do VORN: t, f, dB(...) e
+                 fase(...); numa tabela .dc.tab, o elemento varrido pela
+                 sua letra (V em volts, I em ampères, R em ohms); os nós
+                 em V e as correntes em A. As correntes são as últimas
+                 colunas de nome j seguido da letra maiúscula de um
+                 elemento (jV1, jL1, jxH1); um nó de nome começado por j
+                 (jout, j1) fica em V. Um nó de nome igual ao de uma
+                 corrente e logo antes delas não pode ser distinguido e é
+                 tomado por corrente. Uma coluna de nome começado por j é
+                 multiplicada por "Multiplicar correntes por" e a unidade
+                 diz isso (mA, µA; mV num nó). A legenda fica num quadro e
+                 diz a tabela de cada curva: o nome do arquivo, ou, quando
+                 duas tabelas de pastas diferentes têm o mesmo nome, o
+                 menor final do caminho que as distingue (rc/demo.tab e
+                 rl/demo.tab).
                  Desmarcada, o gráfico só tem os rótulos dos extremos dos
                  eixos, como antes.
   "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de
@@ -1294,6 +1325,14 @@ o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
 Mostra o nome e a versão do programa (a mesma da primeira linha das
 mensagens) e termina com código de saída 0. Instalado, o programa tem também
 uma página de manual, em português: man vorn.
+  As janelas, o gráfico de --png e as regiões de --stability usam a
+biblioteca Qt, que fica num módulo à parte, vorn_windows.so (instalado em
+../lib/vorn/modules a partir da pasta do executável; no pacote Debian,
+/usr/lib/vorn/modules): uma análise em --batch sem --png não o carrega e
+começa mais depressa. Sem o módulo, ou com um arquivo que não é o módulo, o
+programa termina antes de qualquer análise com código de saída 1 e a
+mensagem "vorn: o módulo das janelas (ARQUIVO) não pôde ser carregado:
+MOTIVO" na saída de erros.
 
 Arquivos gravados:
 
