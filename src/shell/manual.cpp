@@ -937,6 +937,9 @@ e AVG e RMS dividem por 4 ms), e uma linha diz de onde a onde foi medido
 ("Medida tarde: o intervalo de 0.001 a 0.007 passa da análise; foi medido
 de 0.001 a 0.005."); uma faixa toda fora da análise é recusada ("o
 intervalo de 0.006 a 0.009 fica fora da análise, que vai de 0 a 0.005").
+Quando a linha dá só um extremo e ele fica fora da análise, a recusa nomeia
+esse extremo como foi escrito ("FROM=0.006 fica fora da análise, que vai de
+0 a 0.005"; com TD, "TD=...").
   Números aceitam os sufixos T G MEG K M U N P F MIL (1m = 0,001; 1meg =
 1e6) e letras de unidade depois deles (10ms, 1kHz).
   .FOUR <fundamental> <coluna>... dá, para cada coluna, os componentes de
