@@ -143,7 +143,7 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
     return true;
   };
   for (const auto& [name, value] : cl.sets) {
-    if (!SetParameterControl(app->form2, name, value)) {
+    if (!SetParameterControlAsNetlist(app->form2, name, value, app->log)) {
       std::fprintf(stderr, "vorn: controle desconhecido ou valor inválido em --set %s=%s\n",
                    name.c_str(), value.c_str());
       std::fputs(NearestControlsText(name).c_str(), stderr);

@@ -19,8 +19,9 @@ descreve um elemento, um comentário ou o comando de análise. A primeira letra
 do nome escolhe o elemento (maiúscula ou minúscula, tanto faz). Os campos são
 separados por espaços ou tabulações. < > indica um campo, [ ] um campo
 opcional. Uma linha que começa com "+" continua a linha anterior (o "+" vale
-um espaço; a linha inteira, com as suas continuações, pode ter até 1000
-caracteres). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
+um espaço; cada linha tem até 199 caracteres, e a linha inteira, com as suas
+continuações, pode ter até 50000 caracteres: cabe um PWL de 1000 pontos com
+números de 17 algarismos). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
 as linhas depois dela não são lidas.
 
 Resistor:                  R<nome> <nó+> <nó-> <resistência>
@@ -110,7 +111,8 @@ A <fonte> das linhas I e V é uma das formas:
   EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>)
   SFFM (<nível contínuo> <amplitude> <frequência da portadora> <índice de
         modulação> <frequência do sinal>)
-Os parênteses são opcionais.
+Os parênteses são opcionais, e vírgulas entre os valores valem como
+espaços: PWL(0,0 1m,1) é PWL(0 0 1m 1).
 
 O <método> do comando .TRAN é um de:
   BE       Euler implícito ("Backward" de Euler)
@@ -123,7 +125,9 @@ O comando pode ser escrito em maiúsculas ou minúsculas (.TRAN, .tran, .TR
 ou .T); o método também (gear3). <passos internos>
 é o número de passos de integração em cada passo da tabela (1 se omitido).
 UIC (usar condições iniciais) só é reconhecido depois do número de passos
-internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. O tempo final, o passo e o método que
+internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. A palavra uic vale em maiúsculas ou
+minúsculas (uic, Uic); outra palavra liga UIC só se começar com U
+maiúsculo. O tempo final, o passo e o método que
 faltarem no comando ficam com os valores do último comando lido desde que o
 programa foi aberto (.TRAN 2e-3 depois de .TRAN 1e-3 1e-6 BE usa o passo
 1e-6 e BE); os passos internos voltam a 1 e UIC a desligado.
@@ -240,7 +244,12 @@ tabela fica sempre ao lado do netlist (~/joao.silva/amp.net gera
 ~/joao.silva/amp.tab). O campo "Salvar tabela no arquivo:" segue o
 netlist: quando outro netlist é aberto, ele passa ao nome tirado desse
 netlist, a menos que um nome tenha sido digitado nele para esse netlist (a
-primeira análise do programa usa o texto inicial, teste.tab). A primeira
+primeira análise do programa usa o texto inicial, teste.tab). Quando esse
+nome é o de outro arquivo da mesma análise (a tabela do .AC, amp.ac.tab; a
+do .OP ou do .DC; NOME.meas ou NOME.four; as tabelas de um passo do
+.STEP), nenhuma análise é feita, e a mensagem dá os dois: "A tabela da
+análise no tempo (amp.ac.tab) e a tabela da resposta em frequência
+(amp.ac.tab) seriam o mesmo arquivo: nenhuma análise foi feita." A primeira
 linha da tabela tem "t" e os nomes das variáveis; cada linha seguinte tem o
 tempo e os valores das variáveis em um ponto listado.
 
@@ -471,12 +480,15 @@ extras); com mais nós a análise não é feita.
 Elementos:
 
 Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
-e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
+e o resto é lido como o campo seguinte. Nos comandos que nomeiam um
+elemento (.AC, .DC, .STEP), um nome mais longo é recusado, com uma
+mensagem que dá o nome e o limite. Números são escritos como 1000, 1e3,
 0.5 ou -2.5e-9, e podem ter um sufixo de escala, em maiúsculas ou
 minúsculas, em todos os campos do netlist e dos comandos:
   f 1e-15   p 1e-12   n 1e-9   u (ou µ) 1e-6   m 1e-3
-  k 1e3     meg 1e6   g 1e9    t 1e12
-(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6). Letras depois de um sufixo
+  k 1e3     meg 1e6   g 1e9    t 1e12          mil 25.4e-6
+(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6; mil é o milésimo de
+polegada: 10mil é 254e-6). Letras depois de um sufixo
 ou de uma unidade são ignoradas: 10k, 10kOhm, 4.7uF, 5V e 50Hz são lidos
 como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
 lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
@@ -1295,7 +1307,12 @@ copie-os para uma pasta sua antes de analisá-los.
 Faz uma análise sem abrir janelas e escreve todas as mensagens na saída
 padrão. --set muda um controle da janela "Análise" pelo seu nome (por
 exemplo --set Etole=1e-8, --set CBUIC=0, --set RGmetodo=2; RGmetodo conta
-a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
+a partir de 0). Os números de --set são lidos como os do netlist, com
+sufixos de escala e unidades: --set Etempo=1m é 0.001 s, --set Epasso=1u
+é 1e-6 s, --set Einterno=2k é 2000; outro texto depois do número dá o
+aviso do netlist (Aviso: "1x" em Etempo lido como 1.), e um valor sem
+número é uso incorreto. Os campos da janela continuam lendo só o número
+do começo (1m digitado na janela é 1 s); --ignore-command equivale a "Ignorar linha de comando";
 --png salva o gráfico das tensões dos nós num arquivo PNG (num netlist com
 .AC, os módulos em dB das tensões dos nós em escala logarítmica de
 frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
