@@ -47,7 +47,7 @@ endif()
 # The log on a standard output that takes nothing: no success, and standard error says why.
 execute_process(COMMAND sh -c "'${VORN}' --batch demo.net > /dev/full" WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "vorn: as mensagens não puderam ser escritas na saída padrão: não há espaço no dispositivo\.
+if(NOT rc EQUAL 1 OR NOT err MATCHES "vorn: as mensagens não puderam ser escritas na saída padrão: não há espaço no dispositivo\\.
 ")
   message(FATAL_ERROR "log on /dev/full: status ${rc}
 ${err}")
