@@ -1373,8 +1373,11 @@ tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
 primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
 existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
 recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
-qualquer gravação, e o gráfico de --png não é gravado por cima do netlist
-nem da tabela de onde é desenhado (o programa termina com código 1).
+qualquer gravação, e o gráfico de --png não é gravado por cima do netlist,
+da tabela de onde é desenhado nem de outro arquivo que a execução gravou (a
+tabela de outra análise ou de um passo, NOME.meas, NOME.four): "Não foi
+possível gravar o gráfico em rc.tab. (rc.tab guarda a tabela da análise no
+tempo.)", e o programa termina com código 1.
   Antes de cada análise, todo controle numérico da janela "Análise" que a
 análise usa é verificado: um valor que não é um número finito, ou fora da
 faixa que a análise precisa, é recusado com uma linha que dá o nome do
