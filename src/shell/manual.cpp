@@ -953,6 +953,9 @@ e AVG e RMS dividem por 4 ms), e uma linha diz de onde a onde foi medido
 ("Medida tarde: o intervalo de 0.001 a 0.007 passa da análise; foi medido
 de 0.001 a 0.005."); uma faixa toda fora da análise é recusada ("o
 intervalo de 0.006 a 0.009 fica fora da análise, que vai de 0 a 0.005").
+Quando a linha dá só um extremo e ele fica fora da análise, a recusa nomeia
+esse extremo como foi escrito ("FROM=0.006 fica fora da análise, que vai de
+0 a 0.005"; com TD, "TD=...").
   Números aceitam os sufixos T G MEG K M U N P F MIL (1m = 0,001; 1meg =
 1e6) e letras de unidade depois deles (10ms, 1kHz).
   .FOUR <fundamental> <coluna>... dá, para cada coluna, os componentes de
@@ -1382,8 +1385,11 @@ tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
 primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
 existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
 recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
-qualquer gravação, e o gráfico de --png não é gravado por cima do netlist
-nem da tabela de onde é desenhado (o programa termina com código 1).
+qualquer gravação, e o gráfico de --png não é gravado por cima do netlist,
+da tabela de onde é desenhado nem de outro arquivo que a execução gravou (a
+tabela de outra análise ou de um passo, NOME.meas, NOME.four): "Não foi
+possível gravar o gráfico em rc.tab. (rc.tab guarda a tabela da análise no
+tempo.)", e o programa termina com código 1.
   Antes de cada análise, todo controle numérico da janela "Análise" que a
 análise usa é verificado: um valor que não é um número finito, ou fora da
 faixa que a análise precisa, é recusado com uma linha que dá o nome do
