@@ -3,7 +3,7 @@
 # refusal ends the program with a line that says why and status 1. Several limits around the
 # one where the threads stop fitting, each with a timeout that a hang would reach. Lower
 # limits run out of memory while the windows are being made: that too ends with a line and
-# status 1 (it used to abort, or crash while the half-made main window was taken down).
+# status 1, also where it runs out in one of Qt's threads or inside a window's handler.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${SRC}/examples/demo.net DESTINATION ${WORK})
