@@ -42,8 +42,14 @@ struct RunResults {
   std::array<AnalysisResult, kAnalysisKinds> results;
   int count = 0;
   std::function<void(const AnalysisResult&)> finished;
+  // Every analysis succeeded and only measures (.MEAS, .FOUR) were not made: the run ends
+  // as a failure, but its tables are whole.
+  bool onlyMeasuresFailed = false;
 
-  void Clear() { count = 0; }
+  void Clear() {
+    count = 0;
+    onlyMeasuresFailed = false;
+  }
   void Add(AnalysisKind kind, RunOutcome outcome, const std::string& table) {
     if (count >= kAnalysisKinds) return;
     AnalysisResult& r = results[size_t(count++)];

@@ -12,7 +12,8 @@ bool IsNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 
 
 class Parser {
  public:
-  Parser(std::string_view text, const NameLookup& lookup, std::string& reason)
+  // Without a lookup only the syntax is checked: every name reads 1 and nothing is divided.
+  Parser(std::string_view text, const NameLookup* lookup, std::string& reason)
       : text_(text), lookup_(lookup), reason_(reason) {}
 
   bool Whole(double& value) {
@@ -57,6 +58,7 @@ class Parser {
         const char op = text_[at_++];
         double right = 0;
         if (!Unary(right)) return false;
+        if (lookup_ == nullptr) continue;
         if (op == '/' && right == 0) return Fail("divisão por zero");
         value = op == '*' ? value * right : value / right;
       } else {
@@ -96,14 +98,18 @@ class Parser {
     if (IsNameStart(c)) {
       const size_t start = at_;
       while (at_ < text_.size() && IsNamePart(text_[at_])) ++at_;
-      return lookup_(text_.substr(start, at_ - start), value, reason_);
+      if (lookup_ == nullptr) {
+        value = 1;
+        return true;
+      }
+      return (*lookup_)(text_.substr(start, at_ - start), value, reason_);
     }
     return Fail("expressão inválida perto de \"" + std::string(text_.substr(at_)) + "\"");
   }
 
   std::string_view text_;
   size_t at_ = 0;
-  const NameLookup& lookup_;
+  const NameLookup* lookup_;
   std::string& reason_;
 };
 
@@ -112,7 +118,7 @@ class Parser {
 bool EvaluateExpression(std::string_view text, const NameLookup& lookup, double& value,
                         std::string& reason) {
   double result = 0;
-  Parser parser(text, lookup, reason);
+  Parser parser(text, &lookup, reason);
   if (!parser.Whole(result)) return false;
   if (!std::isfinite(result)) {
     reason = "o resultado não é finito";
@@ -120,4 +126,10 @@ bool EvaluateExpression(std::string_view text, const NameLookup& lookup, double&
   }
   value = result;
   return true;
+}
+
+bool CheckExpression(std::string_view text, std::string& reason) {
+  double ignored = 0;
+  Parser parser(text, nullptr, reason);
+  return parser.Whole(ignored);
 }

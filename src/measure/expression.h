@@ -14,3 +14,7 @@ using NameLookup = std::function<bool(std::string_view name, double& value, std:
 // zero; the value is then left alone.
 bool EvaluateExpression(std::string_view text, const NameLookup& lookup, double& value,
                         std::string& reason);
+
+// The syntax alone, as the line is read: false with the reason EvaluateExpression would give
+// for a syntax error (names and divisions are left to the evaluation).
+bool CheckExpression(std::string_view text, std::string& reason);

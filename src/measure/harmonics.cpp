@@ -24,6 +24,7 @@ bool FindHarmonics(const double* amplitude, int bins, double binWidth, int halfW
     moment += k * amplitude[k] * amplitude[k];
   }
   const double fundamental = moment / sum;
+  r.fundamentalBin = fundamental;
   double power[kSpectrumHarmonics + 1] = {};
   for (int h = 1; h <= kSpectrumHarmonics; ++h) {
     const int centre = int(std::lround(h * fundamental));
@@ -39,4 +40,20 @@ bool FindHarmonics(const double* amplitude, int bins, double binWidth, int halfW
   for (int h = 2; h <= r.count; ++h) harmonics += power[h];
   r.thd = power[1] > 0 ? 100 * std::sqrt(harmonics / power[1]) : 0;
   return true;
+}
+
+double SpreadThd(const SpectrumHarmonics& r, int bins, int halfWidth,
+                 const std::function<double(double)>& lobe) {
+  const double f = r.fundamentalBin;
+  double power[kSpectrumHarmonics + 1] = {};
+  for (int h = 1; h <= r.count; ++h) {
+    const int centre = int(std::lround(h * f));
+    for (int k = std::max(1, centre - halfWidth); k <= std::min(bins - 1, centre + halfWidth); ++k) {
+      const double a = std::fabs(lobe(k - f)) + std::fabs(lobe(k + f));
+      power[h] += a * a;
+    }
+  }
+  double spread = 0;
+  for (int h = 2; h <= r.count; ++h) spread += power[h];
+  return power[1] > 0 ? 100 * std::sqrt(spread / power[1]) : 0;
 }

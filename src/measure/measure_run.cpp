@@ -58,12 +58,50 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
         Fail(s.line, ".FOUR", ".FOUR inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
         continue;
       }
-      fouriers_.push_back(std::move(four));
+      // NAME.four gives each column once: a column already in a .FOUR line (this one or
+      // one before) of the same fundamental is left out with a note, and one of another
+      // fundamental is refused (its heading would be the first one's).
+      std::vector<std::string> columns;
+      for (const std::string& column : four.def.columns) {
+        const FourierSpec* first = nullptr;
+        for (const FourierLine& f : fouriers_)
+          for (const std::string& c : f.def.columns)
+            if (first == nullptr && c == column) first = &f.def;
+        for (const std::string& c : columns)
+          if (first == nullptr && c == column) first = &four.def;
+        if (first == nullptr) {
+          columns.push_back(column);
+        } else if (first->fundamental == four.def.fundamental) {
+          log_.log_message("A coluna %s já está no .FOUR da linha %d: os seus componentes saem "
+                           "uma vez.",
+                           column.c_str(), first->line);
+        } else {
+          Fail(s.line, ".FOUR de " + column,
+               ".FOUR de " + column + " não foi feito: a coluna já está no .FOUR de " +
+                   FileNumber(first->fundamental) + " Hz da linha " + std::to_string(first->line) +
+                   ", e " + "cada coluna sai uma vez nos componentes de Fourier (linha " +
+                   std::to_string(s.line) + ").");
+        }
+      }
+      four.def.columns = std::move(columns);
+      if (!four.def.columns.empty()) fouriers_.push_back(std::move(four));
       continue;
     }
     Measure m;
     m.def.line = s.line;
-    if (!ParseMeasureLine(s.text, m.def, reason)) {
+    const bool parsed = ParseMeasureLine(s.text, m.def, reason) &&
+                        (m.def.kind != MeasureKind::kParam ||
+                         CheckExpression(m.def.expression, reason));
+    // Names are one in any case (as the peers fold them): a second TAU after tau would give
+    // NAME.meas two columns of one name and leave a PARAM over it to pick one.
+    if (const Measure* first = Named(m.def.name); first != nullptr) {
+      Fail(s.line, m.def.name, "Medida " + m.def.name + " não foi feita: o nome já é o da medida " +
+                                   first->def.name + " da linha " + std::to_string(first->def.line) +
+                                   " (maiúsculas e minúsculas não contam) (linha " +
+                                   std::to_string(s.line) + ").");
+      continue;
+    }
+    if (!parsed) {
       if (m.def.name.empty())
         Fail(s.line, ".MEAS", ".MEAS inválido: " + reason + " (linha " + std::to_string(s.line) + ").");
       else
@@ -79,6 +117,13 @@ void MeasureRun::Prepare(const std::vector<MeasureStatement>& statements) {
     }
     measures_.push_back(std::move(m));
   }
+}
+
+const MeasureRun::Measure* MeasureRun::Named(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (const Measure& m : measures_)
+    if (SameName(m.def.name, name)) return &m;
+  return nullptr;
 }
 
 bool MeasureRun::Wants(MeasureAnalysis analysis) const {
@@ -150,18 +195,18 @@ bool MeasureRun::Curve(const std::string& column, std::vector<double>& values,
 }
 
 bool MeasureRun::Lookup(std::string_view name, double& value, std::string& reason) const {
-  for (const Measure& m : measures_) {
-    if (!SameName(m.def.name, name)) continue;
-    if (m.made) {
-      value = m.value;
-      return true;
-    }
-    reason = m.pending ? "a medida " + std::string(name) + " ainda não foi feita"
-                       : "a medida " + std::string(name) + " não foi feita";
-    // A later measure of the same name may have been made.
+  const Measure* m = Named(name);
+  if (m == nullptr) {
+    reason = "não há medida chamada " + std::string(name);
+    return false;
   }
-  if (reason.empty()) reason = "não há medida chamada " + std::string(name);
-  return false;
+  if (!m->made) {
+    reason = m->pending ? "a medida " + std::string(name) + " ainda não foi feita"
+                        : "a medida " + std::string(name) + " não foi feita";
+    return false;
+  }
+  value = m->value;
+  return true;
 }
 
 namespace {
@@ -219,7 +264,13 @@ bool MeasureRun::MakeOne(const MeasureSpec& def, double& value, std::string& rea
       Band band = WholeBand(curve);
       if (def.hasFrom) band.from = def.from;
       if (def.hasTo) band.to = def.to;
-      return MeasureStatistic(curve, def.statistic, band, value, reason);
+      if (!MeasureStatistic(curve, def.statistic, band, value, reason)) return false;
+      // A band cut to the run is said: AVG and RMS divide by the width measured.
+      if (const Band cut = ClampBand(curve, band); cut.from != band.from || cut.to != band.to)
+        note_ = "Medida " + def.name + ": o intervalo de " + FileNumber(band.from) + " a " +
+                FileNumber(band.to) + " passa da análise; foi medido de " + FileNumber(cut.from) +
+                " a " + FileNumber(cut.to) + ".";
+      return true;
     }
     case MeasureKind::kTrigTarg: {
       double trig = 0, targ = 0;
@@ -302,11 +353,13 @@ void MeasureRun::Make(MeasureAnalysis analysis, const std::string& tablePath) {
     m.pending = false;
     double value = 0;
     reason.clear();
+    note_.clear();
     if (MakeOne(m.def, value, reason)) {
       m.made = true;
       m.value = value;
       if (markLine_) markLine_(m.def.line);
       log_.log_message("Medida %s = %s", m.def.name.c_str(), Format(value).c_str());
+      if (!note_.empty()) log_.log_message("%s", note_.c_str());
       if (markLine_) markLine_(0);
     } else {
       Fail(m.def.line, m.def.name, "Medida " + m.def.name + " não foi feita: " + reason + " (linha " +

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/message_log.h"
@@ -94,6 +95,8 @@ class MeasureRun {
   bool LoadTable(MeasureAnalysis analysis, const std::string& tablePath, std::string& reason);
   bool Curve(const std::string& column, std::vector<double>& values, std::string& reason);
   bool Lookup(std::string_view name, double& value, std::string& reason) const;
+  // The measure of that name in any case, or nullptr.
+  const Measure* Named(std::string_view name) const;
   std::string MeasuresText() const;
   std::string FourierText() const;
   bool Save(const std::string& path, const std::string& text, const char* what,
@@ -113,4 +116,5 @@ class MeasureRun {
   std::string passColumn_;                // NamePass's element, empty without
   std::vector<double> passValues_;        // its value at each pass
   SignalTable table_;  // the table of the analysis being measured
+  std::string note_;   // a line MakeOne has for the log after the value (a band cut to the run)
 };

@@ -20,17 +20,20 @@ bool CheckCurve(const CurveView& curve, std::string& reason) {
   return true;
 }
 
-bool CheckBand(const CurveView& curve, Band band, std::string& reason) {
+// A band that reaches past the rows on either side is cut to them, as the peers do; one
+// that misses them wholly (or runs backwards) cannot be measured.
+bool ClampToRows(const CurveView& curve, Band& band, std::string& reason) {
   const Band whole = WholeBand(curve);
   if (band.from > band.to) {
     reason = "FROM=" + Number(band.from) + " está depois de TO=" + Number(band.to);
     return false;
   }
-  if (band.from < whole.from || band.to > whole.to) {
+  if (band.to < whole.from || band.from > whole.to) {
     reason = "o intervalo de " + Number(band.from) + " a " + Number(band.to) +
-             " sai da análise, que vai de " + Number(whole.from) + " a " + Number(whole.to);
+             " fica fora da análise, que vai de " + Number(whole.from) + " a " + Number(whole.to);
     return false;
   }
+  band = ClampBand(curve, band);
   return true;
 }
 
@@ -40,6 +43,11 @@ double Lerp(double x0, double y0, double x1, double y1, double x) {
 }
 
 }  // namespace
+
+Band ClampBand(const CurveView& curve, Band band) {
+  const Band whole = WholeBand(curve);
+  return {std::max(band.from, whole.from), std::min(band.to, whole.to)};
+}
 
 Band WholeBand(const CurveView& curve) {
   Band band{curve.x[0], curve.x[0]};
@@ -73,7 +81,7 @@ bool ValueAt(const CurveView& curve, double x, double& result, std::string& reas
 
 bool MeasureStatistic(const CurveView& curve, Statistic statistic, Band band, double& result,
                       std::string& reason) {
-  if (!CheckCurve(curve, reason) || !CheckBand(curve, band, reason)) return false;
+  if (!CheckCurve(curve, reason) || !ClampToRows(curve, band, reason)) return false;
   double low = INFINITY, high = -INFINITY, area = 0, square = 0;
   bool any = false;
   auto see = [&](double y) {
@@ -135,7 +143,7 @@ std::string ChoiceText(CrossingChoice choice) {
 
 bool FindCrossing(const CurveView& curve, double level, CrossingChoice choice, Band band,
                   const std::string& what, double& result, std::string& reason) {
-  if (!CheckCurve(curve, reason) || !CheckBand(curve, band, reason)) return false;
+  if (!CheckCurve(curve, reason) || !ClampToRows(curve, band, reason)) return false;
   int seen = 0;
   bool found = false;
   for (size_t i = 1; i < curve.n; ++i) {

@@ -2,8 +2,9 @@
 
 // The measures over one curve: n points (x[i], y[i]), i = 0..n-1, joined by straight lines
 // (the value between two rows is interpolated linearly). x runs in either direction (a DC
-// sweep may go down); FROM/TO bounds are values of x, and a bound outside the rows is an
-// error. Every function returns false with a reason in Portuguese when it cannot measure.
+// sweep may go down); FROM/TO bounds are values of x. A band that reaches past the rows is cut
+// to them (the statistics of FROM=1m TO=7m over a run to 5 ms are those of 1 ms to 5 ms);
+// one that misses the rows wholly is an error. Every function returns false with a reason in Portuguese when it cannot measure.
 
 #include <cstddef>
 #include <string>
@@ -23,6 +24,8 @@ struct Band {
 
 // The whole range of x of the rows.
 Band WholeBand(const CurveView& curve);
+// The band cut to the rows' range (empty, from > to, when it misses them).
+Band ClampBand(const CurveView& curve, Band band);
 
 // MIN, MAX, PP over the curve inside the band (its interpolated ends included); AVG, RMS and
 // INTEG by the trapezoidal rule over the rows inside, with the band's ends interpolated (RMS

@@ -334,6 +334,7 @@ RunOutcome AnalyzeNetlist(App& app) {
   }
   // 10. "Replotar após a análise": the graph again, from the list as it stands.
   ReplotAfterRun(app.plot, app.log, app.host, outcome == RunOutcome::kSucceeded);
-  if (!measured && outcome == RunOutcome::kSucceeded) return RunOutcome::kFailed;
+  app.results.onlyMeasuresFailed = !measured && outcome == RunOutcome::kSucceeded;
+  if (app.results.onlyMeasuresFailed) return RunOutcome::kFailed;
   return outcome;
 }

@@ -2,6 +2,7 @@
 
 // The program's whole state, allocated once at start-up and passed by reference.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ struct App {
   explicit App(WindowHost& host) : host(host) {}
   App(const App&) = delete;
   App& operator=(const App&) = delete;
+  // The state has pages of its own, in large pages where the system gives them (app_memory.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* state, std::size_t size) noexcept;
 
   WindowHost& host;
   MessageLog log;

@@ -176,12 +176,15 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
   }
   std::fflush(stdout);
   bool ok = outcome == RunOutcome::kSucceeded;
-  // The graph is the last analysis's: the Bode plot of a netlist with ".AC".
-  if (ok && afterRun) {
+  // The graph is the last analysis's: the Bode plot of a netlist with ".AC". A run whose
+  // measures alone failed has whole tables: it is drawn, and still ends with status 1.
+  if ((ok || app->results.onlyMeasuresFailed) && afterRun) {
     const std::string* table = app->results.LastTable();
     const std::string& drawn = table != nullptr ? *table : app->settings.Etabela;
-    ok = !RefusePictureOverInputs(cl.png, DeriveFileNames(cl.netlist).netlist, drawn, app->log) &&
-         afterRun(*app, drawn);
+    const bool drew =
+        !RefusePictureOverInputs(cl.png, DeriveFileNames(cl.netlist).netlist, drawn, app->log) &&
+        afterRun(*app, drawn);
+    ok = ok && drew;
   }
   std::fflush(stdout);
   if (outputLost()) return kExitRunFailed;

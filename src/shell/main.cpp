@@ -1,58 +1,22 @@
+#include <dlfcn.h>
 #include <malloc.h>
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 
-#include <QApplication>
-#include <cerrno>
-#include <clocale>
 #include <csignal>
-#include <QGuiApplication>
-#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "compare/comparison_png_qt.h"
-#include "plot/graph_png_qt.h"
-#include "shell/app.h"
 #include "shell/batch.h"
-#include "foundation/checked_file.h"
-#include "foundation/run_monitor.h"
 #include "shell/command_line.h"
-#include "shell/forms_qt.h"
-#include "shell/main_form.h"
 #include "shell/startup.h"
-#include "shell/translation_qt.h"
-#include "shell/window_host_qt.h"
-#include "tools/stability_png_qt.h"
+#include "shell/window_module.h"
 
 namespace {
-
-// Qt paints large areas with helper threads of its own and waits for them. Where the system
-// refuses a new thread (a tight limit of virtual memory, ulimit -v), the wait would never
-// end: the refusal, which Qt reports as a warning, ends the program instead, with a line
-// that says why and status 1. The tables keep their whole rows (they are written in blocks
-// of whole lines).
-QtMessageHandler previousQtHandler = nullptr;
-
-void EndOnThreadFailure(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if ((type == QtWarningMsg || type == QtCriticalMsg) &&
-      text.startsWith("QThread::start: Thread creation error")) {
-    std::fflush(stdout);
-    const char* line =
-        "Erro: o sistema não criou uma linha de execução (thread) pedida para desenhar as "
-        "janelas (memória virtual insuficiente?). O programa termina.\n";
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-    std::fputs(line, stderr);
-    std::_Exit(kExitRunFailed);
-  }
-  if (previousQtHandler != nullptr) previousQtHandler(type, context, text);
-}
 
 // Memory running out ends the program at once with the line and status of an unexpected
 // error, wherever it runs out: in one of Qt's threads, inside a window's handler or while the
@@ -92,118 +56,48 @@ void UseSmallThreadStacks() {
   pthread_attr_destroy(&attributes);
 }
 
-// One log line on standard output; the error number of a line it did not take is kept in
-// `error` (the first one).
-void PrintLine(const std::string& line, int& error) {
-  errno = 0;
-  const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
-                       std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
-  if (!written && error == 0) error = errno != 0 ? errno : EIO;
-  std::clearerr(stdout);
+// Opens the Qt module (window_module.h) and finds one of its entry points: from the
+// executable's folder, in ../lib/vorn/modules (installed) or beside it (the build tree).
+// Null, after a line on standard error that says why, when it cannot.
+void* WindowModuleEntry(const char* symbol) {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path folder = error ? std::filesystem::path(".") : exe.parent_path();
+  const std::filesystem::path installed = folder / ".." / kWindowModuleFolder / kWindowModuleFile;
+  const std::filesystem::path beside = folder / kWindowModuleFile;
+  const std::filesystem::path& file = std::filesystem::exists(installed, error) ? installed : beside;
+  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = module != nullptr ? dlsym(module, symbol) : nullptr;
+  if (entry == nullptr) {
+    const char* reason = dlerror();
+    std::fprintf(stderr, "vorn: o módulo das janelas (%s) não pôde ser carregado: %s\n",
+                 file.c_str(), reason != nullptr ? reason : "?");
+  }
+  return entry;
 }
 
-// Qt's application object takes the user's locale for the whole process; numbers in the log,
-// the netlists and the tables are always written and read with a decimal point.
-void KeepNumbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
-
-// "vorn --batch --stability GEAR1,GEAR2 --png FILE": the regions drawn without windows.
-int RunStabilityBatch(const CommandLine& cl, int& argc, char** argv) {
-  StabilityPicture picture;
-  std::string bad;
-  if (!ParseMethodList(cl.stability, picture.methods, bad)) {
-    std::fprintf(stderr,
-                 "vorn: método desconhecido em --stability: %s (BE, FE, TRAP, GEAR1 a GEAR8, "
-                 "ADMO1 a ADMO5; no máximo %d)\n",
-                 bad.c_str(), kMaxRegions);
-    return kExitUsage;
-  }
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication gui(argc, argv);
-  KeepNumbersInCLocale();
-  MessageLog log;
-  log.SetKeepLines(false);
-  int outputError = 0;
-  log.AddObserver([&outputError](const std::string& line) { PrintLine(line, outputError); });
-  const bool saved = SaveStabilityPng(picture, cl.png, log);
-  if (outputError != 0) {
-    std::fprintf(stderr, "vorn: as mensagens não puderam ser escritas na saída padrão: %s.\n",
-                 SystemReason(outputError).c_str());
-    return kExitRunFailed;
-  }
-  return saved ? kExitSuccess : kExitRunFailed;
-}
-
-// Batch mode; with --png the graph is drawn after a successful run, on the offscreen
-// platform unless another one is asked for.
+// Batch mode; with --png the graph (or the comparison's pictures) is drawn after a
+// successful run (or one whose measures alone failed), on the offscreen platform unless
+// another one is asked for, by the Qt module, which also draws the stability regions of
+// --stability.
 int RunBatchMode(const CommandLine& cl, int& argc, char** argv) {
-  if (!cl.stability.empty()) return RunStabilityBatch(cl, argc, argv);
+  if (!cl.stability.empty()) {
+    const auto draw = reinterpret_cast<StabilityEntry>(WindowModuleEntry(kStabilitySymbol));
+    return draw != nullptr ? draw(cl, argc, argv) : kExitRunFailed;
+  }
   if (cl.png.empty()) return RunBatch(cl);
+  // The module is opened before the run, so that a run whose picture could not be drawn is
+  // not made at all.
+  const auto save = reinterpret_cast<SaveGraphEntry>(WindowModuleEntry(kSaveGraphSymbol));
+  if (save == nullptr) return kExitRunFailed;
   return RunBatch(cl, [&](App& app, const std::string& table) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication gui(argc, argv);
-    KeepNumbersInCLocale();
-    if (!cl.compare.empty()) return SaveComparisonPngs(app.comparison, cl.png, app.log);
-    // A DC family's table has its outer sweep as a second column.
-    const bool family = app.results.count > 0 &&
-                        app.results.results[size_t(app.results.count - 1)].kind ==
-                            AnalysisKind::kDcSweep &&
-                        app.command.dc.sweeps == 2;
-    return SaveGraphPng(app, table, cl.png, family ? 2 : 1);
+    return save(app, table, cl, argc, argv);
   });
 }
 
-// SIGINT and SIGTERM in window mode: the handler only writes the signal's number into a
-// pipe (all a handler may safely do), and the message loop reads it, also while a run or the
-// reading of a netlist from a pipe services the windows. The pipe's ends are the only state
-// a handler can reach, so they live here, set once before the handler is installed.
-int stopSignalPipe[2] = {-1, -1};
-
-void OnStopSignal(int signal) {
-  const char number = char(signal);
-  (void)!::write(stopSignalPipe[1], &number, 1);
-}
-
-int RunWindows(const CommandLine& cl, int& argc, char** argv) {
-  QApplication application(argc, argv);
-  KeepNumbersInCLocale();
-  LoadQtTranslation(application);
-  QtWindowHost host;
-  std::unique_ptr<App> app = MakeApp(host);
-  // A command-line run that ends the program ("t") is meant for scripts: its log also goes
-  // to standard output.
-  int outputError = 0;
-  if (cl.terminate)
-    app->log.AddObserver([&outputError](const std::string& line) { PrintLine(line, outputError); });
-  // The signal stops the run (its rows kept, the table closed) and ends the program with
-  // 128 + its number, after a line that says so; no question is asked.
-  int takenSignal = 0;
-  if (::pipe2(stopSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    auto* notifier = new QSocketNotifier(stopSignalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&] {
-      char number = 0;
-      if (::read(stopSignalPipe[0], &number, 1) != 1 || takenSignal != 0) return;
-      takenSignal = number;
-      app->log.log_message("Programa terminado por %s.", number == SIGINT ? "SIGINT" : "SIGTERM");
-      app->host.Monitor().RequestStop(number == SIGINT ? StopReason::kInterruptSignal
-                                                       : StopReason::kTerminateSignal);
-      QCoreApplication::exit(128 + number);
-    });
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-  }
-  std::unique_ptr<TForm1> form1 = CreateForms(*app, host);
-  if (cl.netlistGiven) form1->SetStartupCommand(cl.netlist, cl.terminate, cl.spice);
-  form1->show();
-  const int status = application.exec();
-  if (outputError != 0)
-    std::fprintf(stderr, "vorn: as mensagens não puderam ser escritas na saída padrão: %s.\n",
-                 SystemReason(outputError).c_str());
-  if (takenSignal != 0) return 128 + takenSignal;
-  return status == kExitSuccess && outputError != 0 ? kExitRunFailed : status;
+int RunWindowMode(const CommandLine& cl, int& argc, char** argv) {
+  const auto run = reinterpret_cast<RunWindowsEntry>(WindowModuleEntry(kRunWindowsSymbol));
+  return run != nullptr ? run(cl, argc, argv) : kExitRunFailed;
 }
 
 }  // namespace
@@ -215,7 +109,6 @@ int main(int argc, char** argv) {
   UseSmallThreadStacks();
   std::set_new_handler(EndOnExhaustedMemory);
   std::set_terminate(EndOnUncaughtException);
-  previousQtHandler = qInstallMessageHandler(EndOnThreadFailure);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {
@@ -232,7 +125,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   try {
-    return cl.batch ? RunBatchMode(cl, argc, argv) : RunWindows(cl, argc, argv);
+    return cl.batch ? RunBatchMode(cl, argc, argv) : RunWindowMode(cl, argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorn: erro inesperado: %s\n", e.what());
     return kExitRunFailed;

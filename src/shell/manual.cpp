@@ -874,7 +874,11 @@ tirado da tabela de uma análise: TRAN (a tabela do .TRAN, x é o tempo t),
 AC (a tabela .ac.tab, x é a frequência f) ou DC (a varredura .DC, x é o
 valor varrido). Cada medida é feita logo depois da sua análise, a partir da
 tabela gravada, e aparece como "Medida tau = 0.00100050" (seis algarismos).
-Espaços em volta de "=" e dentro de parênteses não importam.
+Espaços em volta de "=" e dentro de parênteses não importam. O nome de uma
+medida não distingue maiúsculas de minúsculas (TAU e tau são a mesma
+medida, também no PARAM) e aparece como foi escrito: um nome repetido, em
+qualquer caixa, é recusado na leitura da linha ("Medida TAU não foi feita:
+o nome já é o da medida tau da linha 6 ..."), e a primeira linha vale.
   .MEAS TRAN <nome> <MIN|MAX|PP|AVG|RMS|INTEG> <coluna> [FROM=<x1>]
             [TO=<x2>]
       mínimo, máximo, pico a pico, média, valor eficaz ou integral de x1 a x2
@@ -895,6 +899,9 @@ Espaços em volta de "=" e dentro de parênteses não importam.
   .MEAS TRAN <nome> PARAM=<expressão>
       + - * /, parênteses, números (com sufixos) e os nomes de medidas já
       feitas, por exemplo PARAM='subida/tau'. Aspas ou chaves são opcionais.
+      Uma expressão mal escrita ("expressão incompleta", falta de ")") é
+      recusada na leitura da linha, antes da análise; um nome sem medida
+      ou uma divisão por zero só aparecem depois dela.
 O <cruzamento> é RISE=<k>, FALL=<k>, CROSS=<k> ou LAST: RISE=k é a k-ésima
 subida pelo valor, FALL=k a k-ésima descida, CROSS=k o
 k-ésimo cruzamento de qualquer tipo, LAST (ou RISE=LAST...) o último; sem
@@ -910,7 +917,13 @@ depois sem diferença entre maiúsculas e minúsculas.
 DC usam a primeira curva, e uma linha diz quais linhas da tabela ela ocupa.
   Os valores entre duas linhas da tabela são interpolados linearmente entre
 elas (também no AC, em que as frequências não são igualmente espaçadas); os
-extremos FROM e TO entram com os valores interpolados.
+extremos FROM e TO entram com os valores interpolados. Uma faixa FROM/TO
+que passa do começo ou do fim da análise é cortada a ela, como nos outros
+simuladores (numa análise de 5 ms, MAX ... FROM=1m TO=7m mede de 1 a 5 ms,
+e AVG e RMS dividem por 4 ms), e uma linha diz de onde a onde foi medido
+("Medida tarde: o intervalo de 0.001 a 0.007 passa da análise; foi medido
+de 0.001 a 0.005."); uma faixa toda fora da análise é recusada ("o
+intervalo de 0.006 a 0.009 fica fora da análise, que vai de 0 a 0.005").
   Números aceitam os sufixos T G MEG K M U N P F MIL (1m = 0,001; 1meg =
 1e6) e letras de unidade depois deles (10ms, 1kHz).
   .FOUR <fundamental> <coluna>... dá, para cada coluna, os componentes de
@@ -920,7 +933,11 @@ pontos igualmente espaçados e as somas de Fourier desses pontos dão o nível
 contínuo e os harmônicos 1 a 9, com frequência, amplitude, fase (graus, do
 seno) e amplitude normalizada pela fundamental; depois a distorção
 harmônica total (THD) em %: a raiz da soma dos quadrados dos harmônicos 2
-a 9 dividida pela fundamental.
+a 9 dividida pela fundamental. Cada coluna sai uma vez: uma coluna que já
+está num .FOUR (na mesma linha ou numa anterior) com a mesma fundamental é
+deixada de lado com um aviso ("A coluna v(2) já está no .FOUR da linha 6:
+os seus componentes saem uma vez."); com outra fundamental ela é recusada,
+pois NOME.four teria dois cabeçalhos iguais.
   Arquivos: as medidas vão para <netlist até o primeiro ".">.meas, com uma
 linha com os nomes das medidas e uma linha com os seus valores ("nan" para
 uma medida que não foi feita); os componentes de Fourier vão para o mesmo
@@ -932,8 +949,8 @@ que não foi feita). Cada arquivo é gravado inteiro ou não é gravado. Com
 passo, com o valor do passo na primeira coluna (o nome do elemento; veja
 "Passos de um parâmetro"), e cada passo grava o seu NOME_p1.four,
 NOME_p2.four...
-  Uma medida que não pode ser feita (sem cruzamento, faixa de x fora da
-análise, coluna que não está na tabela, linha mal escrita, análise que não
+  Uma medida que não pode ser feita (sem cruzamento, faixa de x toda fora da
+análise, nome repetido, coluna que não está na tabela, linha mal escrita, análise que não
 existe no netlist ou que não terminou) mostra o motivo e a linha do
 netlist, por exemplo "Medida nunca não foi feita: v(2) não cruza 2
 (CROSS=1) (linha 6)."; as outras medidas são feitas, as tabelas ficam, a
@@ -1087,7 +1104,16 @@ até 1 (janela Retangular) ou 2 (as outras janelas) raias dela; a THD é a
 raiz da soma das potências dessas raias nos harmônicos 2 a 9 sobre a do
 primeiro, em %. Harmônicos acima da metade da frequência de amostragem não
 entram. Um pico a menos de 2 (Retangular) ou 4 raias de 0 Hz não se separa do
-nível contínuo: o quadro pede então uma FFT maior.
+nível contínuo: o quadro pede então uma FFT maior. A janela espalha um tom
+pelas raias vizinhas, e um pico a poucas raias de 0 Hz se espalha até as
+faixas dos seus harmônicos: uma senóide pura leria uma THD falsa (1,6 %
+para 1 kHz em 5 ms a 1 us, FFT 4096, Cosseno+1). Quando o espalhamento do
+pico daria mais de 0,1 % na THD de uma senóide pura, o quadro mostra "THD:
+o pico se espalha nos harmônicos (X %); use uma FFT maior" em vez da THD.
+Sem janela (Retangular) um tom entre duas raias se espalha muito longe, e
+com a Triangular e a Parabólica mais que com a Cosseno+1: o quadro sugere
+então também a janela Cosseno+1. Um tom exatamente sobre uma raia não se
+espalha.
 Ctrl+S nas janelas "Espectro" e "Espectrograma" salva a imagem num arquivo
 PNG.
 
@@ -1243,6 +1269,10 @@ e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
 controle desconhecido; para um nome de controle desconhecido a mensagem dá
 os nomes mais próximos). vorn --help lista todos os controles de --set, com
 a legenda da janela "Análise" e o valor padrão.
+  Com --png, o gráfico é gravado quando as análises terminaram com sucesso.
+Se só medidas (.MEAS, .FOUR) não foram feitas, as tabelas estão inteiras:
+o gráfico é gravado do mesmo jeito, a linha "Medidas não feitas: ..." diz
+quais faltaram e o código de saída é 1.
   Um netlist sem .TRAN em --batch não espera por "Aplicar": depois de
 "Linha de comando não encontrada." a análise no tempo é feita com os
 controles da janela como estão, os padrões ou os de --set (tempo final
@@ -1264,6 +1294,14 @@ o sinal termina o programa da mesma forma, com a linha "Leitura do netlist
 Mostra o nome e a versão do programa (a mesma da primeira linha das
 mensagens) e termina com código de saída 0. Instalado, o programa tem também
 uma página de manual, em português: man vorn.
+  As janelas, o gráfico de --png e as regiões de --stability usam a
+biblioteca Qt, que fica num módulo à parte, vorn_windows.so (instalado em
+../lib/vorn/modules a partir da pasta do executável; no pacote Debian,
+/usr/lib/vorn/modules): uma análise em --batch sem --png não o carrega e
+começa mais depressa. Sem o módulo, ou com um arquivo que não é o módulo, o
+programa termina antes de qualquer análise com código de saída 1 e a
+mensagem "vorn: o módulo das janelas (ARQUIVO) não pôde ser carregado:
+MOTIVO" na saída de erros.
 
 Arquivos gravados:
 

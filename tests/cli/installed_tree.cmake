@@ -35,8 +35,8 @@ file(GLOB installed_examples RELATIVE ${usr}/share/doc/vorn/examples ${usr}/shar
 if(NOT examples STREQUAL installed_examples)
   message(FATAL_ERROR "installed examples differ:\n${examples}\n${installed_examples}")
 endif()
-foreach(f bin/vorn share/vorn/vorn.xpl share/applications/vorn.desktop
-          share/mime/packages/vorn.xml share/icons/hicolor/scalable/apps/vorn.svg
+foreach(f bin/vorn lib/vorn/modules/vorn_windows.so share/vorn/vorn.xpl
+          share/applications/vorn.desktop share/mime/packages/vorn.xml share/icons/hicolor/scalable/apps/vorn.svg
           share/icons/hicolor/48x48/apps/vorn.png share/doc/vorn/README.md
           share/doc/vorn/examples/README.md share/doc/vorn/copyright share/doc/vorn/changelog.gz
           share/man/man1/vorn.1.gz share/man/pt/man1/vorn.1.gz)

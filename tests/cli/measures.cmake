@@ -79,11 +79,11 @@ if(NOT four MATCHES "^h f\\(v\\(2\\)\\) A\\(v\\(2\\)\\) fase\\(v\\(2\\)\\) An\\(
 endif()
 
 # Refusals: each logged with its line, the others made, the table kept, status 1.
-file(WRITE ${WORK}/erros.net "RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n.TRAN 5e-3 1e-5 TRAP 1 UIC\n.MEAS TRAN nunca WHEN v(2)=2\n.MEAS TRAN fora MAX v(2) FROM=1m TO=9m\n.MEAS TRAN coluna MAX v(7)\n.MEAS TRAN tau WHEN v(2)=0.632120559\n.MEAS TRAN ruim MEDIANA v(2)\n.MEAS AC sem MAX v(2)\n.FOUR 100 v(2)\n")
+file(WRITE ${WORK}/erros.net "RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n.TRAN 5e-3 1e-5 TRAP 1 UIC\n.MEAS TRAN nunca WHEN v(2)=2\n.MEAS TRAN fora MAX v(2) FROM=6m TO=9m\n.MEAS TRAN coluna MAX v(7)\n.MEAS TRAN tau WHEN v(2)=0.632120559\n.MEAS TRAN ruim MEDIANA v(2)\n.MEAS AC sem MAX v(2)\n.FOUR 100 v(2)\n")
 run(erros 1)
 foreach(line
     "Medida nunca não foi feita: v\\(2\\) não cruza 2 \\(CROSS=1\\) \\(linha 6\\)\\."
-    "Medida fora não foi feita: o intervalo de 0\\.001 a 0\\.009 sai da análise, que vai de 0 a 0\\.005 \\(linha 7\\)\\."
+    "Medida fora não foi feita: o intervalo de 0\\.006 a 0\\.009 fica fora da análise, que vai de 0 a 0\\.005 \\(linha 7\\)\\."
     "Medida coluna não foi feita: o nó 7 não está na tabela \\(linha 8\\)\\."
     "Medida ruim não foi feita: tipo de medida MEDIANA desconhecido"
     "Medida sem não foi feita: o netlist não tem análise AC \\(linha 11\\)\\."
@@ -127,3 +127,64 @@ foreach(k 1 2 3)
     message(FATAL_ERROR "passos_p${k}.four missing\n${out}")
   endif()
 endforeach()
+
+# FROM/TO past the run (before 0, after 5 ms, both) are cut to it, as the peers do, and the
+# log says over what was measured: the RC's closed forms over the part inside.
+file(COPY ${SRC}/tests/regress/meas/meas_faixa.net DESTINATION ${WORK})
+run(meas_faixa 0)
+expect_measure("${out}" tarde 0.99326205 1e-5)   # 1 − e^−5, at 5 ms
+expect_measure("${out}" mtarde 0.90971472 1e-5)  # 1 − (e^−1 − e^−5)/4 over 1 to 5 ms
+expect_measure("${out}" mcedo 0.56766764 1e-5)   # 1 − (1 − e^−2)/2 over 0 to 2 ms
+expect_measure("${out}" mtoda 0.80134759 1e-5)   # 1 − (1 − e^−5)/5 over 0 to 5 ms
+expect_measure("${out}" quando 2.3025851e-3 1e-5)  # τ ln 10
+foreach(line
+    "\nMedida tarde: o intervalo de 0\\.001 a 0\\.007 passa da análise; foi medido de 0\\.001 a 0\\.005\\.\n"
+    "\nMedida mcedo: o intervalo de -0\\.001 a 0\\.002 passa da análise; foi medido de 0 a 0\\.002\\.\n")
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "meas_faixa: no line ${line}\n${out}")
+  endif()
+endforeach()
+
+# Names are one in any case (TAU repeats tau and is refused; PARAM finds TAU as tau), a
+# PARAM that does not parse is refused as its line is read, before the analysis, and a
+# column repeated in .FOUR is given once. With --png the picture is drawn, for the run's
+# table is whole, and the run still ends with status 1, listing what was not made.
+file(WRITE ${WORK}/nomes.net "RC\nV1 1 0 DC 1\nR1 1 2 1000\nC1 2 0 1e-6 IC=0\n.TRAN 5e-3 1e-5 TRAP 1 UIC\n.MEAS TRAN tau WHEN v(2)=0.632120559\n.MEAS TRAN TAU MAX v(2)\n.MEAS TRAN dobro PARAM='TAU*2'\n.MEAS TRAN ruim PARAM='(tau*2'\n.FOUR 1k v(2) v(2)\n")
+execute_process(COMMAND ${VORN} --batch nomes.net --png nomes.png
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 120)
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "nomes: status ${rc}, expected 1\n${out}${err}")
+endif()
+string(FIND "${out}" "Calculando..." analysis)
+foreach(line
+    "Medida TAU não foi feita: o nome já é o da medida tau da linha 6 \\(maiúsculas e minúsculas não contam\\) \\(linha 7\\)\\."
+    "Medida ruim não foi feita: falta \"\\)\" \\(linha 9\\)\\."
+    "A coluna v\\(2\\) já está no \\.FOUR da linha 10: os seus componentes saem uma vez\\.")
+  string(REGEX MATCH "${line}" found "${out}")
+  string(FIND "${out}" "${found}" at)
+  if(NOT found OR at GREATER analysis)
+    message(FATAL_ERROR "nomes: ${line} not logged before the analysis\n${out}")
+  endif()
+endforeach()
+expect_measure("${out}" dobro 2e-3 1e-3)
+foreach(line "\nMedidas não feitas: TAU \\(linha 7\\), ruim \\(linha 9\\)\\.\n" "\nGráfico salvo em nomes\\.png\\.\n")
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "nomes: no line ${line}\n${out}")
+  endif()
+endforeach()
+file(READ ${WORK}/nomes.meas meas)
+file(STRINGS ${WORK}/nomes.four four LIMIT_COUNT 1)
+if(NOT meas MATCHES "^tau dobro ruim\n" OR NOT four STREQUAL "h f(v(2)) A(v(2)) fase(v(2)) An(v(2))" OR
+   NOT EXISTS ${WORK}/nomes.png)
+  message(FATAL_ERROR "nomes: nomes.meas, nomes.four or nomes.png\n${meas}\n${four}")
+endif()
+# The other edge: an analysis that failed (a singular system: its table is not whole) draws
+# no picture, measures or not.
+file(WRITE ${WORK}/falha.net "Falha\nV1 1 0 DC 1\nV2 1 0 DC 2\nR1 1 0 1k\n.TRAN 1e-3 1e-5 TRAP 1\n.MEAS TRAN pico MAX v(1)\n")
+execute_process(COMMAND ${VORN} --batch falha.net --png falha.png
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 120)
+if(NOT rc EQUAL 1 OR EXISTS ${WORK}/falha.png OR out MATCHES "Gráfico salvo")
+  message(FATAL_ERROR "falha: status ${rc}, or a picture of a failed analysis\n${out}${err}")
+endif()

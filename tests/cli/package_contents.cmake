@@ -1,7 +1,7 @@
 # The Debian package (as `make package` builds it, here with cpack into a scratch folder):
-# installs under /usr the binary, the menu entry, the icons, the netlist type, the palette,
-# the README, every example, the copyright file, the changelog and the manual page in man1 and
-# pt/man1, nothing else; its dependencies come from dpkg-shlibdeps. Its version is the one
+# installs under /usr the binary, its window module, the menu entry, the icons, the netlist
+# type, the palette, the README, every example, the copyright file, the changelog and the
+# manual page in man1 and pt/man1, nothing else; its dependencies come from dpkg-shlibdeps. Its version is the one
 # `vorn --version` prints, and so are the changelog's latest entry and the manual page's.
 get_filename_component(build ${VORN} DIRECTORY)
 get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
@@ -28,7 +28,8 @@ execute_process(COMMAND ${dpkg_deb} --contents ${debs} RESULT_VARIABLE rc OUTPUT
 string(REGEX REPLACE "[^\n]* \\./" "/" paths "${listing}")
 string(REGEX REPLACE "\n$" "" paths "${paths}")
 string(REPLACE "\n" ";" paths "${paths}")
-set(want /usr/bin/vorn /usr/share/applications/vorn.desktop /usr/share/mime/packages/vorn.xml
+set(want /usr/bin/vorn /usr/lib/vorn/modules/vorn_windows.so /usr/share/applications/vorn.desktop
+    /usr/share/mime/packages/vorn.xml
     /usr/share/vorn/vorn.xpl /usr/share/doc/vorn/README.md /usr/share/doc/vorn/examples/README.md
     /usr/share/icons/hicolor/scalable/apps/vorn.svg /usr/share/doc/vorn/copyright
     /usr/share/doc/vorn/changelog.gz /usr/share/man/man1/vorn.1.gz

@@ -43,14 +43,17 @@ TEST(Expression, Refusals) {
   const struct {
     const char* text;
     const char* reason;
+    bool syntax;  // found by CheckExpression, as the line is read
   } cases[] = {
-      {"1/0", "divisão por zero"},
-      {"tau/(tr-tr)", "divisão por zero"},
-      {"x+1", "não há medida chamada x"},
-      {"(1+2", "falta \")\""},
-      {"1+", "expressão incompleta"},
-      {"2 3", "expressão inválida perto de \"3\""},
-      {"", "expressão incompleta"},
+      {"1/0", "divisão por zero", false},
+      {"tau/(tr-tr)", "divisão por zero", false},
+      {"x+1", "não há medida chamada x", false},
+      {"(1+2", "falta \")\"", true},
+      {"1+", "expressão incompleta", true},
+      {"2 3", "expressão inválida perto de \"3\"", true},
+      {"tau*(tr", "falta \")\"", true},
+      {"1..2", "expressão inválida perto de \".2\"", true},
+      {"", "expressão incompleta", true},
   };
   for (const auto& k : cases) {
     double v = 42;
@@ -58,7 +61,16 @@ TEST(Expression, Refusals) {
     EXPECT_FALSE(EvaluateExpression(k.text, Names, v, why)) << k.text;
     EXPECT_EQ(why, k.reason) << k.text;
     EXPECT_EQ(v, 42) << k.text;
+    std::string syntax;
+    EXPECT_EQ(CheckExpression(k.text, syntax), !k.syntax) << k.text;
+    if (k.syntax) {
+      EXPECT_EQ(syntax, k.reason) << k.text;
+    }
   }
+  // Names and divisions are the evaluation's: the syntax of these is sound.
+  std::string why;
+  for (const char* text : {"a/(b-1)", "x+1", "-(tau)/tr*2", "1/0"})
+    EXPECT_TRUE(CheckExpression(text, why)) << text << ": " << why;
 }
 
 }  // namespace

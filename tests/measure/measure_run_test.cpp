@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -166,6 +167,72 @@ TEST(MeasureRun, EachPassOfAStepSeriesIsARow) {
   EXPECT_FALSE(std::ifstream("c.four").good());
   // The refused line is said once, not once a step.
   EXPECT_EQ(log.Lines().back(), "Medidas não feitas: x (linha 4).");
+}
+
+}  // namespace
+
+namespace {
+
+// Names are one in any case: a repeat is refused as its line is read (NAME.meas keeps one
+// column), and PARAM finds a name in any case. A PARAM that does not parse is refused as
+// its line is read, before any table; a .FOUR column is given once.
+TEST(MeasureRun, RepeatedNamesBadParamsAndRepeatedFourierColumnsAreTakenAtReading) {
+  const ScratchFolder folder("vorn_measure");
+  WriteTable("c.tab");
+  MessageLog log;
+  MeasureRun run(log, nullptr);
+  run.Prepare({{5, false, " TRAN tau WHEN v(1)=0.5"},
+               {6, false, " TRAN TAU MAX v(2)"},
+               {7, false, " TRAN Dobro PARAM='TAU*2'"},
+               {8, false, " TRAN dobro PARAM=1"},
+               {9, false, " TRAN aberto PARAM='(tau*2'"},
+               {10, false, " TRAN meia PARAM=tau*"},
+               {11, false, " TRAN zero PARAM=tau/(tau-tau)"},
+               {12, true, " 1k v(2) v(2)"},
+               {13, true, " 1k 1 v(2)"},
+               {14, true, " 2k v(2)"}});
+  const std::vector<std::string> read = log.Lines();  // before any table
+  const std::string once =
+      "A coluna v(2) já está no .FOUR da linha 12: os seus componentes saem uma vez.";
+  for (const std::string& line : {
+           std::string("Medida TAU não foi feita: o nome já é o da medida tau da linha 5 "
+                       "(maiúsculas e minúsculas não contam) (linha 6)."),
+           std::string("Medida dobro não foi feita: o nome já é o da medida Dobro da linha 7 "
+                       "(maiúsculas e minúsculas não contam) (linha 8)."),
+           std::string("Medida aberto não foi feita: falta \")\" (linha 9)."),
+           std::string("Medida meia não foi feita: expressão incompleta (linha 10)."),
+           std::string(".FOUR de v(2) não foi feito: a coluna já está no .FOUR de 1000 Hz da "
+                       "linha 12, e cada coluna sai uma vez nos componentes de Fourier (linha 14).")})
+    EXPECT_NE(std::find(read.begin(), read.end(), line), read.end()) << line;
+  EXPECT_EQ(std::count(read.begin(), read.end(), once), 2);
+  run.Make(MeasureAnalysis::kTran, "c.tab");
+  EXPECT_TRUE(Logged(log, "Medida Dobro = 0.00100000"));
+  EXPECT_TRUE(Logged(log, "Medida zero não foi feita: divisão por zero (linha 11)."));
+  EXPECT_FALSE(run.Finish("c.meas", "c.four"));
+  EXPECT_EQ(log.Lines().back(),
+            "Medidas não feitas: TAU (linha 6), dobro (linha 8), aberto (linha 9), meia (linha 10), "
+            "zero (linha 11), .FOUR de v(2) (linha 14).");
+  const std::string meas = Read("c.meas");
+  EXPECT_EQ(meas.substr(0, meas.find('\n')), "tau Dobro aberto meia zero");
+  const std::string four = Read("c.four");
+  EXPECT_EQ(four.substr(0, four.find('\n')),
+            "h f(v(2)) A(v(2)) fase(v(2)) An(v(2)) f(1) A(1) fase(1) An(1)");
+}
+
+// FROM/TO past the run are cut to it, and the log says over what it measured.
+TEST(MeasureRun, BandPastTheRunIsMeasuredOverTheRun) {
+  const ScratchFolder folder("vorn_measure");
+  WriteTable("c.tab");  // 0 to 1 ms; v(1) = 1000 t
+  MessageLog log;
+  MeasureRun run(log, nullptr);
+  run.Prepare({{3, false, " TRAN media AVG v(1) FROM=0.5m TO=7m"},
+               {4, false, " TRAN fora MAX v(1) FROM=2m TO=3m"}});
+  run.Make(MeasureAnalysis::kTran, "c.tab");
+  EXPECT_TRUE(Logged(log, "Medida media = 0.750000"));
+  EXPECT_TRUE(Logged(log, "Medida media: o intervalo de 0.0005 a 0.007 passa da análise; foi "
+                          "medido de 0.0005 a 0.001."));
+  EXPECT_TRUE(Logged(log, "Medida fora não foi feita: o intervalo de 0.002 a 0.003 fica fora da "
+                          "análise, que vai de 0 a 0.001 (linha 4)."));
 }
 
 }  // namespace

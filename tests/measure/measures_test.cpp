@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -93,6 +94,45 @@ TEST(Measures, BandEndsAndValuesBetweenRowsAreInterpolated) {
   EXPECT_DOUBLE_EQ(v, 2.5);
 }
 
+TEST(Measures, BandPastTheRowsIsCutToThemAndOneThatMissesThemIsRefused) {
+  // y = x over 0..5, rising, and the same rows falling (a DC sweep downwards): a band past
+  // either end is measured over the rows inside it, AVG and RMS over that width.
+  const Sampled up = Sample(0, 5, 51, [](double x) { return x; });
+  Sampled down = up;
+  std::reverse(down.x.begin(), down.x.end());
+  std::reverse(down.y.begin(), down.y.end());
+  const struct {
+    Band band;
+    Statistic statistic;
+    double expected;  // NaN: refused
+  } cases[] = {
+      {{1, 7}, Statistic::kMax, 5},      {{1, 7}, Statistic::kAvg, 3},
+      {{1, 7}, Statistic::kInteg, 12},   {{-1, 2}, Statistic::kMin, 0},
+      {{-1, 2}, Statistic::kAvg, 1},     {{-1, 9}, Statistic::kAvg, 2.5},
+      {{-1, 9}, Statistic::kRms, 5 / std::sqrt(3.0)},
+      {{5, 8}, Statistic::kMax, 5},      {{-2, 0}, Statistic::kAvg, 0},  // one row touched
+      {{6, 8}, Statistic::kMax, NAN},    {{-3, -1}, Statistic::kMin, NAN},
+  };
+  for (const Sampled* s : {&up, static_cast<const Sampled*>(&down)})
+    for (const auto& k : cases) {
+      double v = 0;
+      std::string why;
+      const bool made = MeasureStatistic(s->View(), k.statistic, k.band, v, why);
+      ASSERT_EQ(made, !std::isnan(k.expected)) << k.band.from << " " << k.band.to << " " << why;
+      if (made) {
+        EXPECT_NEAR(v, k.expected, 1e-3) << k.band.from << " " << k.band.to;
+      }
+    }
+  // A crossing looked for in a band past the end is found inside the rows; one in a band
+  // beyond them is refused the same way.
+  double x = 0;
+  std::string why;
+  ASSERT_TRUE(FindCrossing(up.View(), 4.25, {}, {-1, 9}, "v(2)", x, why)) << why;
+  EXPECT_DOUBLE_EQ(x, 4.25);
+  EXPECT_FALSE(FindCrossing(up.View(), 4.25, {}, {6, 9}, "v(2)", x, why));
+  EXPECT_EQ(why, "o intervalo de 6 a 9 fica fora da análise, que vai de 0 a 5");
+}
+
 TEST(Measures, CrossingChoicesCountTheirOwnKind) {
   // sin over three periods: rises through 0.5 at 1/12, 13/12, 25/12; falls at 5/12, 17/12, 29/12.
   const Sampled s = Sample(0, 3, 30001, [](double t) { return std::sin(2 * kPi * t); });
@@ -127,8 +167,8 @@ TEST(Measures, RefusalsSayWhy) {
   EXPECT_FALSE(FindCrossing(c, 0.5, {Edge::kRise, 2, false}, WholeBand(c), "v(2)", v, why));
   EXPECT_EQ(why, "v(2) cruza 0.5 só 1 vez(es) (RISE=2)");
   EXPECT_FALSE(FindCrossing(c, 0.5, {Edge::kFall, 1, false}, WholeBand(c), "v(2)", v, why));
-  EXPECT_FALSE(MeasureStatistic(c, Statistic::kMax, {0.5, 2}, v, why));
-  EXPECT_EQ(why, "o intervalo de 0.5 a 2 sai da análise, que vai de 0 a 1");
+  EXPECT_FALSE(MeasureStatistic(c, Statistic::kMax, {1.5, 2}, v, why));
+  EXPECT_EQ(why, "o intervalo de 1.5 a 2 fica fora da análise, que vai de 0 a 1");
   EXPECT_FALSE(MeasureStatistic(c, Statistic::kMax, {0.6, 0.4}, v, why));
   EXPECT_EQ(why, "FROM=0.6 está depois de TO=0.4");
   EXPECT_FALSE(ValueAt(c, -1, v, why));

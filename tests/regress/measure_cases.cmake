@@ -35,3 +35,7 @@ vorn_regress_measures(meas_poli MEASURES "" FOUR "v(2)" FOUR_REL 1e-4)
 # A diode and resistor swept in DC: the 6-digit table against ngspice's own values of the
 # curved v(2) between the 10 mV points (measured 9e-6 on the crossing).
 vorn_regress_measures(meas_dc MEASURES "vliga:0:2e-5;id3:0:1e-5;vdmax:0:1e-5")
+# Bands past the run, cut to it by both. ngspice's AVG and MAX near a cut band's end take its
+# own rows (MAX of FROM=-1m TO=2m at 1.99926 ms, 1e-4 below the closed form VORN gives).
+vorn_regress_measures(meas_faixa
+  MEASURES "tarde:0:1e-5;mtarde:0:3e-5;atarde:0:1e-5;rtarde:0:1e-5;mcedo:0:3e-4;vcedo:0:2e-4;mtoda:0:1e-5;quando:0:1e-5")

@@ -74,6 +74,69 @@ TEST(SpectrumHarmonics, KnownWaveformGivesItsThd) {
             (std::vector<std::string>{"THD: pico perto de 0 Hz;", "use uma FFT maior"}));
 }
 
+// A tone a few bins above 0 Hz spreads through the window into its own harmonics' bands:
+// a pure 1 kHz sine of 5 ms at 1 µs in a transform of 4096 (bins of 244 Hz, the peak on
+// bin 4.1) would read 1.6 % with the raised cosine. Where the spread passes 0.1 % the table
+// asks for a longer transform; just past that edge a pure sine reads about 0 and a known
+// distortion its own THD.
+TEST(SpectrumHarmonics, ToneSpreadingIntoItsHarmonicsAsksForALongerTransform) {
+  QuietHost host;
+  std::unique_ptr<App> app = MakeApp(host);
+  CurveTable& t = *app->plot.table;
+  const auto lines = [&](double f, double second, int rows, int window, const char* fft) {
+    Curve& c = t.curves[1];
+    c.rowCount = rows;
+    for (int r = 1; r <= rows; ++r) {
+      const double x = (r - 1) * 1e-6;
+      c.xData[size_t(r)] = x;
+      c.yData[size_t(r)] = std::sin(2 * kPi * f * x + 0.3) +
+                           second * std::sin(2 * kPi * 2 * f * x) +
+                           second / 4 * std::sin(2 * kPi * 3 * f * x);
+    }
+    t.curveCount = 1;
+    t.curvesLoaded = true;
+    t.spectralCurve = 1;
+    t.curveSelected = true;
+    app->spectrum.form6.RGpalette.SetItemIndex(0);
+    app->spectrum.form6.RGjanela.SetItemIndex(window);
+    app->spectrum.form6.EtamanhoFFT.SetText(fft);
+    app->spectrum.form6.Efmax.SetText("50000");
+    SpectrumButtonClick(*app);
+    RecordingCanvas canvas(680, 440);
+    EXPECT_TRUE(PaintSpectrum(canvas, app->spectrum, t, app->log));
+    return SpectrumHarmonicsLines(app->spectrum, t);
+  };
+  const auto thd = [](const std::vector<std::string>& shown) {
+    double v = -1;
+    if (shown.empty() || std::sscanf(shown[0].c_str(), "THD %lg %%", &v) != 1) return -1.0;
+    return v;
+  };
+  const int kRaisedCosine = 3, kRectangular = 0;
+  EXPECT_EQ(lines(1000, 0, 5001, kRaisedCosine, "4096"),
+            (std::vector<std::string>{"THD: o pico se espalha", "nos harmônicos (1.6 %);",
+                                      "use uma FFT maior"}));
+  // Bin 8.5 spreads 0.13 %, bin 9.5 0.09 %: the edge lies between them.
+  const double bin = 1e6 / 4096;
+  EXPECT_EQ(lines(8.5 * bin, 0, 4096, kRaisedCosine, "4096"),
+            (std::vector<std::string>{"THD: o pico se espalha", "nos harmônicos (0.13 %);",
+                                      "use uma FFT maior"}));
+  const double pure = thd(lines(9.5 * bin, 0, 4096, kRaisedCosine, "4096"));
+  EXPECT_GE(pure, 0);
+  EXPECT_LT(pure, 0.1);
+  EXPECT_NEAR(thd(lines(9.5 * bin, 0.1, 4096, kRaisedCosine, "4096")), 100 * std::hypot(0.1, 0.025),
+              0.1);
+  // The same tone ten times longer in a transform ten times larger reads 0 and the THD.
+  EXPECT_LT(thd(lines(1000, 0, 65536, kRaisedCosine, "65536")), 0.01);
+  EXPECT_NEAR(thd(lines(1000, 0.1, 65536, kRaisedCosine, "65536")), 100 * std::hypot(0.1, 0.025),
+              0.01);
+  // Without a window a tone between bins spreads far (1/d): refused, with the window to take;
+  // a tone on a bin does not spread at all.
+  const std::vector<std::string> plain = lines(100.5 * bin, 0, 4096, kRectangular, "4096");
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[2], "use uma FFT maior ou a janela Cosseno+1");
+  EXPECT_LT(thd(lines(100 * bin, 0, 4096, kRectangular, "4096")), 1e-6);
+}
+
 TEST(SpectrumHarmonics, PeakBandsAndTheEdgeOfTheSpectrum) {
   // Bins 0..9: the mean in bin 0 is no peak; the peak on bin 3 spreads to 2 and 4.
   const double a[10] = {5, 0, 0.3, 1, 0.3, 0, 0.2, 0, 0, 0.05};
