@@ -9,10 +9,13 @@
 # them slower: each wait is for a condition, bounded by wall-clock seconds that only a hang
 # reaches, never a fixed pause.
 #   step TEXT           notes how far the script came, in steps.txt
-#   wait_for S CMD...   runs CMD until it succeeds, at most S seconds; notes a give-up
+#   wait_for S CMD...   runs CMD until it succeeds, at most S seconds and while the program
+#                       ($pid, once set) runs; notes a give-up
 #   shown TITLE         the shown window titled exactly TITLE, its id in $found (xdotool's
 #                       search ignores case: --onlyvisible keeps out Qt's hidden "vorn")
 #   lines_at_least N F  file F holds at least N lines
+#   end_display         ends Xvfb and waits for it, so that the next test's display starts
+#                       after this one has gone
 # virtual_display_report (in CMake) reads back steps.txt, err.txt and xdotool's errors for a
 # failure message.
 find_program(XVFB Xvfb)
@@ -33,7 +36,15 @@ set(VIRTUAL_DISPLAY_START "
     wait_for() {
       wait_end=$(( $(date +%s) + $1 )); shift
       until \"$@\"; do
-        if [ $(date +%s) -ge $wait_end ]; then step \"gave up waiting for: $*\"; return 1; fi
+        if [ -n \"$pid\" ] && ! kill -0 $pid 2> /dev/null; then
+          step \"the program (process $pid) has ended; gave up waiting for: $*\"
+          return 1
+        fi
+        if [ $(date +%s) -ge $wait_end ]; then
+          kill -0 $xvfb 2> /dev/null || step \"the virtual display's Xvfb (process $xvfb) has ended\"
+          step \"gave up waiting for: $*\"
+          return 1
+        fi
         sleep 0.05
       done
     }
@@ -42,6 +53,7 @@ set(VIRTUAL_DISPLAY_START "
       [ -n \"$found\" ]
     }
     lines_at_least() { [ -s \"$2\" ] && [ $(wc -l < \"$2\") -ge $1 ]; }
+    end_display() { kill $xvfb 2> /dev/null; wait $xvfb 2> /dev/null; }
     step \"display $DISPLAY\"")
 
 # Appends to `var` what the script in `dir` noted and what the program and xdotool wrote on

@@ -43,7 +43,7 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     wait_for 120 shown VORN && step 'the run ended'
     kill $pid
     wait $pid
-    kill $xvfb"
+    end_display"
   WORKING_DIRECTORY ${WORK} TIMEOUT 900)
 file(READ ${WORK}/filtro.net net)
 file(READ ${WORK}/out.txt out)

@@ -24,7 +24,7 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     wait $pid
     echo $? > rc.txt
     echo $(( ($(date +%s%N) - start) / 1000000 )) > ms.txt
-    kill $xvfb"
+    end_display"
   WORKING_DIRECTORY ${WORK} TIMEOUT 900)
 file(READ ${WORK}/rc.txt rc)
 string(STRIP "${rc}" rc)

@@ -72,7 +72,7 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     shown 'Salvar gráfico' && echo $found > save_graph.txt
     kill $pid
     wait $pid
-    kill $xvfb"
+    end_display"
   WORKING_DIRECTORY ${WORK} TIMEOUT 900)
 file(READ ${WORK}/out.txt out)
 virtual_display_report(out ${WORK})
