@@ -27,7 +27,7 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     opened() { shown Netlist && editor=$found; }
     tries=0
     until opened; do
-      tries=$((tries + 1)); [ $tries -gt 40 ] && break
+      tries=$((tries + 1)); [ $tries -gt 40 ] && break; kill -0 $pid 2> /dev/null || break
       '${XDOTOOL}' windowfocus --sync $window
       '${XDOTOOL}' key ctrl+e
       wait_for 3 opened && break

@@ -28,7 +28,7 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     # Gráficos; in \"Seleção de tabelas\": Copiar, Replotar após a análise, Plotar.
     tries=0
     until shown 'Seleção de tabelas'; do
-      tries=$((tries + 1)); [ $tries -gt 40 ] && break
+      tries=$((tries + 1)); [ $tries -gt 40 ] && break; kill -0 $pid 2> /dev/null || break
       '${XDOTOOL}' mousemove --window $window 172 8 click 1
       wait_for 3 shown 'Seleção de tabelas' && break
     done
@@ -43,7 +43,7 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     opened() { shown Netlist && editor=$found; }
     tries=0
     until opened; do
-      tries=$((tries + 1)); [ $tries -gt 40 ] && break
+      tries=$((tries + 1)); [ $tries -gt 40 ] && break; kill -0 $pid 2> /dev/null || break
       '${XDOTOOL}' windowfocus --sync $window
       '${XDOTOOL}' key ctrl+e
       wait_for 3 opened && break
@@ -67,7 +67,7 @@ execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > graph_after.txt
     '${XDOTOOL}' type --delay 20 '000'
     '${XDOTOOL}' key ctrl+s
-    saved_or_asked() { grep -q '000$' rc.net || shown 'Salvar gráfico'; }
+    saved_or_asked() { grep -q 'nota000$' rc.net || shown 'Salvar gráfico'; }
     wait_for 120 saved_or_asked && step 'Ctrl+S saved the netlist or asked for a picture'
     shown 'Salvar gráfico' && echo $found > save_graph.txt
     kill $pid
