@@ -5,13 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <numbers>
 #include <sstream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/message_log.h"
 #include "frequency/frequency_analysis.h"
@@ -73,9 +76,10 @@ void FillBand(FrequencyState& state, int n, int w) {
 }
 
 // 1,000 frequencies from 10 Hz to 1 MHz through the solver a run uses (the choice forced
-// by the second argument: 0 as a run chooses, 1 dense, 2 sparse).
+// by the second argument: 0 as a run chooses, 1 dense, 2 sparse); with rows false, the
+// solutions only (no table row), which times the solver alone.
 template <typename Fill>
-void Sweep(benchmark::State& bench, Fill fill) {
+void Sweep(benchmark::State& bench, Fill fill, bool rows = true) {
   const int n = int(bench.range(0));
   auto state = std::make_unique<FrequencyState>();
   fill(*state, n);
@@ -85,16 +89,23 @@ void Sweep(benchmark::State& bench, Fill fill) {
   MessageLog log;
   const std::string table = "/tmp/vorn_ac_bench.ac.tab";
   bool sparse = false;
+  std::vector<double> omegas;  // 10 Hz to 1 MHz
+  for (int i = 0; i < kFrequencies; ++i)
+    omegas.push_back(2 * std::numbers::pi * 10.0 * std::pow(10.0, i / 200.0));
   for (auto _ : bench) {
     if (!state->table.Open(table)) bench.SkipWithError("no table");
     double threshold = 1e-15;
     sparse = StartSmallSignalSweep(*state, n);
     for (int i = 0; i < kFrequencies; ++i) {
-      const double f = 10.0 * std::pow(10.0, i / 200.0);  // 10 Hz to 1 MHz
-      const double next = i + 1 < kFrequencies ? 10.0 * std::pow(10.0, (i + 1) / 200.0) : 0;
-      benchmark::DoNotOptimize(SolveSmallSignal(*state, n, 2 * std::numbers::pi * f, threshold,
-                                                i + 1, log, 2 * std::numbers::pi * next));
-      state->table.WriteRow(f, state->system.ColumnRe(n + 1), state->system.ColumnIm(n + 1), n);
+      const double f = omegas[size_t(i)] / (2 * std::numbers::pi);
+      const size_t ahead = std::min<size_t>(kSolvedAhead, size_t(kFrequencies - 1 - i));
+      benchmark::DoNotOptimize(SolveSmallSignal(*state, n, omegas[size_t(i)], threshold, i + 1,
+                                                log, std::span(omegas.data() + i + 1, ahead)));
+      if (rows)
+        state->table.WriteRow(f, state->system.ColumnRe(n + 1), state->system.ColumnIm(n + 1),
+                              n);
+      else
+        benchmark::DoNotOptimize(state->system.SolutionRe(n));
     }
     benchmark::DoNotOptimize(state->table.Close());
   }
@@ -102,6 +113,7 @@ void Sweep(benchmark::State& bench, Fill fill) {
   bench.counters["n"] = n;
   bench.counters["sparse"] = sparse;
   bench.counters["work_per_n3"] = double(state->system.sparse.PredictedWork()) / n / n / n;
+  bench.counters["factors"] = double(state->system.sparse.Factorizations());
   bench.counters["per_frequency_us"] = benchmark::Counter(
       double(kFrequencies) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
                                        benchmark::Counter::kInvert);
@@ -122,6 +134,22 @@ BENCHMARK(BM_BandSweep)
 void BM_LadderSweep(benchmark::State& bench) { Sweep(bench, FillLadder); }
 BENCHMARK(BM_LadderSweep)
     ->Args({52, 0})->Args({150, 0})->Args({52, 1})->Args({150, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The same sweep without the table rows: the assembly and the solution alone; with a third
+// argument of 1, the sparse LU's lanes two at a time (the vectors of every x86-64
+// processor) even where the processor has wider ones.
+void BM_LadderSolve(benchmark::State& bench) {
+  Sweep(
+      bench,
+      [&](FrequencyState& state, int n) {
+        FillLadder(state, n);
+        state.system.sparse.UsePortableVectors(bench.range(2) == 1);
+      },
+      false);
+}
+BENCHMARK(BM_LadderSolve)
+    ->Args({52, 0, 0})->Args({150, 0, 0})->Args({52, 0, 1})->Args({150, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // A whole run: the netlist read, the operating point, 1,000 frequencies, the table.

@@ -42,8 +42,9 @@ double PointsOf(const DcSweep& s) {
   return std::floor((s.stop - s.start) / s.step + 1e-9) + 1;
 }
 
-bool ReadSweep(const char* word, const char (*fields)[kWordRoom], MessageLog& log,
-               DcSweep& sweep) {
+bool ReadSweep(const char* word, const char (*fields)[kWordRoom], std::string_view element,
+               MessageLog& log, DcSweep& sweep) {
+  if (!ElementNameFits(word, element, log)) return false;
   // Cut to the element names' room, as the reader reads them.
   const size_t length = std::min(std::strlen(fields[0]), sizeof sweep.element - 1);
   std::memcpy(sweep.element, fields[0], length);
@@ -68,6 +69,13 @@ bool ReadSweep(const char* word, const char (*fields)[kWordRoom], MessageLog& lo
 }
 
 }  // namespace
+
+bool ElementNameFits(const char* word, std::string_view name, MessageLog& log) {
+  if (name.size() <= size_t(kElementNameLimit)) return true;
+  log.log_message("Nome \"%.*s\" em %s com %d caracteres: o limite é de %d caracteres.",
+                  int(name.size()), name.data(), word, int(name.size()), kElementNameLimit);
+  return false;
+}
 
 long DcPointCount(const DcSweep& sweep) { return long(PointsOf(sweep)); }
 
@@ -109,7 +117,9 @@ CommandRead ReadAnalysisCommand(const char* word, const char* rest, int line, Me
   read.sweeps = count / 4;
   double total = 1;
   for (int s = 0; s < read.sweeps; ++s) {
-    if (!ReadSweep(word, words + 4 * s, log, read.sweep[size_t(s)])) return CommandRead::kRefused;
+    if (!ReadSweep(word, words + 4 * s, command_words::WordAt(rest, 4 * s), log,
+                   read.sweep[size_t(s)]))
+      return CommandRead::kRefused;
     total *= PointsOf(read.sweep[size_t(s)]);
   }
   if (!(total <= double(kMaxDcPoints))) {

@@ -4,6 +4,7 @@
 // read from the netlist line by line and checked against the circuit once it is read.
 
 #include <array>
+#include <string_view>
 
 class MessageLog;
 
@@ -43,6 +44,13 @@ enum class CommandRead {
   kRead,     // read and kept
   kRefused,  // refused; the message is logged and the run ends
 };
+
+// Longest element name (the reader cuts a longer first word of an element line there).
+inline constexpr int kElementNameLimit = 10;
+
+// False, after a message that names it and the limit, when `name`, an element named in the
+// command `word`, is longer than kElementNameLimit: no element can have that name.
+bool ElementNameFits(const char* word, std::string_view name, MessageLog& log);
 
 // Reads the command `word` (".OP", ".DC" in any case) with the rest of its line, logging its
 // echo and any error. `line` is the netlist line.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 namespace command_words {
 
@@ -37,6 +38,18 @@ int SplitWords(const char* rest, char (&words)[N][kWordRoom]) {
       words[count][n] = '\0';
     }
     ++count;
+  }
+}
+
+// Word `index` (0-based) of the rest of the line, whole; empty when there are fewer words.
+inline std::string_view WordAt(const char* rest, int index) {
+  const char* p = rest;
+  for (int i = 0;; ++i) {
+    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '\0') return {};
+    const char* start = p;
+    while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (i == index) return {start, size_t(p - start)};
   }
 }
 

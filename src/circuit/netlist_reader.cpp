@@ -348,15 +348,18 @@ bool Reader::Reactive(Element& e, const char* rest) {
 // I, V: n+ n- [type] values. The whole words PWL, EXP and SFFM (any case) choose those
 // waveforms; any other type word's first letter chooses DC, NOISE, PULSE or SIN, and a
 // number where the type goes is a DC level. The values may stand in parentheses: the line's
-// first "(" reads as a blank. SIN takes 3 to 7 values and PULSE 2 to 8; those left out are
-// no delay, damping or phase, rise and fall of one internal step, a single pulse that lasts
-// to the end, and endless cycles.
+// first "(" reads as a blank, and so do commas after the nodes. SIN takes 3 to 7 values and
+// PULSE 2 to 8; those left out are no delay, damping or phase, rise and fall of one internal
+// step, a single pulse that lasts to the end, and endless cycles.
 bool Reader::Source(Element& e, char* line, const char* rest, const char* asRead) {
   if (char* paren = std::strchr(line, '(')) *paren = ' ';
   Name n1 = "", n2 = "", type = "";
   double* v = e.value.data();
   FieldScan scan = Scan(e, rest);
   scan.Node(n1).Node(n2);
+  // After the nodes, commas separate the values as blanks do: PWL(0,0 1m,1).
+  for (char* c = line + (scan.Rest() - line); *c != '\0'; ++c)
+    if (*c == ',') *c = ' ';
   const char* typeText = scan.Rest();
   while (std::isspace(static_cast<unsigned char>(*typeText))) ++typeText;
   const bool bareLevel = scan.Count() == 2 && (std::isdigit(static_cast<unsigned char>(*typeText)) ||
@@ -810,7 +813,8 @@ bool Reader::FiniteValues(const char* word,
 
 // .TRAN final-time step method [internal-steps] [UIC]; the command word's second character
 // must be a T, in either case. The method's first letter chooses it; GEAR and ADMO take their
-// order from the word's fifth character.
+// order from the word's fifth character. UIC is on for the word "uic" in any case and for any
+// word starting with an upper-case U.
 bool Reader::Command(const char* word, const char* rest) {
   if (IsFrequencyWord(word)) return FrequencyAnalysis(word, rest);
   if (IsMeasureWord(word)) return KeepMeasure(word, rest);
@@ -866,7 +870,9 @@ bool Reader::Command(const char* word, const char* rest) {
       return false;
   }
   command_.Einterno = internal;
-  command_.CBUIC = uic[0] == 'U';
+  // The peers' "uic" is read in any case; any other word turns UIC on only when it starts
+  // with an upper-case U.
+  command_.CBUIC = uic[0] == 'U' || SameWord(uic, "UIC");
   return true;
 }
 
@@ -895,9 +901,11 @@ bool Reader::FrequencyAnalysis(const char* word, const char* rest) {
   Name source = "", sweep = "";
   double points = 0, fstart = 0, fstop = 0;
   FieldScan scan(rest, &log_, word);
-  scan.Word(source, 10).Word(sweep, 10).Number(points).Number(fstart).Number(fstop);
+  // The source is taken whole, so that a name too long for an element is named as such.
+  scan.Node(source).Word(sweep, 10).Number(points).Number(fstart).Number(fstop);
   const int count = scan.Count();
   log_.log_message("%s %s %s %g %g %g", word, source, sweep, points, fstart, fstop);
+  if (!ElementNameFits(word, scan.LongNode(), log_)) return false;
   if (count != 5) {
     log_.log_message("Número errado de parâmetros no comando %s. Lidos %d e deviam ser 5.", word,
                      count);

@@ -76,8 +76,9 @@ struct AnalysisCommand {
 // line; a longer line is split and its remainder read as a line of its own.
 inline constexpr int kNetlistLineLimit = 199;
 // Longest statement: a line and the "+" lines that continue it, joined with a blank in place
-// of each "+".
-inline constexpr int kJoinedLineLimit = 1000;
+// of each "+". Room for a PWL of kMaxPwlPoints pairs of numbers written at full precision
+// (two numbers of up to 23 characters and two blanks a pair).
+inline constexpr int kJoinedLineLimit = 50000;
 // Most time-value pairs of one PWL source.
 inline constexpr int kMaxPwlPoints = 1000;
 

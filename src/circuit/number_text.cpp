@@ -34,9 +34,10 @@ struct Suffix {
   double scale;
 };
 
-// "meg" before "m"; µ as UTF-8 (U+00B5 and U+03BC) and as Latin-1.
+// "meg" and "mil" (a thousandth of an inch, 25.4 µm) before "m"; µ as UTF-8 (U+00B5 and
+// U+03BC) and as Latin-1.
 constexpr Suffix kSuffixes[] = {
-    {"meg", 1e6},  {"f", 1e-15}, {"p", 1e-12}, {"n", 1e-9},     {"u", 1e-6},
+    {"meg", 1e6},  {"mil", 25.4e-6}, {"f", 1e-15}, {"p", 1e-12}, {"n", 1e-9},     {"u", 1e-6},
     {"\xc2\xb5", 1e-6}, {"\xce\xbc", 1e-6}, {"\xb5", 1e-6},      {"m", 1e-3},
     {"k", 1e3},    {"g", 1e9},   {"t", 1e12},
 };
@@ -168,34 +169,45 @@ FieldScan& FieldScan::Number(double& out) {
   return *this;
 }
 
+WholeText ReadWholeText(const char* text) {
+  WholeText w;
+  char* end = nullptr;
+  const int savedErrno = errno;
+  long value = std::strtol(text, &end, 10);
+  errno = savedErrno;
+  if (end == text) {
+    w.end = text;
+    return w;
+  }
+  double scaled = double(value);
+  w.end = TakeTail(end, scaled, w.strayText);
+  if (scaled != double(value)) {
+    const double whole = std::trunc(scaled);
+    value = whole >= 9.2e18 ? std::numeric_limits<long>::max()
+                            : whole <= -9.2e18 ? std::numeric_limits<long>::min() : long(whole);
+  }
+  w.read = true;
+  w.value = value;
+  return w;
+}
+
 FieldScan& FieldScan::Whole(long& out) {
   Flush();
   if (failed_ || !SkipBlanks()) {
     failed_ = true;
     return *this;
   }
-  char* end = nullptr;
-  const int savedErrno = errno;
-  long value = std::strtol(at_, &end, 10);
-  errno = savedErrno;
-  if (end == at_) {
+  const WholeText w = ReadWholeText(at_);
+  if (!w.read) {
     failed_ = true;
     return *this;
   }
-  double scaled = double(value);
-  bool stray = false;
-  const char* after = TakeTail(end, scaled, stray);
-  if (scaled != double(value)) {
-    const double whole = std::trunc(scaled);
-    value = whole >= 9.2e18 ? std::numeric_limits<long>::max()
-                            : whole <= -9.2e18 ? std::numeric_limits<long>::min() : long(whole);
-  }
-  out = value;
-  if (stray) {
+  out = w.value;
+  if (w.strayText) {
     strayStart_ = at_;
-    strayValue_ = double(value);
+    strayValue_ = double(w.value);
   }
-  at_ = after;
+  at_ = w.end;
   ++count_;
   return *this;
 }

@@ -4,8 +4,8 @@
 // by a scale suffix and a unit, and the field scan that reads the fields of a line one after
 // the other, as the C library's sscanf would, with those numbers.
 //
-//   suffix  f     p      n     u (µ)  m     k    meg  g    t      (any case)
-//   scale   1e-15 1e-12  1e-9  1e-6   1e-3  1e3  1e6  1e9  1e12
+//   suffix  f     p      n     u (µ)  m     k    meg  g    t     mil      (any case)
+//   scale   1e-15 1e-12  1e-9  1e-6   1e-3  1e3  1e6  1e9  1e12  25.4e-6
 //
 // Letters after a suffix or a unit are ignored (10kOhm, 4.7uF, 5V, 1Meg). Any other text
 // right after the number is not taken: the next field starts there, and the scan warns once
@@ -25,6 +25,17 @@ struct NumberText {
 // Reads the number at text (no blanks skipped). Blanks, the end of the text, ")" and ","
 // end a number cleanly.
 NumberText ReadNumberText(const char* text);
+
+// Reads the whole number at text as a whole field of the netlist does ("%ld", no blanks
+// skipped): the digits, then a scale suffix applied and the result truncated (2k is 2000,
+// 1.5 is 1 with ".5" stray).
+struct WholeText {
+  bool read = false;
+  long value = 0;
+  const char* end = nullptr;
+  bool strayText = false;
+};
+WholeText ReadWholeText(const char* text);
 
 // Reads the fields of one line in order, like one sscanf call: each field skips the blanks
 // before it (a run field does not), and once a field fails the later ones convert nothing.

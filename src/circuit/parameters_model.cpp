@@ -1,6 +1,13 @@
 #include "circuit/parameters_model.h"
 
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <string>
+
+#include "circuit/number_text.h"
+#include "foundation/message_log.h"
 
 namespace {
 
@@ -61,6 +68,51 @@ bool SetParameterControl(ParametersControls& controls, std::string_view name,
     return true;
   }
   return false;
+}
+
+bool SetParameterControlAsNetlist(ParametersControls& controls, std::string_view name,
+                                  std::string_view value, MessageLog& log) {
+  const EditEntry* edit = nullptr;
+  for (const EditEntry& e : kEdits)
+    if (name == e.name) edit = &e;
+  if (edit == nullptr || name == "Etabela") return SetParameterControl(controls, name, value);
+  const std::string text(value);
+  const char* begin = text.c_str();
+  const bool whole = name == "Einterno" || name == "Eordem" || name == "Eanalise";
+  double read = 0;
+  const char* end = nullptr;
+  bool stray = false;
+  char number[32];
+  char* numberEnd = number;
+  if (whole) {
+    const WholeText w = ReadWholeText(begin);
+    if (!w.read) return false;
+    read = double(w.value);
+    end = w.end;
+    stray = w.strayText;
+    numberEnd = std::to_chars(number, number + sizeof number, w.value).ptr;
+  } else {
+    const NumberText n = ReadNumberText(begin);
+    if (!n.read) return false;
+    read = n.value;
+    end = n.end;
+    stray = n.strayText;
+    numberEnd = std::to_chars(number, number + sizeof number, n.value).ptr;
+  }
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (stray || *end != '\0')
+    log.log_message("Aviso: \"%s\" em %s lido como %g.", begin, edit->name, read);
+  // A plain number keeps its text: the window reads it as the netlist would.
+  char* plainEnd = nullptr;
+  const int savedErrno = errno;
+  if (whole)
+    (void)std::strtol(begin, &plainEnd, 10);
+  else
+    (void)std::strtod(begin, &plainEnd);
+  errno = savedErrno;
+  const bool plain = plainEnd == end && *end == '\0';
+  (controls.*edit->member).SetText(plain ? text : std::string(number, numberEnd));
+  return true;
 }
 
 std::vector<ParameterControlValue> ParameterControlValues(const ParametersControls& controls) {

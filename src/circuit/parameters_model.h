@@ -70,6 +70,17 @@ struct ParametersControls {
 [[nodiscard]] bool SetParameterControl(ParametersControls& controls, std::string_view name,
                                        std::string_view value);
 
+// --set's reading: as SetParameterControl, but the number for an edit is read as the netlist
+// reads its numbers (circuit/number_text.h): scale suffixes and units (1m is 0.001), a whole
+// number for Einterno, Eordem and Eanalise, and `Aviso: "1x" em Etempo lido como 1.` logged
+// for other text after it. The edit takes the text as given when it is a plain number and the
+// number read otherwise. False also for an edit's value with no number at all (Etabela takes
+// any text).
+class MessageLog;
+[[nodiscard]] bool SetParameterControlAsNetlist(ParametersControls& controls,
+                                                std::string_view name, std::string_view value,
+                                                MessageLog& log);
+
 // Every control SetParameterControl accepts, with its value as SetParameterControl takes it
 // (an edit's text, "1" or "0" for a check box, the 0-based item of RGmetodo).
 struct ParameterControlValue {

@@ -61,6 +61,7 @@ CommandRead ReadStepCommand(const char* word, const char* rest, int line, Messag
                     word, count);
     return CommandRead::kRefused;
   }
+  if (!ElementNameFits(word, command_words::WordAt(rest, 0), log)) return CommandRead::kRefused;
   StepCommand read;
   read.found = true;
   read.line = line;

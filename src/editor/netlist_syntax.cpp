@@ -245,6 +245,14 @@ void StatementPiece(std::string_view piece, int offset, std::vector<SyntaxSpan>&
       out.Add(int(paren - line), 1, SyntaxKind::kTypeWord);
       *paren = ' ';
     }
+    // After the nodes, commas separate the values as blanks do.
+    char* values = line + nameLength;
+    for (int word = 0; word < 2; ++word) {
+      while (*values != '\0' && Blank(*values)) ++values;
+      while (*values != '\0' && !Blank(*values)) ++values;
+    }
+    for (; *values != '\0'; ++values)
+      if (*values == ',') *values = ' ';
   }
   if (kind == 'K') {
     std::vector<SyntaxSpan> fields;

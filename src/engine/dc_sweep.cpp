@@ -98,12 +98,9 @@ class DcPoints final : public SweepAnalysis {
   double FinalValue() const override { return DcValue(dc_.sweep[0], inner_ - 1); }
   double RowValue() const override { return row_[0]; }
   void StopPlace(char* buffer, std::size_t size) const override {
-    const Element& e = swept_.At(0);
-    if (dc_.sweeps == 2)
-      std::snprintf(buffer, size, "%s=%g %s, %s=%g %s (#%ld)", e.name.c_str(), row_[0],
-                    UnitOf(e), swept_.At(1).name.c_str(), row_[1], UnitOf(swept_.At(1)), rows_);
-    else
-      std::snprintf(buffer, size, "%s=%g %s (#%ld)", e.name.c_str(), row_[0], UnitOf(e), rows_);
+    Place(row_[0], row_[1], buffer, size);
+    const std::size_t used = std::strlen(buffer);
+    std::snprintf(buffer + used, size - used, " (#%ld)", rows_);
   }
 
   PointStep Point(const RunContext& run, long i) override {
@@ -124,7 +121,10 @@ class DcPoints final : public SweepAnalysis {
     engine.RestartCount = 0;
     engine.FirstIteration = i == 0;
     engine.GminActive = false;
-    if (SolvePoint(run) != PointOutcome::kConverged) return PointStep::kFailed;
+    if (SolvePoint(run) != PointOutcome::kConverged) {
+      LogFailedPoint(run, i, value, outer);
+      return PointStep::kFailed;
+    }
     RecordPointStatistics(engine);
     const std::array<double, 2> first{value, outer};
     table_.WriteRow(std::span<const double>(first.data(), size_t(dc_.sweeps)), engine.Approximation,
@@ -135,6 +135,28 @@ class DcPoints final : public SweepAnalysis {
   }
 
  private:
+  // "VCE=2 V" or "VCE=2 V, IB=1e-05 A": the swept values of a point.
+  void Place(double inner, double outer, char* buffer, std::size_t size) const {
+    const Element& e = swept_.At(0);
+    if (dc_.sweeps == 2)
+      std::snprintf(buffer, size, "%s=%g %s, %s=%g %s", e.name.c_str(), inner, UnitOf(e),
+                    swept_.At(1).name.c_str(), outer, UnitOf(swept_.At(1)));
+    else
+      std::snprintf(buffer, size, "%s=%g %s", e.name.c_str(), inner, UnitOf(e));
+  }
+
+  // After the solver's own lines: which point of the sweep found no solution, and what the
+  // table holds of it.
+  void LogFailedPoint(const RunContext& run, long i, double inner, double outer) const {
+    char place[96];
+    Place(inner, outer, place, sizeof place);
+    char kept[64] = "A tabela não tem pontos.";
+    if (rows_ == 1) std::snprintf(kept, sizeof kept, "A tabela tem o ponto anterior.");
+    if (rows_ > 1) std::snprintf(kept, sizeof kept, "A tabela tem os %ld pontos anteriores.", rows_);
+    run.log.log_message("Ponto %ld de %ld da varredura DC sem solução: %s. %s", i + 1, Points(),
+                        place, kept);
+  }
+
   const DcCommand& dc_;
   SweptElements& swept_;
   ResultTable& table_;

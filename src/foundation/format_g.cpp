@@ -8,7 +8,13 @@
 #include <iterator>
 
 #if defined(__x86_64__)
+// GCC 12 reports the intrinsics' deliberately undefined lanes (_mm512_undefined_*) as
+// uninitialised once they are inlined (its bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 // A finite normal double is x = m·2^e with m a 53-bit integer. Its six significant digits
@@ -260,6 +266,34 @@ struct ShapeTable {
 constexpr ShapeTable kShapes;
 static_assert(ShapeTable::Index(0, 0, 1) == 97 && kShapesPerSign == 138);
 
+#define VORN_AVX512 "avx512f,avx512dq,avx512bw"
+
+// Each text of a part as one shuffle and one 16-byte store, from the digits and shape
+// indexes found by the vector loops below (shape 0: FormatG writes it).
+__attribute__((target("avx2"))) std::size_t WriteTexts(const double* values, int count,
+                                                       const std::uint64_t* digitWords,
+                                                       const std::uint64_t* shape, char* out) {
+  // Each store writes 16 bytes from the blank on: at most 2 past the 14 of a number.
+  char* p = out;
+  for (int k = 0; k < count; ++k) {
+    const std::uint64_t w = shape[k];
+    if (w == 0) [[unlikely]] {
+      *p++ = ' ';
+      p += FormatG(values[k], p);
+      continue;
+    }
+    const Shape& s = kShapes.row[w];
+    const __m128i digits = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digitWords + k));
+    const __m128i text = _mm_or_si128(
+        _mm_shuffle_epi8(digits, _mm_load_si128(reinterpret_cast<const __m128i*>(s.control))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(s.constant)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), text);
+    p += s.constant[15];
+  }
+  return std::size_t(p - out);
+}
+
+
 // First the digits of every number of the part and the index of its shape, four numbers
 // at a time (the groups are independent, so the processor overlaps them), then each text
 // as one shuffle and one 16-byte store, one number after the other.
@@ -337,31 +371,90 @@ __attribute__((target("avx2"))) std::size_t FormatPartAvx2(const double* values,
                                               _mm256_set1_epi64x(kShapesPerSign));
     __m256i index = _mm256_add_epi64(_mm256_add_epi64(_mm256_cvtepi32_epi64(sixE), negative),
                                      _mm256_set1_epi64x(ShapeTable::Index(0, 0, 1)));
-    for (const long long step : {1LL << 8, 1LL << 16, 1LL << 24, 1LL << 32, 1LL << 40})
-      index = _mm256_sub_epi64(index, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x(step - 1)));
+    // (Written out: the compiler keeps a loop over the five as a loop.)
+    index = _mm256_sub_epi64(index, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x((1LL << 8) - 1)));
+    index = _mm256_sub_epi64(index, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x((1LL << 16) - 1)));
+    index = _mm256_sub_epi64(index, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x((1LL << 24) - 1)));
+    index = _mm256_sub_epi64(index, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x((1LL << 32) - 1)));
+    index = _mm256_sub_epi64(index, _mm256_cmpgt_epi64(raw, _mm256_set1_epi64x((1LL << 40) - 1)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(shape + k), _mm256_and_si256(index, certain));
   }
   for (int k = 4 * groups; k < count; ++k) shape[k] = 0;
-
-  // Each store writes 16 bytes from the blank on: at most 2 past the 14 of a number.
-  char* p = out;
-  for (int k = 0; k < count; ++k) {
-    const std::uint64_t w = shape[k];
-    if (w == 0) [[unlikely]] {
-      *p++ = ' ';
-      p += FormatG(values[k], p);
-      continue;
-    }
-    const Shape& s = kShapes.row[w];
-    const __m128i digits = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digitWords + k));
-    const __m128i text = _mm_or_si128(
-        _mm_shuffle_epi8(digits, _mm_load_si128(reinterpret_cast<const __m128i*>(s.control))),
-        _mm_load_si128(reinterpret_cast<const __m128i*>(s.constant)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), text);
-    p += s.constant[15];
-  }
-  return std::size_t(p - out);
+  return WriteTexts(values, count, digitWords, shape, out);
 }
+
+// The AVX-512 form of FormatPartAvx2's first loop, eight numbers at a time; a number
+// outside the inline method is left to FormatG alone, not its group.
+__attribute__((target(VORN_AVX512))) std::size_t FormatPartAvx512(const double* values,
+                                                                  int count, char* out) {
+  using namespace format_g;
+  alignas(64) std::uint64_t digitWords[kRowPart];
+  alignas(64) std::uint64_t shape[kRowPart];
+  const __m512i one = _mm512_set1_epi64(1);
+  const int groups = count / 8;
+  for (int g = 0; g < groups; ++g) {
+    const int k = 8 * g;
+    const __m512d v = _mm512_loadu_pd(values + k);
+    const __m512d magnitude = _mm512_abs_pd(v);
+    // E0 + 308 = (e·78913 + 12353) >> 18 for the biased binary exponent e: the
+    // ((e − 1023)·78913) >> 18 above without negative numbers.
+    const __m512i estimate = _mm512_srli_epi64(
+        _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(_mm512_castpd_si512(magnitude), 52),
+                                          _mm512_set1_epi64(78913)),
+                         _mm512_set1_epi64(12353)),
+        18);
+    const __mmask8 inside =
+        _mm512_cmpge_epi64_mask(estimate, _mm512_set1_epi64(308 + kInlineMinExponent)) &
+        _mm512_cmple_epi64_mask(estimate, _mm512_set1_epi64(308 + kInlineMaxExponent));
+    // 10^(5 − E0) = 10^(i mod 8)·10^(8·(i div 8)), exact (below 10^22).
+    const __m512i i = _mm512_sub_epi64(_mm512_set1_epi64(308 + 5), estimate);
+    const __m512d power = _mm512_mul_pd(
+        _mm512_permutexvar_pd(i, _mm512_setr_pd(1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7)),
+        _mm512_permutexvar_pd(_mm512_srli_epi64(i, 3), _mm512_setr_pd(1, 1e8, 1e16, 1, 1, 1, 1, 1)));
+    const __m512d lower = _mm512_mul_pd(magnitude, power);
+    // As in FormatPartAvx2: for E = E0 + 1, lower·0.1 is within 2^−32 of the exact value.
+    const __mmask8 up = _mm512_cmp_pd_mask(lower, _mm512_set1_pd(1e6), _CMP_GE_OQ);
+    const __m512d scaled = _mm512_mask_mul_pd(lower, up, lower, _mm512_set1_pd(0.1));
+    const __m512i d = _mm512_cvtpd_epi64(scaled);  // to nearest, ties to even
+    const __m512d off = _mm512_abs_pd(_mm512_sub_pd(scaled, _mm512_cvtepi64_pd(d)));
+    const __mmask8 certain =
+        inside & _mm512_cmp_pd_mask(off, _mm512_set1_pd(0.5 - 0x1p-32), _CMP_LT_OQ) &
+        _mm512_cmp_pd_mask(scaled, _mm512_set1_pd(999999.5), _CMP_LT_OQ);
+    const __m512i exponent = _mm512_mask_add_epi64(estimate, up, estimate, one);  // E + 308
+
+    // The six digits, as in FormatPartAvx2.
+    const __m512i a = _mm512_srli_epi64(_mm512_mul_epu32(d, _mm512_set1_epi64(429497)), 32);
+    const __m512i r = _mm512_sub_epi64(d, _mm512_mul_epu32(a, _mm512_set1_epi64(10000)));
+    const __m512i b = _mm512_srli_epi64(_mm512_mul_epu32(r, _mm512_set1_epi64(42949673)), 32);
+    const __m512i c = _mm512_sub_epi64(r, _mm512_mul_epu32(b, _mm512_set1_epi64(100)));
+    const __m512i pairs =
+        _mm512_or_si512(a, _mm512_or_si512(_mm512_slli_epi64(b, 16), _mm512_slli_epi64(c, 32)));
+    const __m512i tens = _mm512_srli_epi16(_mm512_mullo_epi16(pairs, _mm512_set1_epi16(103)), 10);
+    const __m512i units = _mm512_sub_epi16(pairs, _mm512_mullo_epi16(tens, _mm512_set1_epi16(10)));
+    const __m512i raw = _mm512_or_si512(tens, _mm512_slli_epi16(units, 8));
+    _mm512_store_si512(digitWords + k, _mm512_add_epi64(raw, _mm512_set1_epi64(0x303030303030)));
+    // The shape: 6·E + 96 + count (+ 138 when negative), count = 1 + the bytes 1..5 below
+    // the highest nonzero one.
+    __m512i index = _mm512_add_epi64(_mm512_mullo_epi64(exponent, _mm512_set1_epi64(6)),
+                                     _mm512_set1_epi64(ShapeTable::Index(0, 0, 1) - 6 * 308));
+    index = _mm512_mask_add_epi64(index, _mm512_movepi64_mask(_mm512_castpd_si512(v)), index,
+                                  _mm512_set1_epi64(kShapesPerSign));
+    for (int byte = 1; byte <= 5; ++byte)
+      index = _mm512_mask_add_epi64(
+          index, _mm512_cmpge_epu64_mask(raw, _mm512_set1_epi64(1LL << (8 * byte))), index, one);
+    _mm512_store_si512(shape + k, _mm512_maskz_mov_epi64(certain, index));
+  }
+  for (int k = 8 * groups; k < count; ++k) shape[k] = 0;
+  return WriteTexts(values, count, digitWords, shape, out);
+}
+
+std::size_t FormatRowAvx512(const double* values, int count, char* out) {
+  std::size_t length = 0;
+  for (int k = 0; k < count; k += kRowPart)
+    length += FormatPartAvx512(values + k, std::min(kRowPart, count - k), out + length);
+  return length;
+}
+#undef VORN_AVX512
 
 std::size_t FormatRowAvx2(const double* values, int count, char* out) {
   std::size_t length = 0;
@@ -375,8 +468,17 @@ std::size_t FormatRowAvx2(const double* values, int count, char* out) {
 }  // namespace
 
 std::size_t FormatRow(const double* values, int count, char* out) {
+  return FormatRowBy(values, count, out, RowMethod::kFastest);
+}
+
+std::size_t FormatRowBy(const double* values, int count, char* out, RowMethod method) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return FormatRowAvx2(values, count, out);
+  if (method == RowMethod::kFastest && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
+    return FormatRowAvx512(values, count, out);
+  if (method != RowMethod::kOneByOne && __builtin_cpu_supports("avx2"))
+    return FormatRowAvx2(values, count, out);
 #endif
+  (void)method;
   return OneByOne(values, count, out);
 }

@@ -323,3 +323,10 @@ inline std::size_t FormatG(double value, char* out) {
 // returns the length written. The same text as FormatG's, four numbers at a time where the
 // processor has 256-bit vectors.
 std::size_t FormatRow(const double* values, int count, char* out);
+
+// FormatRow by a chosen way, for tests: the fastest the processor allows (eight numbers at
+// a time with AVX-512, else four with AVX2), four at a time even with AVX-512, or FormatG
+// one number after the other. A way the processor lacks falls back to the next one. The
+// text is the same.
+enum class RowMethod { kFastest, kAvx2, kOneByOne };
+std::size_t FormatRowBy(const double* values, int count, char* out, RowMethod method);

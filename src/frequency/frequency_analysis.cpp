@@ -1,9 +1,11 @@
 #include "frequency/frequency_analysis.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <span>
 
 #include "circuit/parameters_model.h"
 #include "circuit/resolve_settings.h"
@@ -217,11 +219,15 @@ class FrequencyPoints final : public SweepAnalysis {
       (void)StartSmallSignalSweep(state_, run.circuit.variableCount);
     }
     const int n = run.circuit.variableCount;
-    const double f = SweepFrequency(ac_, i);
+    const double f = Frequency(i);
     run.monitor.Tick(i, f);
-    const double next = i + 1 < count_ ? 2.0 * std::numbers::pi * SweepFrequency(ac_, i + 1) : 0;
+    // The next frequencies, which the solver may solve with this one.
+    std::array<double, kSolvedAhead> following;
+    int ahead = 0;
+    for (; ahead < kSolvedAhead && i + 1 + ahead < count_; ++ahead)
+      following[std::size_t(ahead)] = 2.0 * std::numbers::pi * Frequency(i + 1 + ahead);
     if (SolveSmallSignal(state_, n, 2.0 * std::numbers::pi * f, engine.PivotThreshold,
-                         int(i + 1), run.log, next) != 0)
+                         int(i + 1), run.log, std::span(following.data(), std::size_t(ahead))) != 0)
       return PointStep::kFailed;
     if (const int k = FirstNonFinite(state_.system)) {
       run.log.log_message("A solução divergiu em f=%g Hz (#%ld): a variável %s ficou infinita "
@@ -237,6 +243,16 @@ class FrequencyPoints final : public SweepAnalysis {
   }
 
  private:
+  // The frequency of point j, each computed once while the points go forward: the last
+  // kRing of them are kept.
+  static constexpr int kRing = kSolvedAhead + 1;
+  double Frequency(long j) {
+    if (j < computed_ - kRing || j > computed_) computed_ = j;
+    for (; computed_ <= j; ++computed_)
+      frequencies_[std::size_t(computed_ % kRing)] = SweepFrequency(ac_, computed_);
+    return frequencies_[std::size_t(j % kRing)];
+  }
+
   FrequencyState& state_;
   const FrequencyCommand& ac_;
   const Element& source_;
@@ -244,6 +260,8 @@ class FrequencyPoints final : public SweepAnalysis {
   const long count_;
   double lastFrequency_ = 0;  // of the last row written
   long rows_ = 0;
+  std::array<double, kRing> frequencies_{};
+  long computed_ = 0;  // the points whose frequencies were computed: those below
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <immintrin.h>
 
 #include "foundation/message_log.h"
 
@@ -12,7 +13,6 @@ struct RowSet {
   std::array<std::uint64_t, 3> words{};
   void Set(int i) { words[std::size_t(i >> 6)] |= std::uint64_t{1} << (i & 63); }
   void Reset(int i) { words[std::size_t(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
-  bool Has(int i) const { return (words[std::size_t(i >> 6)] >> (i & 63)) & 1; }
   int Count() const {
     return std::popcount(words[0]) + std::popcount(words[1]) + std::popcount(words[2]);
   }
@@ -30,18 +30,34 @@ void SparseComplexLu::Analyse(const Cells& g, const Cells& c, const Cells* gamma
   int e = 0;
   for (int col = 1; col <= n; ++col) {
     aStart_[std::size_t(col)] = e;
-    const auto& gc = g[std::size_t(col)];
-    const auto& cc = c[std::size_t(col)];
-    for (int r = 1; r <= n; ++r) {
-      const double gv = gc[std::size_t(r)], cv = cc[std::size_t(r)];
-      const double yv = gamma != nullptr ? (*gamma)[std::size_t(col)][std::size_t(r)] : 0.0;
-      if (gv == 0 && cv == 0 && yv == 0 && r != col) continue;
+    const double* gc = g[std::size_t(col)].data();
+    const double* cc = c[std::size_t(col)].data();
+    const double* yc = gamma != nullptr ? (*gamma)[std::size_t(col)].data() : nullptr;
+    auto take = [&](int r) {
+      const double gv = gc[r], cv = cc[r], yv = yc != nullptr ? yc[r] : 0.0;
+      if (gv == 0 && cv == 0 && yv == 0 && r != col) return;
       aRow_[std::size_t(e)] = std::uint8_t(r);
       aG_[std::size_t(e)] = gv;
       aC_[std::size_t(e)] = cv;
       aGamma_[std::size_t(e)] = yv;
       ++e;
+    };
+    // Four rows at a time pass over where all are zero (most of a sparse column); the
+    // comparison with zero holds for a number that is not one, as in take.
+    int r = 1;
+    for (; r + 3 <= n; r += 4) {
+      const __m128d zero = _mm_setzero_pd();
+      __m128d used = _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(gc + r), zero),
+                               _mm_cmpneq_pd(_mm_loadu_pd(gc + r + 2), zero));
+      used = _mm_or_pd(used, _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(cc + r), zero),
+                                       _mm_cmpneq_pd(_mm_loadu_pd(cc + r + 2), zero)));
+      if (yc != nullptr)
+        used = _mm_or_pd(used, _mm_or_pd(_mm_cmpneq_pd(_mm_loadu_pd(yc + r), zero),
+                                         _mm_cmpneq_pd(_mm_loadu_pd(yc + r + 2), zero)));
+      if (_mm_movemask_pd(used) == 0 && (col < r || col > r + 3)) continue;
+      for (int i = r; i < r + 4; ++i) take(i);
     }
+    for (; r <= n; ++r) take(r);
   }
   aStart_[std::size_t(n + 1)] = e;
   Order();
@@ -53,7 +69,8 @@ void SparseComplexLu::Analyse(const Cells& g, const Cells& c, const Cells* gamma
     x_[std::size_t(r)] = Complex{0, 0};
     xl_[std::size_t(r)] = Lanes{};
   }
-  ahead_ = false;
+  aheadNext_ = aheadEnd_ = 0;
+  wide_ = !portable_ && __builtin_cpu_supports("avx");
   for (int r = 0; r <= n; ++r) mark_[std::size_t(r)] = 0;
   markGeneration_ = 0;
 }
@@ -69,30 +86,41 @@ void SparseComplexLu::Order() {
       adjacent[std::size_t(col)].Set(r);
       adjacent[std::size_t(r)].Set(col);
     }
-  RowSet done;
+  // The degree of each column left, counted again only where its neighbours change, and
+  // the columns left in increasing order.
+  std::array<int, kSystemRows> degrees;
+  std::array<std::uint8_t, kSystemRows> left;
+  int count = n_;
+  for (int v = 1; v <= n_; ++v) {
+    degrees[std::size_t(v)] = adjacent[std::size_t(v)].Count();
+    left[std::size_t(v - 1)] = std::uint8_t(v);
+  }
   predictedWork_ = 0;
   for (int k = 0; k < n_; ++k) {
-    int best = 0, fewest = kSystemRows + 1;
-    for (int v = 1; v <= n_; ++v) {
-      if (done.Has(v)) continue;
-      const int degree = adjacent[std::size_t(v)].Count();
+    int at = 0, fewest = kSystemRows + 1;
+    for (int i = 0; i < count; ++i) {
+      const int degree = degrees[left[std::size_t(i)]];
       if (degree < fewest) {
         fewest = degree;
-        best = v;
+        at = i;
       }
     }
+    const int best = left[std::size_t(at)];
+    for (int i = at + 1; i < count; ++i) left[std::size_t(i - 1)] = left[std::size_t(i)];
+    --count;
     column_[std::size_t(k)] = std::uint8_t(best);
-    done.Set(best);
     // The step's column of L and row of U, their products, and the two substitutions.
     predictedWork_ += long(fewest) * fewest + 3L * fewest + 1;
     const RowSet neighbours = adjacent[std::size_t(best)];
-    for (int u = 1; u <= n_; ++u) {
-      if (!neighbours.Has(u)) continue;
-      RowSet& set = adjacent[std::size_t(u)];
-      set |= neighbours;
-      set.Reset(u);
-      set.Reset(best);
-    }
+    for (std::size_t w = 0; w < neighbours.words.size(); ++w)
+      for (std::uint64_t bits = neighbours.words[w]; bits != 0; bits &= bits - 1) {
+        const int u = int(64 * w) + std::countr_zero(bits);
+        RowSet& set = adjacent[std::size_t(u)];
+        set |= neighbours;
+        set.Reset(u);
+        set.Reset(best);
+        degrees[std::size_t(u)] = set.Count();
+      }
   }
 }
 
@@ -136,85 +164,74 @@ namespace {
 
 inline double Magnitude2(double re, double im) { return re * re + im * im; }
 
+// The vectors of a lane kernel, read in place from the doubles of Lanes (their types may
+// alias them).
+template <class V>
+V& At(double* p) {
+  return *reinterpret_cast<V*>(p);
+}
+template <class V>
+const V& At(const double* p) {
+  return *reinterpret_cast<const V*>(p);
+}
+
+// Two lanes a vector: every x86-64 processor. Masks have all bits set where a comparison
+// holds; each comparison is false where either side is not a number, as the scalar one.
+struct Sse2Vectors {
+  using Vector = __m128d;
+  static constexpr int kWidth = 2;
+  static Vector Load(const double* p) { return _mm_loadu_pd(p); }
+  static Vector Both(double value) { return _mm_set1_pd(value); }
+  static unsigned Bits(Vector mask) { return unsigned(_mm_movemask_pd(mask)); }
+  // re ≠ 0 or im ≠ 0 (true for a number that is not one).
+  static Vector NotZero(Vector re, Vector im) {
+    return _mm_or_pd(_mm_cmpneq_pd(re, _mm_setzero_pd()), _mm_cmpneq_pd(im, _mm_setzero_pd()));
+  }
+  static Vector Select(Vector mask, Vector yes, Vector no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  }
+  static Vector Max(Vector a, Vector b) { return _mm_max_pd(a, b); }  // a > b ? a : b
+  static Vector Less(Vector a, Vector b) { return _mm_cmplt_pd(a, b); }
+  static Vector AtLeast(Vector a, Vector b) { return _mm_cmpge_pd(a, b); }
+  static Vector And(Vector a, Vector b) { return _mm_and_pd(a, b); }
+  static Vector Negate(Vector a) { return _mm_xor_pd(a, _mm_set1_pd(-0.0)); }
+};
+
+// Four lanes a vector, where the processor has AVX: the same operations, lane by lane.
+#define VORN_AVX [[gnu::target("avx"), gnu::always_inline]] static
+struct AvxVectors {
+  using Vector = __m256d;
+  static constexpr int kWidth = 4;
+  VORN_AVX Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+  VORN_AVX Vector Both(double value) { return _mm256_set1_pd(value); }
+  VORN_AVX unsigned Bits(Vector mask) { return unsigned(_mm256_movemask_pd(mask)); }
+  VORN_AVX Vector NotZero(Vector re, Vector im) {
+    return _mm256_or_pd(_mm256_cmp_pd(re, _mm256_setzero_pd(), _CMP_NEQ_UQ),
+                        _mm256_cmp_pd(im, _mm256_setzero_pd(), _CMP_NEQ_UQ));
+  }
+  VORN_AVX Vector Select(Vector mask, Vector yes, Vector no) {
+    return _mm256_or_pd(_mm256_and_pd(mask, yes), _mm256_andnot_pd(mask, no));
+  }
+  VORN_AVX Vector Max(Vector a, Vector b) { return _mm256_max_pd(a, b); }
+  VORN_AVX Vector Less(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_LT_OS); }
+  VORN_AVX Vector AtLeast(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_GE_OS); }
+  VORN_AVX Vector And(Vector a, Vector b) { return _mm256_and_pd(a, b); }
+  VORN_AVX Vector Negate(Vector a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
+};
+#undef VORN_AVX
+
 }  // namespace
 
-// Along the kept pivots and patterns, for kCount frequencies at once, with L·z = P·b solved
-// step by step as L grows (its chain of operations then overlaps the factor's); false (the
-// work columns left zero) when a pivot of any of them is no longer fit to keep. Each
-// frequency sees the same operations whatever kCount.
-template <int kCount>
-bool SparseComplexLu::Refactor(const double* omega, double pivotThreshold, const double* b) {
-  double inverse[kCount];
-  for (int q = 0; q < kCount; ++q) inverse[q] = hasGamma_ ? 1.0 / omega[q] : 0.0;
-  const double threshold2 =
-      pivotThreshold > 1e-150 && pivotThreshold < 1e150 ? pivotThreshold * pivotThreshold : 0;
-  Lanes* x = xl_.data();
-  Lanes* w = wl_.data();
-  for (int r = 1; r <= n_; ++r)
-    for (int q = 0; q < kCount; ++q) w[r][q] = Complex{b[r], 0};
-  for (int k = 0; k < n_; ++k) {
-    const int col = column_[std::size_t(k)];
-    for (int e = aStart_[std::size_t(col)]; e < aStart_[std::size_t(col + 1)]; ++e)
-      for (int q = 0; q < kCount; ++q) x[aRow_[std::size_t(e)]][q] = Entry(e, omega[q], inverse[q]);
-    for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
-      const int j = uStep_[std::size_t(t)];
-      Lanes& cell = x[pivotRow_[std::size_t(j)]];
-      const Lanes v = cell;
-      u_[std::size_t(t)] = v;
-      for (int q = 0; q < kCount; ++q) {
-        cell[q] = Complex{0, 0};
-        if (v[q].re == 0.0 && v[q].im == 0.0) continue;
-        for (int s = lStart_[std::size_t(j)]; s < lStart_[std::size_t(j + 1)]; ++s) {
-          const Complex f = l_[std::size_t(s)][q];
-          Complex& y = x[lRow_[std::size_t(s)]][q];
-          y.re -= f.re * v[q].re - f.im * v[q].im;
-          y.im -= f.re * v[q].im + f.im * v[q].re;
-        }
-      }
-    }
-    const int p = pivotRow_[std::size_t(k)];
-    const int lo = lStart_[std::size_t(k)], hi = lStart_[std::size_t(k + 1)];
-    const Lanes pivot = x[p];
-    bool fit = true;
-    for (int q = 0; q < kCount; ++q) {
-      x[p][q] = Complex{0, 0};
-      double largest = 0;
-      for (int s = lo; s < hi; ++s) {
-        const Complex& y = x[lRow_[std::size_t(s)]][q];
-        const double m = Magnitude2(y.re, y.im);
-        largest = m > largest ? m : largest;
-      }
-      // The threshold compared as squares while its square is a normal number (the factor
-      // afresh, which logs, compares the magnitude itself).
-      const double magnitude = Magnitude2(pivot[q].re, pivot[q].im);
-      const bool small = threshold2 > 0 ? magnitude < threshold2
-                                        : std::hypot(pivot[q].re, pivot[q].im) < pivotThreshold;
-      fit &= magnitude >= kKeepRatio * kKeepRatio * largest && magnitude != 0.0 && !small;
-    }
-    if (!fit) {
-      for (int s = lo; s < hi; ++s)
-        for (int q = 0; q < kCount; ++q) x[lRow_[std::size_t(s)]][q] = Complex{0, 0};
-      return false;
-    }
-    for (int q = 0; q < kCount; ++q) {
-      const Complex inv = Inverse(pivot[q]);
-      inverse_[std::size_t(k)][q] = inv;
-      const Complex v = w[p][q];
-      z_[std::size_t(k)][q] = v;
-      for (int s = lo; s < hi; ++s) {
-        const int r = lRow_[std::size_t(s)];
-        Complex& y = x[r][q];
-        const Complex f{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
-        l_[std::size_t(s)][q] = f;
-        y = Complex{0, 0};
-        w[r][q].re -= f.re * v.re - f.im * v.im;
-        w[r][q].im -= f.re * v.im + f.im * v.re;
-      }
-    }
-  }
-  refactorizations_ += kCount;
-  return true;
-}
+#define VORN_LANES_VECTORS Sse2Vectors
+#define VORN_LANES_TARGET
+#include "frequency/sparse_lu_lanes.inc"
+#undef VORN_LANES_VECTORS
+#undef VORN_LANES_TARGET
+#define VORN_LANES_VECTORS AvxVectors
+#define VORN_LANES_TARGET [[gnu::target("avx")]]
+#include "frequency/sparse_lu_lanes.inc"
+#undef VORN_LANES_VECTORS
+#undef VORN_LANES_TARGET
 
 // The complete factor: each column solved against the L found so far over the rows it
 // reaches (found by a depth-first search of L's graph), then its pivot chosen among the
@@ -276,12 +293,13 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
       Complex& cell = x[pivotRow_[std::size_t(j)]];
       const Complex v = cell;
       uStep_[std::size_t(uCount)] = std::uint8_t(j);
-      u_[std::size_t(uCount)][0] = v;
+      uRow_[std::size_t(uCount)] = pivotRow_[std::size_t(j)];
+      u_[std::size_t(uCount)].Set(0, v);
       ++uCount;
       cell = Complex{0, 0};
       if (v.re == 0.0 && v.im == 0.0) continue;
       for (int s = lStart_[std::size_t(j)]; s < lStart_[std::size_t(j + 1)]; ++s) {
-        const Complex f = l_[std::size_t(s)][0];
+        const Complex f = l_[std::size_t(s)].Get(0);
         Complex& y = x[lRow_[std::size_t(s)]];
         y.re -= f.re * v.re - f.im * v.im;
         y.im -= f.re * v.im + f.im * v.re;
@@ -317,15 +335,15 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
     pivotRow_[std::size_t(k)] = std::uint8_t(pivot);
     stepOfRow_[std::size_t(pivot)] = k;
     const Complex inv = Inverse(value);
-    inverse_[std::size_t(k)][0] = inv;
+    inverse_[std::size_t(k)].Set(0, inv);
     x[pivot] = Complex{0, 0};
     for (int i = 0; i < candidates; ++i) {
       const int r = candidates_[std::size_t(i)];
       if (r == pivot) continue;
       const Complex y = x[r];
       lRow_[std::size_t(lCount)] = std::uint8_t(r);
-      l_[std::size_t(lCount)][0] =
-          Complex{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re};
+      l_[std::size_t(lCount)].Set(
+          0, Complex{y.re * inv.re - y.im * inv.im, y.re * inv.im + y.im * inv.re});
       ++lCount;
       x[r] = Complex{0, 0};
     }
@@ -336,73 +354,91 @@ int SparseComplexLu::Factor(double omega, double& pivotThreshold, int analysisIn
   return 0;
 }
 
-int SparseComplexLu::Solve(double omega, double nextOmega, const double* b,
+int SparseComplexLu::Solve(double omega, std::span<const double> following, const double* b,
                            double& pivotThreshold, int analysisIndex, MessageLog& log,
                            double* re, double* im) {
-  if (ahead_ && omega == aheadOmega_) {
-    ahead_ = false;
+  if (aheadNext_ < aheadEnd_ && omega == aheadOmega_[std::size_t(aheadNext_)]) {
+    const int q = aheadNext_++;
     for (int k = 1; k <= n_; ++k) {
-      re[k] = aheadRe_[std::size_t(k)];
-      im[k] = aheadIm_[std::size_t(k)];
+      const Complex v = solution_[std::size_t(k)].Get(q);
+      re[k] = v.re;
+      im[k] = v.im;
     }
     return 0;
   }
-  ahead_ = false;
-  if (factored_ && nextOmega > 0) {
-    const double omegas[2] = {omega, nextOmega};
-    if (Refactor<2>(omegas, pivotThreshold, b)) {
-      double* res[2] = {re, aheadRe_.data()};
-      double* ims[2] = {im, aheadIm_.data()};
-      Back<2>(res, ims);
-      ahead_ = true;
-      aheadOmega_ = nextOmega;
+  aheadNext_ = aheadEnd_ = 0;
+  if (factored_) {
+    // This frequency and the next ones, the last repeated in the lanes left over.
+    const int count = 1 + int(following.size() < std::size_t(kLanes - 1) ? following.size()
+                                                                           : std::size_t(kLanes - 1));
+    double omegas[kLanes];
+    omegas[0] = omega;
+    for (int q = 1; q < kLanes; ++q) omegas[q] = q < count ? following[std::size_t(q - 1)] : omegas[q - 1];
+    const unsigned unfit = wide_ ? RefactorWith<AvxVectors>(omegas, pivotThreshold, b)
+                                 : RefactorWith<Sse2Vectors>(omegas, pivotThreshold, b);
+    if ((unfit & 1u) == 0) {
+      // The lanes up to the first unfit one are those a call of their own would refactor;
+      // from there the next call starts again.
+      int valid = 1;
+      while (valid < count && ((unfit >> valid) & 1u) == 0) ++valid;
+      refactorizations_ += valid;
+      if (wide_)
+        BackWith<AvxVectors>();
+      else
+        BackWith<Sse2Vectors>();
+      for (int k = 1; k <= n_; ++k) {
+        const Complex v = solution_[std::size_t(k)].Get(0);
+        re[k] = v.re;
+        im[k] = v.im;
+      }
+      for (int q = 0; q < kLanes; ++q) aheadOmega_[std::size_t(q)] = omegas[q];
+      aheadNext_ = 1;
+      aheadEnd_ = valid;
       return 0;
     }
   }
-  if (!(factored_ && Refactor<1>(&omega, pivotThreshold, b))) {
-    if (Factor(omega, pivotThreshold, analysisIndex, log) != 0) return 1;
-    Forward(b);
-  }
-  Back<1>(&re, &im);
+  if (Factor(omega, pivotThreshold, analysisIndex, log) != 0) return 1;
+  Forward(b);
+  BackFirst(re, im);
   return 0;
 }
 
 // L·z = P·b by steps, over the rows of the system, after a complete factor.
 void SparseComplexLu::Forward(const double* b) {
-  Lanes* w = wl_.data();
-  for (int r = 1; r <= n_; ++r) w[r][0] = Complex{b[r], 0};
+  Complex* w = x_.data();  // zero after the factor
+  for (int r = 1; r <= n_; ++r) w[r] = Complex{b[r], 0};
   for (int k = 0; k < n_; ++k) {
     const int p = pivotRow_[std::size_t(k)];
-    const Complex v = w[p][0];
-    z_[std::size_t(k)][0] = v;
+    const Complex v = w[p];
+    z_[std::size_t(k)].Set(0, v);
     if (v.re == 0.0 && v.im == 0.0) continue;
     for (int s = lStart_[std::size_t(k)]; s < lStart_[std::size_t(k + 1)]; ++s) {
-      const Complex f = l_[std::size_t(s)][0];
-      Complex& y = w[lRow_[std::size_t(s)]][0];
+      const Complex f = l_[std::size_t(s)].Get(0);
+      Complex& y = w[lRow_[std::size_t(s)]];
       y.re -= f.re * v.re - f.im * v.im;
       y.im -= f.re * v.im + f.im * v.re;
     }
   }
+  for (int r = 1; r <= n_; ++r) w[r] = Complex{0, 0};
 }
 
-// U·y = z from the last step up, for kCount frequencies at once.
-template <int kCount>
-void SparseComplexLu::Back(double* const* re, double* const* im) {
+// U·y = z from the last step up, after a complete factor (the first lane).
+void SparseComplexLu::BackFirst(double* re, double* im) {
   for (int k = n_ - 1; k >= 0; --k) {
     const int col = column_[std::size_t(k)];
-    for (int q = 0; q < kCount; ++q) {
-      const Complex zk = z_[std::size_t(k)][q];
-      const Complex inv = inverse_[std::size_t(k)][q];
-      const Complex v{zk.re * inv.re - zk.im * inv.im, zk.re * inv.im + zk.im * inv.re};
-      re[q][col] = v.re;
-      im[q][col] = v.im;
-      if (v.re == 0.0 && v.im == 0.0) continue;
-      for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
-        const Complex u = u_[std::size_t(t)][q];
-        Complex& y = z_[std::size_t(uStep_[std::size_t(t)])][q];
-        y.re -= u.re * v.re - u.im * v.im;
-        y.im -= u.re * v.im + u.im * v.re;
-      }
+    const Complex zk = z_[std::size_t(k)].Get(0);
+    const Complex inv = inverse_[std::size_t(k)].Get(0);
+    const Complex v{zk.re * inv.re - zk.im * inv.im, zk.re * inv.im + zk.im * inv.re};
+    re[col] = v.re;
+    im[col] = v.im;
+    if (v.re == 0.0 && v.im == 0.0) continue;
+    for (int t = uStart_[std::size_t(k)]; t < uStart_[std::size_t(k + 1)]; ++t) {
+      const int j = uStep_[std::size_t(t)];
+      const Complex u = u_[std::size_t(t)].Get(0);
+      Complex y = z_[std::size_t(j)].Get(0);
+      y.re -= u.re * v.re - u.im * v.im;
+      y.im -= u.re * v.im + u.im * v.re;
+      z_[std::size_t(j)].Set(0, y);
     }
   }
 }

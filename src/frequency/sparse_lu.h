@@ -8,13 +8,16 @@
 // column is solved against the L found so far over the rows it reaches) and keeps the pivot
 // rows and the patterns of L and U; every later Solve refactors numerically along them, and
 // factors afresh only when a kept pivot has become small beside its column (below
-// kKeepRatio of the largest candidate) or below the pivot threshold.
+// kKeepRatio of the largest candidate) or below the pivot threshold. The refactorizations
+// take the sweep's frequencies kLanes at a time, one in each lane of vectors, so that the
+// chains of dependent operations (a division per pivot) of kLanes frequencies overlap.
 //
 // Every table has a fixed size (kMaxUnknowns), so nothing is allocated. Indices of rows and
 // columns are those of the system, 1..n; steps are numbered 0..n−1.
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "nodal/nodal_system.h"
 
@@ -41,21 +44,31 @@ class SparseComplexLu {
   long PredictedWork() const { return predictedWork_; }
   int Unknowns() const { return n_; }
 
+  // Frequencies refactored at once, side by side in the lanes of vectors.
+  static constexpr int kLanes = 8;
+
   // Factors A at angular frequency omega and solves A·x = b for the real excitation b[1..n]:
   // x into re[1..n], im[1..n]. The pivot rule's messages and return value are those of
   // SolveComplexSystem: a pivot below pivotThreshold logs "Possível sistema singular..."
   // and divides the threshold by 10; a zero pivot also logs "Análise interrompida..." and
-  // returns 1. With nextOmega > 0 (the sweep's next frequency), a refactorization along the
-  // kept pivots takes both frequencies at once, their chains of dependent operations
-  // overlapping, and keeps the next one's solution for the call that asks for it: the very
-  // bits a call of its own would give, since each frequency sees the same operations.
-  [[nodiscard]] int Solve(double omega, double nextOmega, const double* b,
+  // returns 1. following holds the sweep's next angular frequencies (any number; up to
+  // kLanes − 1 are used): a refactorization along the kept pivots takes them with omega in
+  // one pass, each frequency in a lane of its own, and keeps their solutions for the calls
+  // that ask for them in that order. Each lane sees exactly the operations of a pass of
+  // its own, so those are the very bits a call of its own would give.
+  [[nodiscard]] int Solve(double omega, std::span<const double> following, const double* b,
                           double& pivotThreshold, int analysisIndex, MessageLog& log,
                           double* re, double* im);
   [[nodiscard]] int Solve(double omega, const double* b, double& pivotThreshold,
                           int analysisIndex, MessageLog& log, double* re, double* im) {
-    return Solve(omega, 0.0, b, pivotThreshold, analysisIndex, log, re, im);
+    return Solve(omega, {}, b, pivotThreshold, analysisIndex, log, re, im);
   }
+
+  // The lanes are taken four at a time where the processor has AVX, otherwise two at a
+  // time (every x86-64 processor); both give the same bits. True keeps to two from the
+  // next Analyse on (tests compare them).
+  void UsePortableVectors(bool portable) { portable_ = portable; }
+  bool WideVectors() const { return wide_; }
 
   // Counts since Analyse, for tests and benchmarks: complete factorizations and
   // refactorizations along kept pivots.
@@ -68,17 +81,27 @@ class SparseComplexLu {
   struct Complex {
     double re, im;
   };
-  // The values of the factor for each of the frequencies refactored at once (a complete
-  // factor and a single refactorization use the first).
-  static constexpr int kLanes = 2;
-  using Lanes = std::array<Complex, kLanes>;
+  // kLanes values, one per frequency of a pass (a complete factor uses the first lane),
+  // read in place by the vectors of the lane kernels (src/frequency/sparse_lu_lanes.inc).
+  struct alignas(64) Lanes {
+    double re[kLanes], im[kLanes];
+    Complex Get(int q) const { return Complex{re[q], im[q]}; }
+    void Set(int q, Complex value) {
+      re[q] = value.re;
+      im[q] = value.im;
+    }
+  };
   void Order();
   Complex Entry(int k, double omega, double inverse) const;
-  template <int kCount>
-  bool Refactor(const double* omega, double pivotThreshold, const double* b);
+  // Refactors along the kept pivots at the kLanes frequencies omega[]: a bit set of the
+  // lanes whose pivots were unfit (the pass stops at once when the first lane's is); then
+  // the back substitution in every lane. Vectors is the width of the processor's vectors.
+  template <class Vectors>
+  unsigned RefactorWith(const double* omega, double pivotThreshold, const double* b);
+  template <class Vectors>
+  void BackWith();
   void Forward(const double* b);
-  template <int kCount>
-  void Back(double* const* re, double* const* im);
+  void BackFirst(double* re, double* im);
   int Factor(double omega, double& pivotThreshold, int analysisIndex, MessageLog& log);
   bool CheckPivot(double magnitude, double& pivotThreshold, int analysisIndex,
                   MessageLog& log) const;
@@ -86,6 +109,8 @@ class SparseComplexLu {
 
   int n_ = 0;
   bool hasGamma_ = false;
+  bool portable_ = false;
+  bool wide_ = false;      // the lanes are taken four at a time
   bool factored_ = false;  // the kept pivots and patterns are those of a complete factor
   long predictedWork_ = 0;
   long factorizations_ = 0;
@@ -102,10 +127,11 @@ class SparseComplexLu {
   std::array<int, kSystemRows> stepOfRow_;  // −1 for a row not yet pivoted
   std::array<Lanes, kMaxUnknowns> inverse_;  // 1/pivot of each step
 
-  // U by steps: the earlier steps of column k, in an order where each comes after every
-  // step whose L reaches its pivot row; L by steps: rows (of the system) below the pivot.
+  // U by steps: the earlier steps of column k (and their pivot rows), in an order where
+  // each comes after every step whose L reaches its pivot row; L by steps: rows (of the
+  // system) below the pivot.
   std::array<int, kMaxUnknowns + 1> uStart_;
-  std::array<std::uint8_t, kMaxEntries> uStep_;
+  std::array<std::uint8_t, kMaxEntries> uStep_, uRow_;
   std::array<Lanes, kMaxEntries> u_;
   std::array<int, kMaxUnknowns + 1> lStart_;
   std::array<std::uint8_t, kMaxEntries> lRow_;
@@ -120,9 +146,9 @@ class SparseComplexLu {
   std::array<std::uint8_t, kMaxUnknowns> order_;
   std::array<Lanes, kSystemRows> xl_, wl_;  // the refactorization's column and right-hand side
   std::array<Lanes, kMaxUnknowns> z_;        // L⁻¹·P·b by steps
-  // The solution of the next frequency, found with this one.
-  bool ahead_ = false;
-  double aheadOmega_ = 0;
-  std::array<double, kSystemRows> aheadRe_, aheadIm_;
+  std::array<Lanes, kSystemRows> solution_;  // the pass's solutions, by unknowns
+  // The lanes of the last pass still to be given: aheadOmega_[aheadNext_..aheadEnd_).
+  std::array<double, kLanes> aheadOmega_;
+  int aheadNext_ = 0, aheadEnd_ = 0;
   int markGeneration_ = 0;
 };

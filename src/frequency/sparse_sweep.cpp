@@ -25,13 +25,13 @@ bool StartSmallSignalSweep(FrequencyState& state, int n) {
 }
 
 int SolveSmallSignal(FrequencyState& state, int n, double omega, double& pivotThreshold,
-                     int analysisIndex, MessageLog& log, double nextOmega) {
+                     int analysisIndex, MessageLog& log, std::span<const double> following) {
   ComplexSystem& s = state.system;
   if (!s.sparsePath) {
     AssembleSmallSignal(state, n, omega);
     return SolveComplexSystem(s, pivotThreshold, analysisIndex, log);
   }
   s.n = n;
-  return s.sparse.Solve(omega, nextOmega, state.excitation.data(), pivotThreshold,
+  return s.sparse.Solve(omega, following, state.excitation.data(), pivotThreshold,
                         analysisIndex, log, &s.Re(0, n + 1), &s.Im(0, n + 1));
 }

@@ -5,6 +5,8 @@
 // frequency) and the dense elimination; then each frequency is assembled and solved by the
 // one chosen, the solution in column n+1 of the complex system.
 
+#include <span>
+
 #include "frequency/frequency_state.h"
 
 class MessageLog;
@@ -14,9 +16,10 @@ class MessageLog;
 bool StartSmallSignalSweep(FrequencyState& state, int n);
 
 // Assembles and solves the system at angular frequency omega: 0, or 1 after a zero pivot,
-// with the messages and the threshold rule of SolveComplexSystem. nextOmega, when above 0,
-// is the sweep's next angular frequency: the sparse LU may solve it with this one (the same
-// bits) and keep it for the next call.
+// with the messages and the threshold rule of SolveComplexSystem. following holds the
+// sweep's next angular frequencies (up to kSolvedAhead of them are used): the sparse LU
+// may solve them with this one (the same bits) and keep them for the calls that follow.
+inline constexpr int kSolvedAhead = SparseComplexLu::kLanes - 1;
 [[nodiscard]] int SolveSmallSignal(FrequencyState& state, int n, double omega,
                                    double& pivotThreshold, int analysisIndex, MessageLog& log,
-                                   double nextOmega = 0);
+                                   std::span<const double> following = {});

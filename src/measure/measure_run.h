@@ -38,6 +38,9 @@ class MeasureRun {
   // Parses the lines; a line that does not parse is logged and counts as a failure.
   void Prepare(const std::vector<MeasureStatement>& statements);
   bool Empty() const { return measures_.empty() && fouriers_.empty(); }
+  // Finish writes NAME.meas (there are ".MEAS" statements) and NAME.four (".FOUR" ones).
+  bool WritesMeasures() const { return !measures_.empty(); }
+  bool WritesFourier() const { return !fouriers_.empty(); }
   // There is a statement for that analysis (".FOUR" counts for TRAN).
   bool Wants(MeasureAnalysis analysis) const;
 

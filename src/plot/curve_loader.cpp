@@ -294,6 +294,8 @@ bool FindNamedColumns(TableFile& file, int i, Curve& curve, MessageLog& log,
     log.log_message("Coluna %s não encontrada.", foundX ? curve.yName.c_str() : curve.xName.c_str());
     return false;
   }
+  curve.xKind = KindOfColumn(whole, curve.xColumn, curve.fileName.View());
+  curve.yKind = KindOfColumn(whole, curve.yColumn, curve.fileName.View());
   return true;
 }
 
@@ -464,6 +466,7 @@ bool FindColumns(PlotState& plot, int i, TableFile& table, MessageLog& log,
                  char (&buffer)[kLineBufferSize], int& linesRead) {
   Curve& curve = plot.table->curves[size_t(i)];
   curve.xColumn = curve.yColumn = 0;
+  curve.xKind = curve.yKind = ColumnKind::kNone;
   linesRead = 0;  // of the file, the heading included
   if (plot.CBnomes.Checked()) {
     linesRead = 1;

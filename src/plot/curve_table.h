@@ -14,6 +14,7 @@
 
 #include "circuit/circuit.h"  // FixedText
 #include "foundation/limits.h"
+#include "plot/text_format.h"  // ColumnKind
 
 // Runs in the envelope of one curve. A table of up to 2000000 rows has runs of at most 128.
 inline constexpr int kEnvelopeRuns = 16384;
@@ -45,6 +46,8 @@ struct Curve {
   FixedText<20> xName, yName;  // column designators as written
   FixedText<40> label;  // the rest of the list line (a step's "R1=2000"), shown in the legend
   int xColumn = 0, yColumn = 0;  // 1-based columns, 1..1000
+  // What the columns hold, as the table's heading tells (for their units).
+  ColumnKind xKind = ColumnKind::kNotTold, yKind = ColumnKind::kNotTold;
   int rowCount = 0;              // 0..200000: the points stored in xData and yData
   std::int64_t tableRows = 0;    // the data rows of the table (rowCount when it fits)
   std::array<double, kMaxCurvePoints + 1> xData;  // indices 1..rowCount

@@ -269,9 +269,9 @@ AxisUnits UnitsOf(const PlotState& plot) {
   for (int i = 1; i <= table.curveCount; ++i) {
     const Curve& c = table.curves[size_t(i)];
     const std::string x = ColumnUnit(c.xName.c_str(), c.xName.c_str(), plot.CBnomes.Checked(),
-                                     table.currentMultiplier);
+                                     table.currentMultiplier, c.xKind);
     const std::string y = ColumnUnit(c.xName.c_str(), c.yName.c_str(), plot.CBnomes.Checked(),
-                                     table.currentMultiplier);
+                                     table.currentMultiplier, c.yKind);
     if (i == 1) {
       units = {x, y};
     } else {
@@ -477,12 +477,13 @@ void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, bool ownScales, boo
   const CurveTable& table = *plot.table;
   std::string lines[kMaxCurves + 1];
   int widest = 0;
+  std::vector<std::string> paths;
+  for (int i = 1; i <= table.curveCount; ++i) paths.emplace_back(table.curves[size_t(i)].fileName.c_str());
+  const std::vector<std::string> names = LegendTableNames(paths);
   for (int i = 1; i <= table.curveCount; ++i) {
     const Curve& curve = table.curves[size_t(i)];
-    const std::string path = curve.fileName.c_str();
-    const size_t slash = path.find_last_of("/\\");
     std::string text = FormatText("%d: %s x %s (%s)", i, curve.xName.c_str(), curve.yName.c_str(),
-                                  path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+                                  names[size_t(i - 1)].c_str());
     if (curve.label.chars[0] != '\0') text += FormatText("  %s", curve.label.c_str());
     if (ownScales) {
       const auto range = [](double lo, double hi, const std::string& unit) {
@@ -491,9 +492,11 @@ void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, bool ownScales, boo
         return FormatTick(lo, step, unit, size) + " a " + FormatTick(hi, step, unit, size);
       };
       const std::string xUnit = ColumnUnit(curve.xName.c_str(), curve.xName.c_str(),
-                                           plot.CBnomes.Checked(), table.currentMultiplier);
+                                           plot.CBnomes.Checked(), table.currentMultiplier,
+                                           curve.xKind);
       const std::string yUnit = ColumnUnit(curve.xName.c_str(), curve.yName.c_str(),
-                                           plot.CBnomes.Checked(), table.currentMultiplier);
+                                           plot.CBnomes.Checked(), table.currentMultiplier,
+                                           curve.yKind);
       text += "  y: " + range(curve.yMin, curve.yMax, yUnit);
       if (!sharedX) text += "  x: " + range(curve.xMin, curve.xMax, xUnit);
     }

@@ -2,13 +2,51 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "foundation/run_monitor.h"
 #include "plot/curve_loader.h"
 
+namespace {
+
+// The first word of the heading of the regular file `file` and whether `name` is one of its
+// words; false when the file is no regular file or cannot be read.
+bool ReadHeading(const std::string& file, const std::string& name, std::string& first,
+                 bool& named) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  constexpr size_t kLongest = 1 << 16;  // 1000 columns of names of up to 13 characters, and more
+  std::string heading;
+  for (int c = in.get(); c != EOF && c != '\n' && heading.size() < kLongest; c = in.get())
+    heading += char(c);
+  std::istringstream words(heading);
+  named = false;
+  first.clear();
+  for (std::string word; words >> word;) {
+    if (first.empty()) first = word;
+    if (word == name) named = true;
+  }
+  return !first.empty();
+}
+
+}  // namespace
+
+std::string ListedXColumn(const PlotState& plot, const std::string& file) {
+  const std::string x = plot.Ecolx.Text();
+  if (x != "t" || !plot.CBnomes.Checked()) return x;
+  std::string first;
+  bool named = false;
+  if (!ReadHeading(file, x, first, named) || named) return x;
+  return first;
+}
+
 void AppendCurveLine(PlotState& plot, const std::string& file) {
   std::vector<std::string> lines = plot.Memo1.Lines();
-  lines.push_back(file + " " + plot.Ecolx.Text() + " " + plot.Ecoly.Text());
+  lines.push_back(file + " " + ListedXColumn(plot, file) + " " + plot.Ecoly.Text());
   plot.Memo1.SetLines(std::move(lines));
 }
 
@@ -53,7 +91,8 @@ bool FillStepList(PlotState& plot, MessageLog& log, int analysis) {
                       int(steps.size()));
       break;
     }
-    lines.push_back(table + " " + plot.Ecolx.Text() + " " + plot.Ecoly.Text() + " " + step.label);
+    lines.push_back(table + " " + ListedXColumn(plot, table) + " " + plot.Ecoly.Text() + " " +
+                    step.label);
     ++listed;
   }
   plot.stepTables.listed = lines;

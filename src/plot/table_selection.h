@@ -9,14 +9,20 @@
 #include "plot/plot_state.h"
 
 // "Procurar..." after the user confirmed file in the open dialog, and "Copiar" (the dialog's
-// current file name): appends "FILE X Y" to the list with the texts of Ecolx and Ecoly.
+// current file name): appends "FILE X Y" to the list with the texts of Ecolx and Ecoly
+// (X as ListedXColumn gives it).
 void AppendCurveLine(PlotState& plot, const std::string& file);
+// The X column a list line names for the table `file`: Ecolx's text, except that the
+// default "t" of the transient tables becomes the table's first column (the swept element
+// of a DC table, "f" of a frequency table) when columns are chosen by name and the table's
+// heading has no "t".
+std::string ListedXColumn(const PlotState& plot, const std::string& file);
 void ChooseTableFile(PlotState& plot, const std::string& file);  // "Procurar...", confirmed
 void CopyCurveLine(PlotState& plot);                             // "Copiar"
 void ClearCurveList(PlotState& plot);                            // "Limpar"
 // "Curvas dos passos": after a run with ".STEP", the list becomes the column pair of Ecolx
-// and Ecoly in every step's table (up to 20 steps), each line labelled with its step's value
-// for the legend. The tables are those of the analysis whose table the open dialog names
+// (as ListedXColumn gives it) and Ecoly in every step's table (up to 20 steps), each line
+// labelled with its step's value for the legend. The tables are those of the analysis whose table the open dialog names
 // (the table "Copiar" would list), or of the run's last analysis. False, after its message,
 // when the last run had no steps.
 bool FillStepCurves(PlotState& plot, MessageLog& log);

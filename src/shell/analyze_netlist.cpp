@@ -1,5 +1,6 @@
 #include "shell/analyze_netlist.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -132,6 +133,63 @@ bool MeasuredAs(AnalysisKind kind, MeasureAnalysis& analysis) {
   }
 }
 
+// Whether two output names reach one file: the same path once made absolute and normal
+// (links in the folders followed), or two names of one existing file.
+bool SameOutputFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  namespace fs = std::filesystem;
+  if (a == b) return true;
+  const auto full = [](const fs::path& p) {
+    std::error_code error;
+    fs::path whole = fs::absolute(p, error);
+    if (error) return p.lexically_normal();
+    fs::path canonical = fs::weakly_canonical(whole, error);
+    return error ? whole.lexically_normal() : canonical;
+  };
+  if (full(a) == full(b)) return true;
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
+// Two files of one run with one name would leave only the later one, both reported as
+// saved: logs the two and returns true before anything is written. The outputs are the
+// tables of the analyses asked for (each step's, with ".STEP"), NAME.meas and NAME.four.
+// The list is kept in `outputs` (batch mode keeps --png's picture off every one of them).
+bool RefuseOutputsOnOneFile(const AnalysisCommand& command, const RunFileNames& names,
+                            const std::string& transientTable, bool transient,
+                            const MeasureRun& measures, std::vector<RunOutput>& outputs,
+                            MessageLog& log) {
+  outputs.clear();
+  const auto add = [&outputs](const std::string& name, const char* what, int step) {
+    std::string label = what;
+    if (step > 0) label += " do passo " + std::to_string(step);
+    outputs.push_back({label, name});
+  };
+  const int steps = command.step.found ? command.step.count : 0;
+  for (int step = steps > 0 ? 1 : 0; step <= steps; ++step) {
+    const RunFileNames n = step > 0 ? StepFileNames(names, step) : names;
+    if (command.op.found) add(n.operatingPointTable, "a tabela do ponto de operação", step);
+    if (command.dc.found) add(n.dcTable, "a tabela da varredura DC", step);
+    if (transient)
+      add(step > 0 ? StepTableName(transientTable, step) : transientTable,
+          "a tabela da análise no tempo", step);
+    if (command.ac.found) add(n.frequencyTable, "a tabela da resposta em frequência", step);
+    if (measures.WritesFourier()) add(n.fourier, "os componentes de Fourier", step);
+  }
+  if (measures.WritesMeasures()) add(names.measures, "as medidas", 0);
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    for (size_t j = i + 1; j < outputs.size(); ++j) {
+      if (!SameOutputFile(outputs[i].file, outputs[j].file)) continue;
+      std::string first = outputs[i].what;
+      first[0] = char(std::toupper(static_cast<unsigned char>(first[0])));
+      log.log_message("%s (%s) e %s (%s) seriam o mesmo arquivo: nenhuma análise foi feita.",
+                      first.c_str(), outputs[i].file.c_str(), outputs[j].what.c_str(),
+                      outputs[j].file.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
 // The stages of one run, between the guard's marks.
 RunOutcome RunNetlist(App& app, MeasureRun& measures) {
   app.host.Monitor().Reset();  // a run that ends before its time loop shows no old outcome
@@ -208,6 +266,7 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
                          app.form1.CBignorar.Checked();
   app.frequency.ran = false;
   app.results.Clear();
+  app.results.outputs.clear();
   if (transient) {
     if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
                             app.host, app.log, app.settings)) {
@@ -230,6 +289,9 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
       return RunOutcome::kNotStarted;
     settings = &app.frequency.settings;
   }
+  if (RefuseOutputsOnOneFile(command, names, app.settings.Etabela, transient, measures,
+                             app.results.outputs, app.log))
+    return RunOutcome::kNotStarted;
   const RunContext run =
       MakeRunContext(app.circuit, app.engine, *settings, app.form2, app.log, app.host.Monitor());
 

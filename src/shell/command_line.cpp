@@ -207,7 +207,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 std::string ControlsHelpText() {
   const ParametersControls defaults;
   std::string text = "Controles de --set CONTROLE=VALOR (janela \"Análise\"), com o valor "
-                     "padrão (caixas de marcar: 1 ou 0):\n";
+                     "padrão (caixas de marcar: 1 ou 0; os números são lidos como os do netlist, "
+                     "com sufixos: 1m = 0.001, 1u = 1e-6, 2k = 2000):\n";
   for (const ParameterControlValue& c : ParameterControlValues(defaults)) {
     std::string name = c.name;
     name.resize(std::max(name.size(), size_t(17)), ' ');

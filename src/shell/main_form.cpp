@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <optional>
 
 #include "editor/netlist_editor_form.h"
 #include "editor/rerun_watch_qt.h"
@@ -260,26 +261,19 @@ RunOutcome TForm1::Run() {
   auto* host = dynamic_cast<QtWindowHost*>(&app_.host);
   QWidget* const focus = QApplication::activeWindow();
   if (host != nullptr && !refused) host->KeepFocus(focus);
-  const size_t first = app_.log.Lines().size();
+  // Each analysis's end is kept as it comes, so that the status bar can name the one that
+  // did not succeed, with its own reason, in a run of several.
+  std::optional<RunAccount> account;
+  if (!refused) account.emplace(app_.results, app_.log, app_.host.Monitor());
   const RunOutcome outcome = AnalyzeNetlist(app_);
   if (host != nullptr && !refused) host->KeepFocus(nullptr);
   if (refused) return outcome;
   if (outcome == RunOutcome::kSucceeded) return outcome;
-  // The run's last message, with the remarks in parentheses that follow it.
-  std::string reason, remarks;
-  const auto& lines = app_.log.Lines();
-  for (size_t i = lines.size(); i > first && reason.empty(); --i) {
-    const std::string& line = lines[i - 1];
-    if (line.starts_with("("))
-      remarks = remarks.empty() ? line : line + " " + remarks;
-    else
-      reason = line;
-  }
-  if (!remarks.empty()) reason = reason.empty() ? remarks : reason + " " + remarks;
-  const QString text = QString::fromStdString(
-      DisplayUtf8(RunEndStatusText(outcome, app_.host.Monitor().Progress(), reason)));
+  const QString text = QString::fromStdString(DisplayUtf8(account->StatusText(outcome)));
   StatusText1->setText(text);
   StatusText1->setToolTip(text);
+  // The progress bar, too, is of that analysis, not of one that succeeded before it.
+  if (const int share = account->UnsuccessfulShare(); share >= 0) ProgressBar1->setValue(share);
   Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
   return outcome;
 }

@@ -19,8 +19,9 @@ descreve um elemento, um comentário ou o comando de análise. A primeira letra
 do nome escolhe o elemento (maiúscula ou minúscula, tanto faz). Os campos são
 separados por espaços ou tabulações. < > indica um campo, [ ] um campo
 opcional. Uma linha que começa com "+" continua a linha anterior (o "+" vale
-um espaço; a linha inteira, com as suas continuações, pode ter até 1000
-caracteres). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
+um espaço; cada linha tem até 199 caracteres, e a linha inteira, com as suas
+continuações, pode ter até 50000 caracteres: cabe um PWL de 1000 pontos com
+números de 17 algarismos). Uma linha .END (maiúsculas ou minúsculas) termina o netlist:
 as linhas depois dela não são lidas.
 
 Resistor:                  R<nome> <nó+> <nó-> <resistência>
@@ -110,7 +111,8 @@ A <fonte> das linhas I e V é uma das formas:
   EXP (<v1> <v2> <atraso1> <tau1> <atraso2> <tau2>)
   SFFM (<nível contínuo> <amplitude> <frequência da portadora> <índice de
         modulação> <frequência do sinal>)
-Os parênteses são opcionais.
+Os parênteses são opcionais, e vírgulas entre os valores valem como
+espaços: PWL(0,0 1m,1) é PWL(0 0 1m 1).
 
 O <método> do comando .TRAN é um de:
   BE       Euler implícito ("Backward" de Euler)
@@ -123,7 +125,9 @@ O comando pode ser escrito em maiúsculas ou minúsculas (.TRAN, .tran, .TR
 ou .T); o método também (gear3). <passos internos>
 é o número de passos de integração em cada passo da tabela (1 se omitido).
 UIC (usar condições iniciais) só é reconhecido depois do número de passos
-internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. O tempo final, o passo e o método que
+internos: .TRAN 1e-3 1e-6 TRAP 1 UIC. A palavra uic vale em maiúsculas ou
+minúsculas (uic, Uic); outra palavra liga UIC só se começar com U
+maiúsculo. O tempo final, o passo e o método que
 faltarem no comando ficam com os valores do último comando lido desde que o
 programa foi aberto (.TRAN 2e-3 depois de .TRAN 1e-3 1e-6 BE usa o passo
 1e-6 e BE); os passos internos voltam a 1 e UIC a desligado.
@@ -198,7 +202,15 @@ uma análise interrompida deixa a barra de andamento na parte alcançada.
 Uma análise que não termina com sucesso diz na barra de estado, numa
 linha, que falhou e por quê (a última mensagem da análise, por exemplo
 "Análise não realizada: Elemento desconhecido: Z1 1 0 5"), e o registro
-vai até o fim. A janela em que a análise foi iniciada (a principal ou o
+vai até o fim. Num netlist com várias análises (.OP, .DC, .TRAN, .AC) ou
+com .STEP, ela diz qual análise (e de qual passo) não terminou com
+sucesso, com a última mensagem dessa análise, mesmo que outra antes dela
+tenha terminado bem, por exemplo "Análise .DC não realizada: Elemento V9
+do comando .DC não encontrado." ou "Passo 2 de 3, análise .OP terminada
+sem sucesso após 0:00: ..."; as outras que também falharam vêm depois
+("Também sem sucesso: .AC."). Quando todas as análises terminaram bem e
+uma medida (.MEAS) não pôde ser feita, ela diz "Análise terminada com
+sucesso em ...; Medidas não feitas: ...". A janela em que a análise foi iniciada (a principal ou o
 editor) continua com o teclado: o gráfico de "Replotar após a análise"
 aparece na frente sem tomar o foco.
 Durante a análise, comandos que iniciariam outra análise (Abrir,
@@ -232,7 +244,12 @@ tabela fica sempre ao lado do netlist (~/joao.silva/amp.net gera
 ~/joao.silva/amp.tab). O campo "Salvar tabela no arquivo:" segue o
 netlist: quando outro netlist é aberto, ele passa ao nome tirado desse
 netlist, a menos que um nome tenha sido digitado nele para esse netlist (a
-primeira análise do programa usa o texto inicial, teste.tab). A primeira
+primeira análise do programa usa o texto inicial, teste.tab). Quando esse
+nome é o de outro arquivo da mesma análise (a tabela do .AC, amp.ac.tab; a
+do .OP ou do .DC; NOME.meas ou NOME.four; as tabelas de um passo do
+.STEP), nenhuma análise é feita, e a mensagem dá os dois: "A tabela da
+análise no tempo (amp.ac.tab) e a tabela da resposta em frequência
+(amp.ac.tab) seriam o mesmo arquivo: nenhuma análise foi feita." A primeira
 linha da tabela tem "t" e os nomes das variáveis; cada linha seguinte tem o
 tempo e os valores das variáveis em um ponto listado.
 
@@ -463,12 +480,15 @@ extras); com mais nós a análise não é feita.
 Elementos:
 
 Nomes de elementos têm até 10 caracteres; uma palavra mais longa é cortada
-e o resto é lido como o campo seguinte. Números são escritos como 1000, 1e3,
+e o resto é lido como o campo seguinte. Nos comandos que nomeiam um
+elemento (.AC, .DC, .STEP), um nome mais longo é recusado, com uma
+mensagem que dá o nome e o limite. Números são escritos como 1000, 1e3,
 0.5 ou -2.5e-9, e podem ter um sufixo de escala, em maiúsculas ou
 minúsculas, em todos os campos do netlist e dos comandos:
   f 1e-15   p 1e-12   n 1e-9   u (ou µ) 1e-6   m 1e-3
-  k 1e3     meg 1e6   g 1e9    t 1e12
-(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6). Letras depois de um sufixo
+  k 1e3     meg 1e6   g 1e9    t 1e12          mil 25.4e-6
+(m é mili e meg é mega: 2m é 0.002, 1meg é 1e6; mil é o milésimo de
+polegada: 10mil é 254e-6). Letras depois de um sufixo
 ou de uma unidade são ignoradas: 10k, 10kOhm, 4.7uF, 5V e 50Hz são lidos
 como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
 lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
@@ -795,8 +815,13 @@ X é a primeira coluna da tabela). Durante a varredura a barra de estado
 mostra, por exemplo, "V1 = 0.35 V de 5 V", e ela pode ser parada como as
 outras análises: as linhas já escritas ficam inteiras na tabela e a
 mensagem é "Análise interrompida pelo usuário em V1=... V (#...).
-Resultados parciais salvos em ...". Com --png, o gráfico mostra as tensões
-dos nós em função do valor varrido.
+Resultados parciais salvos em ...". Um ponto sem solução (um pivô nulo,
+falta de convergência) termina a varredura com as mensagens de sempre e
+mais uma que diz o ponto: "Ponto 3 de 4 da varredura DC sem solução:
+R2=-1000 Ω. A tabela tem os 2 pontos anteriores." (com os dois valores
+numa varredura de dois elementos). Com --png, o gráfico mostra as tensões
+dos nós em função do valor varrido. Em "Seleção de tabelas", "Copiar" põe
+como variável X o elemento varrido (veja "Gráficos").
   Erros do comando .DC (cada um com a sua mensagem, a linha marcada no
 editor, sem tabela e com código de saída 1): elemento que não existe no
 netlist, elemento que não é fonte V ou I nem resistor linear, resistor que
@@ -924,6 +949,9 @@ e AVG e RMS dividem por 4 ms), e uma linha diz de onde a onde foi medido
 ("Medida tarde: o intervalo de 0.001 a 0.007 passa da análise; foi medido
 de 0.001 a 0.005."); uma faixa toda fora da análise é recusada ("o
 intervalo de 0.006 a 0.009 fica fora da análise, que vai de 0 a 0.005").
+Quando a linha dá só um extremo e ele fica fora da análise, a recusa nomeia
+esse extremo como foi escrito ("FROM=0.006 fica fora da análise, que vai de
+0 a 0.005"; com TD, "TD=...").
   Números aceitam os sufixos T G MEG K M U N P F MIL (1m = 0,001; 1meg =
 1e6) e letras de unidade depois deles (10ms, 1kHz).
   .FOUR <fundamental> <coluna>... dá, para cada coluna, os componentes de
@@ -969,6 +997,11 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  variáveis X e Y dadas (a janela abre na pasta da última
                  tabela, já escolhida); "Copiar" acrescenta a linha para a
                  última tabela (depois de uma análise, a tabela nova).
+                 Quando a variável X é t e a tabela não tem a coluna t
+                 (uma tabela .dc.tab ou .ac.tab), a linha leva a primeira
+                 coluna da tabela (o elemento varrido, f), e o campo fica
+                 t; isso vale também para "Procurar..." e "Curvas dos
+                 passos".
   "Limpar"       apaga a lista.
   "Curvas dos passos" enche a lista com as variáveis X e Y de cada passo da
                  última análise com .STEP (veja "Passos de um parâmetro").
@@ -994,9 +1027,22 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
   "Rótulos em todas as linhas da grade" (marcada ao começar) põe a grade em
                  passos de 1, 2 ou 5 vezes uma potência de 10 e escreve o
                  valor arredondado em cada linha, com a unidade da coluna
-                 quando ela é conhecida (s, Hz, V, A, dB, °; em tabelas do
-                 VORN, pelos nomes t, f, dos nós, j..., dB(...) e fase(...));
-                 a legenda fica num quadro e diz a tabela de cada curva.
+                 quando ela é conhecida (s, Hz, V, A, Ω, dB, °), pela
+                 primeira linha das tabelas do VORN: t, f, dB(...) e
+                 fase(...); numa tabela .dc.tab, o elemento varrido pela
+                 sua letra (V em volts, I em ampères, R em ohms); os nós
+                 em V e as correntes em A. As correntes são as últimas
+                 colunas de nome j seguido da letra maiúscula de um
+                 elemento (jV1, jL1, jxH1); um nó de nome começado por j
+                 (jout, j1) fica em V. Um nó de nome igual ao de uma
+                 corrente e logo antes delas não pode ser distinguido e é
+                 tomado por corrente. Uma coluna de nome começado por j é
+                 multiplicada por "Multiplicar correntes por" e a unidade
+                 diz isso (mA, µA; mV num nó). A legenda fica num quadro e
+                 diz a tabela de cada curva: o nome do arquivo, ou, quando
+                 duas tabelas de pastas diferentes têm o mesmo nome, o
+                 menor final do caminho que as distingue (rc/demo.tab e
+                 rl/demo.tab).
                  Desmarcada, o gráfico só tem os rótulos dos extremos dos
                  eixos, como antes.
   "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de
@@ -1261,7 +1307,12 @@ copie-os para uma pasta sua antes de analisá-los.
 Faz uma análise sem abrir janelas e escreve todas as mensagens na saída
 padrão. --set muda um controle da janela "Análise" pelo seu nome (por
 exemplo --set Etole=1e-8, --set CBUIC=0, --set RGmetodo=2; RGmetodo conta
-a partir de 0); --ignore-command equivale a "Ignorar linha de comando";
+a partir de 0). Os números de --set são lidos como os do netlist, com
+sufixos de escala e unidades: --set Etempo=1m é 0.001 s, --set Epasso=1u
+é 1e-6 s, --set Einterno=2k é 2000; outro texto depois do número dá o
+aviso do netlist (Aviso: "1x" em Etempo lido como 1.), e um valor sem
+número é uso incorreto. Os campos da janela continuam lendo só o número
+do começo (1m digitado na janela é 1 s); --ignore-command equivale a "Ignorar linha de comando";
 --png salva o gráfico das tensões dos nós num arquivo PNG (num netlist com
 .AC, os módulos em dB das tensões dos nós em escala logarítmica de
 frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
@@ -1322,8 +1373,11 @@ tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
 primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
 existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
 recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
-qualquer gravação, e o gráfico de --png não é gravado por cima do netlist
-nem da tabela de onde é desenhado (o programa termina com código 1).
+qualquer gravação, e o gráfico de --png não é gravado por cima do netlist,
+da tabela de onde é desenhado nem de outro arquivo que a execução gravou (a
+tabela de outra análise ou de um passo, NOME.meas, NOME.four): "Não foi
+possível gravar o gráfico em rc.tab. (rc.tab guarda a tabela da análise no
+tempo.)", e o programa termina com código 1.
   Antes de cada análise, todo controle numérico da janela "Análise" que a
 análise usa é verificado: um valor que não é um número finito, ou fora da
 faixa que a análise precisa, é recusado com uma linha que dá o nome do

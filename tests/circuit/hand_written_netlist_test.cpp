@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,14 @@ const ReadCase kReadCases[] = {
     {"V1 a 0 PWL(0 0 1e-3 1 2e-3 1 3e-3 0)\n", {"V1 a 0 PWL (0 0 0.001 1 0.002 1 0.003 0)"},
      {0, 4}},
     {"V1 a 0 pwl 1m 2 1m 3\n", {"V1 a 0 PWL (0.001 2 0.001 3)"}, {0, 2}},
+    // Commas separate a source's values as blanks do.
+    {"V1 a 0 PWL(0,0 1m,1)\n", {"V1 a 0 PWL (0 0 0.001 1)"}, {0, 2}},
+    {"V1 a 0 SIN(0, 1, 1k)\n", {"V1 a 0 SIN (0 1 1000 0 0 0 inf 0)"}, {0, 1, 1e3}},
+    {"I1 a 0 PULSE(0,5,0,1n,1n,1m,2m)\n",
+     {"I1 a 0 PULSE (0 5 0 1e-09 1e-09 0.001 0.002 inf)"},
+     {0, 5, 0, 1e-9, 1e-9, 1e-3, 2e-3}},
+    // mil is 25.4 µm.
+    {"R1 1 2 1mil\n", {"R1 1 2 2.54e-05"}, {25.4e-6}},
     // Continuation lines, in any number, and a comment between statements.
     {"R1 1 2\n+ 10k\n* nota\nC1 2 0\n+ 1u\n+ IC=1\n",
      {"R1 1 2 10000", "C1 2 0 1e-06 (  IC=) 1"},
@@ -75,6 +85,11 @@ const ReadCase kReadCases[] = {
     {".tran 1m 1u be\nR1 1 0 1\n", {".tran 0.001 1e-06 be 1 ", "R1 1 0 1"}, {}},
     {".Tran 1m 1u BE 2k\n", {".Tran 0.001 1e-06 BE 2000 "}, {}},
     {".ac V1 dec 10 10 100k\n", {".ac V1 dec 10 10 100000"}, {}},
+    // Element names of 10 characters in the commands that name one.
+    {".AC Vabcdefghi DEC 10 1 1k\n", {".AC Vabcdefghi DEC 10 1 1000"}, {}},
+    {".DC Vabcdefghi 0 1 0.5 Iabcdefghi 0 1 1\n", {".DC Vabcdefghi 0 1 0.5 Iabcdefghi 0 1 1"},
+     {}},
+    {".STEP Rabcdefghi LIST 1 2\n", {".STEP Rabcdefghi LIST 1 2"}, {}},
 };
 
 TEST(HandWrittenNetlist, ReadsWhatThePeersRead) {
@@ -138,8 +153,13 @@ const RefusalCase kRefusals[] = {
      "Elemento V1: parâmetro valor inválido (deve ser um número finito)."},
     // A "+" with nothing before it to continue is read as a line of its own.
     {"+ 1\n", "Elemento desconhecido: + 1"},
-    {"R1 1 2\n" + LongContinuation(6), "A linha 8 de teste.net continua uma linha que passaria "
-                                       "de 1000 caracteres."},
+    // An element name over 10 characters in a command is named with the limit.
+    {".AC Vabcdefghijklm DEC 10 1 1k\n",
+     "Nome \"Vabcdefghijklm\" em .AC com 14 caracteres: o limite é de 10 caracteres."},
+    {".dc V1 0 1 0.5 Iabcdefghijk 0 1 1\n",
+     "Nome \"Iabcdefghijk\" em .dc com 12 caracteres: o limite é de 10 caracteres."},
+    {".STEP Rabcdefghijk LIST 1 2\n",
+     "Nome \"Rabcdefghijk\" em .STEP com 12 caracteres: o limite é de 10 caracteres."},
 };
 
 TEST(HandWrittenNetlist, RefusesWhatItCannotRead) {
@@ -149,6 +169,79 @@ TEST(HandWrittenNetlist, RefusesWhatItCannotRead) {
     EXPECT_FALSE(r.Read(c.body));
     EXPECT_EQ(r.LastLine(), c.message);
   }
+}
+
+TEST(HandWrittenNetlist, UicIsReadInAnyCaseAndOtherWordsAsBefore) {
+  const struct {
+    const char* word;
+    bool uic;
+  } cases[] = {
+      {"UIC", true}, {"uic", true}, {"Uic", true}, {"uIC", true},
+      // Any word starting with an upper-case U, as always; no other word.
+      {"Usar", true}, {"usar", false}, {"uicx", false}, {"ic", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    NetlistRead r;
+    ASSERT_TRUE(r.Read(".tran 1m 1u be 1 " + std::string(c.word) + "\n")) << r.LastLine();
+    EXPECT_EQ(r.command.CBUIC, c.uic);
+  }
+  // Only after the internal steps.
+  NetlistRead early;
+  ASSERT_TRUE(early.Read(".tran 1m 1u be uic\n"));
+  EXPECT_FALSE(early.command.CBUIC);
+}
+
+// A PWL of 1,000 pairs written over "+" lines, every number at full precision; the pairs
+// are (k·1e-6 + a little, -sin k).
+std::string PwlSource(int pairs) {
+  std::string body = "V1 a 0 PWL(";
+  char pair[64];
+  for (int k = 0; k < pairs; ++k) {
+    if (k % 4 == 0) body += "\n+";
+    std::snprintf(pair, sizeof pair, " %.17g %.17g", k * 1.0000000000000002e-6 + 1e-22,
+                  -std::sin(k + 0.5));
+    body += pair;
+  }
+  return body + ")\n";
+}
+
+TEST(HandWrittenNetlist, APwlOfAThousandPointsFitsAndOneMoreIsRefused) {
+  NetlistRead r;
+  ASSERT_TRUE(r.Read(PwlSource(kMaxPwlPoints))) << r.LastLine();
+  EXPECT_EQ(r.At(1).value[1], kMaxPwlPoints);
+  EXPECT_DOUBLE_EQ(r.circuit->sourcePoints[2 * 999 + 1], -std::sin(999.5));
+  NetlistRead more;
+  EXPECT_FALSE(more.Read(PwlSource(kMaxPwlPoints + 1)));
+  EXPECT_EQ(more.LastLine(), "A fonte V1 tem mais de 1000 pontos.");
+}
+
+// A comment continued up to `length` characters.
+std::string ContinuedTo(int length) {
+  std::string body = "*";
+  int at = 1;
+  while (at < length) {
+    const int piece = std::min(180, length - at - 1);
+    body += "\n+" + std::string(size_t(piece), 'x');
+    at += 1 + piece;
+  }
+  return body + "\n";
+}
+
+TEST(HandWrittenNetlist, AStatementMayBeLongUpToItsLimit) {
+  NetlistRead full;
+  EXPECT_TRUE(full.Read(ContinuedTo(kJoinedLineLimit))) << full.LastLine();
+  NetlistRead over;
+  const std::string body = ContinuedTo(kJoinedLineLimit + 1);
+  EXPECT_FALSE(over.Read(body));
+  const int lines = int(std::count(body.begin(), body.end(), '\n'));
+  EXPECT_EQ(over.LastLine(), "A linha " + std::to_string(lines + 1) +
+                                 " de teste.net continua uma linha que passaria de 50000 "
+                                 "caracteres.");
+  // A line keeps its own limit: a longer one is split, its remainder a statement of its own.
+  NetlistRead split;
+  EXPECT_FALSE(split.Read("R1 1 0 1" + std::string(kNetlistLineLimit - 8, ' ') + "Z1\n"));
+  EXPECT_EQ(split.LastLine(), "Elemento desconhecido: Z1");
 }
 
 TEST(HandWrittenNetlist, AStatementJoinsItsContinuationLines) {

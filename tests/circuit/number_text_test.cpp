@@ -22,6 +22,9 @@ TEST(ReadNumberText, TakesScaleSuffixesAndUnitsInAnyCase) {
       {"2m", 2e-3, "", false},         {"2M", 2e-3, "", false},  // m is milli in any case
       {"1meg", 1e6, "", false},        {"1MEG", 1e6, "", false},
       {"1Meg", 1e6, "", false},        {"3g", 3e9, "", false},
+      // mil is a thousandth of an inch, as the peers read it; m and meg stay milli and mega.
+      {"1mil", 25.4e-6, "", false},    {"2MIL", 50.8e-6, "", false},
+      {"10Mils", 254e-6, "", false},   {"1mA", 1e-3, "", false},
       {"1t", 1e12, "", false},         {"5p", 5e-12, "", false},
       {"5n", 5e-9, "", false},         {"2f", 2e-15, "", false},
       {"10kOhm", 10e3, "", false},     {"10k\xce\xa9", 10e3, "", false},  // 10kΩ

@@ -56,6 +56,7 @@ TEST(NetlistSyntax, ColoursEveryKindAsTheReaderScansItAndTakesTheReadersVerdict)
       {"V1 1 0 PULSE 0 5 0 0 0 1e-3 2e-3", "EE n n ttttt # # # # # #### ####", true},
       {"V1 1 0 5", "EE n n #", true},
       {"V1 a 0 pwl(0 0 1m 1 2m 1 3m 0)", "EE n n tttt# # ## # ## # ## #t", true},
+      {"V1 a 0 PWL(0,0 1m,1)", "EE n n tttt# # ## #t", true},  // commas read as blanks
       {"V1 a 0 EXP(0 1 1u 2u 5u 1u)", "EE n n tttt# # ## ## ## ##t", true},
       {"I1 a 0 sffm(0 1 1k 5 100)", "EE n n ttttt# # ## # ###t", true},
       {"V1 1 0 X 5", "EE n n t #", false},

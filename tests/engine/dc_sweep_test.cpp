@@ -200,3 +200,41 @@ TEST(DcSweep, ASweepAcrossZeroReachesZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point without a solution (R2 = -R1 makes the divider singular) keeps the solver's own
+// lines and is named by its swept values and its number, with the rows the table kept.
+TEST(DcSweep, AFailedPointIsNamedByItsSweptValuesAndNumber) {
+  struct Case {
+    const char* command;
+    const char* line;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {".DC R2 -2000 -500 500",
+       "Ponto 3 de 4 da varredura DC sem solução: R2=-1000 Ω. A tabela tem os 2 pontos "
+       "anteriores.",
+       2},
+      {".DC R2 -1000 -500 500",
+       "Ponto 1 de 2 da varredura DC sem solução: R2=-1000 Ω. A tabela não tem pontos.", 0},
+      {".DC R2 -1500 -500 500 V1 5 10 5",
+       "Ponto 2 de 6 da varredura DC sem solução: R2=-1000 Ω, V1=5 V. A tabela tem o ponto "
+       "anterior.",
+       1},
+  };
+  for (const Case& c : cases) {
+    AnalysisRun run("falha", std::string("falha\nV1 1 0 DC 10\nR1 1 2 1000\nR2 2 0 1000\n") +
+                                 c.command + "\n");
+    EXPECT_EQ(run.outcome, RunOutcome::kFailed) << c.command;
+    const auto& lines = run.app->log.Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.back(), c.line);
+    EXPECT_EQ(lines[lines.size() - 4], "Possível sistema singular. Pivot=0 na análise # 0");
+    EXPECT_EQ(lines[lines.size() - 3],
+              "Análise interrompida. Verifique se o circuito está correto.");
+    EXPECT_EQ(run.Read(".dc.tab").rows.size(), c.rows) << c.command;
+  }
+}
+
+}  // namespace

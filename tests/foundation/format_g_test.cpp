@@ -212,6 +212,9 @@ TEST(FormatG, MatchesPrintfInEveryShape) {
   }
 }
 
+// The row writer's ways: eight numbers at a time (AVX-512), four (AVX2), one by one.
+constexpr RowMethod kRowMethods[] = {RowMethod::kFastest, RowMethod::kAvx2, RowMethod::kOneByOne};
+
 // FormatRow writes " " and FormatG's text for each value, four at a time where it can:
 // every kind of value above, mixed in rows of every length (longer ones than its parts
 // too), equals printf's row.
@@ -257,8 +260,10 @@ TEST(FormatG, RowsMatchPrintf) {
       std::snprintf(number, sizeof number, " %g", row[size_t(k)]);
       reference += number;
     }
-    const std::size_t n = FormatRow(row.data(), count, fast.data());
-    ASSERT_EQ(fast.substr(0, n), reference) << count;
+    for (const RowMethod method : kRowMethods) {
+      const std::size_t n = FormatRowBy(row.data(), count, fast.data(), method);
+      ASSERT_EQ(fast.substr(0, n), reference) << count << " by method " << int(method);
+    }
   }
 }
 
@@ -283,8 +288,11 @@ TEST(FormatG, RowsMatchPrintfInEveryShape) {
       std::snprintf(text, sizeof text, " %g", row[k]);
       reference += text;
     }
-    const std::size_t n = FormatRow(row.data() + shift, int(row.size()) - shift, fast.data());
-    ASSERT_EQ(fast.substr(0, n), reference) << shift;
+    for (const RowMethod method : kRowMethods) {
+      const std::size_t n =
+          FormatRowBy(row.data() + shift, int(row.size()) - shift, fast.data(), method);
+      ASSERT_EQ(fast.substr(0, n), reference) << shift << " by method " << int(method);
+    }
   }
 }
 
@@ -302,15 +310,19 @@ TEST(FormatG, StoresStayWithinTheirRoom) {
       for (std::size_t i = kFormatGRoom; i < sizeof out; ++i)
         ASSERT_EQ(out[i], kUntouched) << Printf(v) << " byte " << i;
     }
-  for (const double last : longest)
-    for (int count = 1; count <= 9; ++count) {
-      std::vector<double> row(std::size_t(count), -2.2250738585072014e-308);
-      row.back() = last;
-      std::vector<char> out(std::size_t(count) * 14 + 4 + 8, kUntouched);
-      FormatRow(row.data(), count, out.data());
-      for (std::size_t i = std::size_t(count) * 14 + 4; i < out.size(); ++i)
-        ASSERT_EQ(out[i], kUntouched) << Printf(last) << " count " << count << " byte " << i;
-    }
+  // The numbers before the last: the longest text of the exact method, and of the vector one.
+  for (const RowMethod method : kRowMethods)
+    for (const double before : {-2.2250738585072014e-308, -0.000123456789})
+    for (const double last : longest)
+      for (int count = 1; count <= 17; ++count) {
+        std::vector<double> row(std::size_t(count), before);
+        row.back() = last;
+        std::vector<char> out(std::size_t(count) * 14 + 4 + 8, kUntouched);
+        FormatRowBy(row.data(), count, out.data(), method);
+        for (std::size_t i = std::size_t(count) * 14 + 4; i < out.size(); ++i)
+          ASSERT_EQ(out[i], kUntouched)
+              << Printf(last) << " count " << count << " byte " << i << " method " << int(method);
+      }
 }
 
 TEST(FormatG, LongestTextFitsItsBound) {

@@ -86,11 +86,12 @@ std::vector<double> SweepValues(App& app, ComplexSolver solver) {
   std::vector<double> values;
   const FrequencyCommand& ac = app.command.ac;
   const long count = long(FrequencyCount(ac));
+  std::vector<double> omegas;
+  for (long i = 0; i < count; ++i) omegas.push_back(2.0 * std::numbers::pi * SweepFrequency(ac, i));
   for (long i = 0; i < count; ++i) {
-    const double f = SweepFrequency(ac, i);
-    const double next = i + 1 < count ? 2.0 * std::numbers::pi * SweepFrequency(ac, i + 1) : 0;
-    EXPECT_EQ(SolveSmallSignal(state, n, 2.0 * std::numbers::pi * f, threshold, int(i + 1), log,
-                               next),
+    const size_t ahead = std::min<size_t>(kSolvedAhead, size_t(count - 1 - i));
+    EXPECT_EQ(SolveSmallSignal(state, n, omegas[size_t(i)], threshold, int(i + 1), log,
+                               std::span(&omegas[size_t(i)] + 1, ahead)),
               0);
     for (int k = 1; k <= n; ++k) {
       const ComplexSystem& s = state.system;

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <complex>
+#include <cstdint>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 namespace {
 
 using Complex = std::complex<double>;
+
+std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // G and C of a system (A = G + jωC), the excitation, and both solvers' answers.
 struct Fixture {
@@ -102,8 +107,8 @@ TEST(SparseComplexLu, SolvesRandomSparseSystemsAsTheDenseEliminationDoes) {
     }
 }
 
-// Two frequencies refactored at once give each the bits of its own solution, also where the
-// pair cannot be taken (a pivot of the second no longer fit) and the sweep goes on alone.
+// Frequencies refactored together give each the bits of its own solution, also where a
+// later one's pivot is no longer fit and the sweep factors afresh there.
 TEST(SparseComplexLu, TwoFrequenciesAtOnceGiveTheBitsOfOneAtATime) {
   std::mt19937 random(3);
   std::uniform_real_distribution<double> value(-1, 1), unit(0, 1);
@@ -125,10 +130,9 @@ TEST(SparseComplexLu, TwoFrequenciesAtOnceGiveTheBitsOfOneAtATime) {
   // The last frequencies make the capacitive cells outgrow the diagonal: factors afresh.
   const std::vector<double> omegas = {0.1, 0.2, 0.3, 0.5, 0.7, 1.0, 2.0, 1e4, 2e4, 3e4};
   for (size_t i = 0; i < omegas.size(); ++i) {
-    const double next = i + 1 < omegas.size() ? omegas[i + 1] : 0;
     double t1 = 1e-15;
-    ASSERT_EQ(pairs.lu->Solve(omegas[i], next, pairs.b.data(), t1, int(i + 1), pairs.log,
-                              pairs.re.data(), pairs.im.data()),
+    ASSERT_EQ(pairs.lu->Solve(omegas[i], std::span(omegas).subspan(i + 1), pairs.b.data(), t1,
+                              int(i + 1), pairs.log, pairs.re.data(), pairs.im.data()),
               0);
     ASSERT_EQ(single.Sparse(omegas[i], int(i + 1)), 0);
     for (int k = 1; k <= n; ++k) {
@@ -139,6 +143,100 @@ TEST(SparseComplexLu, TwoFrequenciesAtOnceGiveTheBitsOfOneAtATime) {
   }
   EXPECT_GE(single.lu->Factorizations(), 2);
   EXPECT_EQ(pairs.lu->Factorizations(), single.lu->Factorizations());
+}
+
+// Frequencies refactored together, in the lanes of a pass, give each the bits of its own
+// solution, with both widths of vectors: in sweeps that do not fill the last pass, where
+// a pivot of a later lane is no longer fit (the sweep factors afresh there and goes on),
+// where a frequency in the middle of a pass is singular (it alone fails, with the messages
+// at its own number, and the frequencies after it are solved), and where ω = 0 makes the
+// capacitive cells zero in one lane only (whose updates a pass of its own skips).
+TEST(SparseComplexLu, FrequenciesInLanesGiveTheBitsOfOneAtATime) {
+  struct Case {
+    const char* name;
+    double conductance;  // on node 7's diagonal; its other cells are capacitive only
+    std::vector<double> omegas;
+    long factors;  // complete factors, as a call for each frequency takes them
+  };
+  // The capacitive cells outgrow the pivots kept from ω = 0.1 at about ω = 8, then again
+  // at 12 and at the large ones.
+  const std::vector<Case> cases = {
+      {"a short sweep", 3, {0.1, 0.2, 0.3}, 1},
+      {"new factors within the third pass", 3,
+       {0.1, 0.2, 0.3, 0.5, 0.7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 3},
+      {"new factors back and forth", 3,
+       {0.1, 0.2, 0.3, 1e4, 2e4, 3e4, 4e4, 1.0, 2.0, 3e4, 0.5, 0.6, 0.7, 0.8, 0.9, 5e4, 6e4}, 6},
+      {"ω = 0 in the middle of passes", 3, {1.0, 0.0, 2.0, 3.0, 0.0, 4.0, 5.0, 6.0, 7.0, 0.0}, 3},
+      {"a singular frequency in the middle of a pass", 0,
+       {1.0, 1.5, 2.0, 0.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0, 5.5}, 3},
+      {"singular at the start and twice in a row", 0, {0.0, 1.0, 2.0, 0.0, 0.0, 3.0, 4.0}, 5},
+  };
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> value(-1, 1), unit(0, 1);
+  const int n = 60;
+  std::vector<double> g(n * n), c(n * n), b(n);
+  for (int col = 1; col <= n; ++col)
+    for (int r = 1; r <= n; ++r) {
+      const size_t at = size_t((col - 1) * n + r - 1);
+      if (r == col) {
+        g[at] = 3;  // node 7's is the case's
+        c[at] = col == 7 ? 2 : 0.01;
+      } else if (unit(random) < 0.05) {
+        g[at] = col == 7 || r == 7 ? 0 : value(random);
+        c[at] = value(random);
+      }
+    }
+  for (double& x : b) x = value(random);
+  auto make = [&](const Case& test, bool portable) {
+    auto f = std::make_unique<Fixture>(n);
+    for (int col = 1; col <= n; ++col)
+      for (int r = 1; r <= n; ++r) {
+        const size_t at = size_t((col - 1) * n + r - 1);
+        f->Set(r, col, r == 7 && col == 7 ? test.conductance : g[at], c[at]);
+      }
+    for (int r = 1; r <= n; ++r) f->b[size_t(r)] = b[size_t(r - 1)];
+    f->lu->UsePortableVectors(portable);
+    f->lu->Analyse(*f->g, *f->c, nullptr, n);
+    return f;
+  };
+  for (const Case& test : cases) {
+    std::unique_ptr<Fixture> single = make(test, false), wide = make(test, false),
+                             portable = make(test, true);
+    EXPECT_FALSE(portable->lu->WideVectors());
+    double t1 = 1e-15, t2 = 1e-15, t3 = 1e-15;
+    for (size_t i = 0; i < test.omegas.size(); ++i) {
+      const double omega = test.omegas[i];
+      const std::span<const double> following = std::span(test.omegas).subspan(i + 1);
+      const int index = int(i + 1);
+      const int alone = single->lu->Solve(omega, single->b.data(), t1, index, single->log,
+                                          single->re.data(), single->im.data());
+      EXPECT_EQ(alone, omega == 0.0 && test.conductance == 0 ? 1 : 0) << test.name << " " << i;
+      for (Fixture* lanes : {wide.get(), portable.get()}) {
+        double& threshold = lanes == wide.get() ? t2 : t3;
+        EXPECT_EQ(lanes->lu->Solve(omega, following, lanes->b.data(), threshold, index,
+                                   lanes->log, lanes->re.data(), lanes->im.data()),
+                  alone)
+            << test.name << " " << i;
+        if (alone != 0) continue;
+        // To the bit: the sign of a zero decides a phase of ±180°.
+        for (int k = 1; k <= n; ++k) {
+          EXPECT_EQ(Bits(lanes->re[size_t(k)]), Bits(single->re[size_t(k)]))
+              << test.name << " " << i << " " << k;
+          EXPECT_EQ(Bits(lanes->im[size_t(k)]), Bits(single->im[size_t(k)]))
+              << test.name << " " << i << " " << k;
+        }
+      }
+      if (alone == 0) {
+        EXPECT_LT(single->Difference(omega), 1e-12) << test.name << " " << i;
+      }
+    }
+    EXPECT_EQ(single->lu->Factorizations(), test.factors) << test.name;
+    for (Fixture* lanes : {wide.get(), portable.get()}) {
+      EXPECT_EQ(lanes->log.Lines(), single->log.Lines()) << test.name;
+      EXPECT_EQ(lanes->lu->Factorizations(), single->lu->Factorizations()) << test.name;
+      EXPECT_EQ(lanes->lu->Refactorizations(), single->lu->Refactorizations()) << test.name;
+    }
+  }
 }
 
 // Refactoring keeps a pivot only while it stays near the largest of its column: when the

@@ -257,3 +257,116 @@ TEST_F(GridLabels, LightCurvesAreDarkerOnWhiteAndTheSaveDialogStartsAtTheTable) 
 }
 
 }  // namespace
+
+namespace {
+
+// What a column holds comes from the table's heading (and a DC table's file name), not from
+// its name alone: the swept columns of a DC table by their element's letter, the nodes and
+// the currents by where they stand (the currents close the heading).
+TEST(ColumnKinds, TheHeadingTellsWhatEachColumnHolds) {
+  using K = ColumnKind;
+  struct Case {
+    const char* heading;
+    const char* file;
+    std::vector<K> kinds;  // of columns 1, 2, …
+  };
+  const Case cases[] = {
+      {"t 1 out jV1 jL1 ", "a.tab", {K::kTime, K::kVoltage, K::kVoltage, K::kCurrent, K::kCurrent}},
+      // Nodes whose names start with "j": not currents.
+      {"t jout j1 jV1 ", "a.tab", {K::kTime, K::kVoltage, K::kVoltage, K::kCurrent}},
+      {"t jV1 2 jV1 ", "a.tab", {K::kTime, K::kVoltage, K::kVoltage, K::kCurrent}},
+      {"t 1 jxV1 jxH1 jyH1 ", "a.tab", {K::kTime, K::kVoltage, K::kVoltage, K::kCurrent, K::kCurrent}},
+      {"V1 1 jV1 ", "d.dc.tab", {K::kVoltage, K::kVoltage, K::kCurrent}},
+      {"I1 1 ", "d.dc.tab", {K::kCurrent, K::kVoltage}},
+      {"R2 1 2 jV1 ", "/x/d_p2.dc.tab", {K::kResistance, K::kVoltage, K::kVoltage, K::kCurrent}},
+      {"V1 I1 1 2 jV1 ", "d.dc.tab", {K::kVoltage, K::kCurrent, K::kVoltage, K::kVoltage, K::kCurrent}},
+      {"f dB(1) fase(1) dB(jV1) fase(jV1) ", "d.ac.tab",
+       {K::kFrequency, K::kDecibel, K::kPhase, K::kDecibel, K::kPhase}},
+      // Tables VORN did not write, or whose kind is not told.
+      {"V1 1 jV1 ", "d.tab", {K::kNone, K::kNone, K::kNone}},
+      {"x y", "d.dc.tab", {K::kNone, K::kNone}},
+  };
+  for (const Case& c : cases) {
+    std::vector<K> kinds;
+    for (size_t k = 1; k <= c.kinds.size(); ++k)
+      kinds.push_back(KindOfColumn(c.heading, int(k), c.file));
+    EXPECT_EQ(kinds, c.kinds) << c.heading;
+    EXPECT_EQ(KindOfColumn(c.heading, int(c.kinds.size()) + 1, c.file), K::kNone);
+    EXPECT_EQ(KindOfColumn(c.heading, 0, c.file), K::kNone);
+  }
+
+  // Units by kind; a column named "j…" is scaled by the current multiplier whatever it holds.
+  EXPECT_EQ(ColumnUnit("R2", "R2", true, 1, K::kResistance), "Ω");
+  EXPECT_EQ(ColumnUnit("t", "jout", true, 1, K::kVoltage), "V");
+  EXPECT_EQ(ColumnUnit("t", "jout", true, 1000, K::kVoltage), "mV");
+  EXPECT_EQ(ColumnUnit("t", "jV1", true, 1e6, K::kCurrent), "µA");
+  EXPECT_EQ(ColumnUnit("V1", "I1", true, 1000, K::kCurrent), "A");  // not scaled
+  EXPECT_EQ(ColumnUnit("t", "jout", true, 7, K::kVoltage), "");
+  EXPECT_EQ(ColumnUnit("x", "y", true, 1, K::kNone), "");
+  EXPECT_EQ(ColumnUnit("V1", "1", false, 1, K::kVoltage), "");
+  EXPECT_EQ(FormatTick(1500, 500, "Ω"), "1.5 kΩ");
+}
+
+// The graph of tables as the loader reads them: a DC sweep of a resistor has x in Ω and its
+// node in V; a node named "jout" of a transient table is in V, not A.
+TEST_F(GridLabels, TheAxesOfDcTablesAndOfNodesNamedJHaveTheirUnits) {
+  plot->CBnomes.SetChecked(true);
+  const std::string dc = Write("div.dc.tab", "R2 1 2 jV1 \n500 10 3.33333 -0.00666667\n"
+                                             "1000 10 5 -0.005\n1500 10 6 -0.004\n");
+  List({dc + " R2 2"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  RecordingCanvas canvas = Paint();
+  std::vector<std::string> x = TextsOf(Under(canvas)), y = TextsOf(Left(canvas));
+  ASSERT_FALSE(x.empty());
+  ASSERT_FALSE(y.empty());
+  EXPECT_EQ(x.front(), "500 Ω");
+  EXPECT_NE(std::find(x.begin(), x.end(), "1 kΩ"), x.end());
+  EXPECT_TRUE(y.back().ends_with(" V")) << y.back();
+
+  const std::string tran = Write("j.tab", "t jout jV1 \n0 0 0\n0.001 1 -0.001\n0.002 2 -0.002\n");
+  List({tran + " t jout"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  y = TextsOf(Left(Paint()));
+  ASSERT_FALSE(y.empty());
+  EXPECT_EQ(y.back(), "2 V");
+  List({tran + " t jV1"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  y = TextsOf(Left(Paint()));
+  ASSERT_FALSE(y.empty());
+  EXPECT_TRUE(y.front().ends_with("mA")) << y.front();
+}
+
+}  // namespace
+
+namespace {
+
+// Two tables of one file name in different folders read apart in the legend, by the
+// shortest ending of their paths that differs; a table alone keeps its file name.
+TEST(LegendNames, TablesOfOneNameAreToldApartByTheirFolders) {
+  struct Case {
+    std::vector<std::string> paths, names;
+  };
+  const Case cases[] = {
+      {{"/lab/rc/demo.tab", "/lab/rl/demo.tab", "/lab/rc/demo.tab", "/lab/rc/outra.tab"},
+       {"rc/demo.tab", "rl/demo.tab", "rc/demo.tab", "outra.tab"}},
+      {{"/a/x/demo.tab", "/b/x/demo.tab"}, {"a/x/demo.tab", "b/x/demo.tab"}},
+      {{"/a/demo.tab", "a/demo.tab"}, {"/a/demo.tab", "a/demo.tab"}},
+      {{"demo.tab", "ex/demo.tab"}, {"demo.tab", "ex/demo.tab"}},
+      {{"/u/a/x/demo.tab", "/u/b/x/demo.tab", "/u/b/y/demo.tab"},
+       {"a/x/demo.tab", "b/x/demo.tab", "y/demo.tab"}},
+      {{"C:\\lab\\rc\\demo.tab", "C:\\lab\\rl\\demo.tab"}, {"rc\\demo.tab", "rl\\demo.tab"}},
+      {{"demo.tab", "demo.tab"}, {"demo.tab", "demo.tab"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LegendTableNames(c.paths), c.names) << c.paths[0];
+}
+
+TEST_F(GridLabels, TheLegendTellsTablesOfOneNameApart) {
+  SetCurve(1, "/lab/rc/demo.tab", "t", "2", {{0, 0}, {5e-3, 1}});
+  SetCurve(2, "/lab/rl/demo.tab", "t", "2", {{0, 0}, {5e-3, 0.5}});
+  const std::vector<std::string> texts = Paint().Texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "1: t x 2 (rc/demo.tab)");
+  EXPECT_EQ(texts.back(), "2: t x 2 (rl/demo.tab)");
+}
+
+}  // namespace

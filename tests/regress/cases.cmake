@@ -127,6 +127,13 @@ vorn_regress(multivibrador_astavel NGSPICE multivibrador_astavel.cir
 vorn_regress(fontes_pwl_exp_sffm NGSPICE fontes_pwl_exp_sffm.cir
   COLUMNS "1=v(1),2=v(2),3=v(3),4=v(4),5=v(5),6=v(6),jV1=i(v1),jV2=i(v2),jV3=i(v3)"
   ABS 1e-8 REL 5e-5 TIME_TOL 2e-7)
+# A PWL of 1000 points written over "+" lines with commas between time and value, into
+# an RC from IC=0.2 with a lower-case uic: ngspice reads the deck as written. The fixed step
+# of 5 µs lands on every corner of the input; the trapezoidal error on tau = 1 ms is
+# (h/tau)²/12 = 2e-6 of the swing (measured 2.0e-6). ngspice writes no row at t = 0 with
+# uic: the comparison starts at the first step.
+vorn_regress(pwl_amostrado NGSPICE pwl_amostrado.cir COLUMNS "1=v(1),2=v(2),jV1=i(v1)"
+  ABS 5e-6 REL 1e-5 FROM 5e-6)
 
 # ---- circuits that converge only with the further aids (#32) ----
 # Regenerative switchings with no junction capacitance (or a small one): where gmin

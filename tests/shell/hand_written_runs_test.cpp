@@ -158,4 +158,78 @@ TEST(HandWrittenRun, ANetlistInADottedFolderWritesItsTableBesideItself) {
   EXPECT_FALSE(std::filesystem::exists("joao.tab"));
 }
 
+// A lower-case "uic" uses the initial conditions: the capacitor starts at its IC.
+TEST(HandWrittenRun, ALowerCaseUicUsesTheInitialConditions) {
+  for (const char* word : {"uic", "UIC", ""}) {
+    SCOPED_TRACE(word);
+    HandRun r;
+    r.Go("ic.net", "RC\nV1 1 0 1\nR1 1 2 1k\nC1 2 0 1u IC=0\n.tran 1m 1u be 1 " +
+                       std::string(word) + "\n",
+         "ic.tab");
+    ASSERT_EQ(r.outcome, RunOutcome::kSucceeded);
+    EXPECT_NEAR(r.Column("2", 0), *word != '\0' ? 0 : 1, 1e-3);
+  }
+}
+
+// Two outputs of one run that are one file: the run is refused before anything is written,
+// with both named; outputs of distinct names run as ever.
+TEST(HandWrittenRun, TwoOutputsOfOneRunOnOneFileAreRefusedBeforeTheRun) {
+  const std::string rc = "RC\nV1 1 0 SIN(0 1 1k)\nR1 1 2 1k\nC1 2 0 1u\n";
+  const struct {
+    const char* commands;  // after the elements
+    const char* table;     // Etabela, the transient table from the window
+    const char* message;   // the refusal, or nullptr when the run goes on
+    std::vector<const char*> written;
+  } cases[] = {
+      {".AC V1 DEC 10 1 1k\n", "n.ac.tab",
+       "A tabela da análise no tempo (n.ac.tab) e a tabela da resposta em frequência (n.ac.tab) "
+       "seriam o mesmo arquivo: nenhuma análise foi feita.",
+       {}},
+      {".OP\n", "./n.op.tab",
+       "A tabela do ponto de operação (n.op.tab) e a tabela da análise no tempo (./n.op.tab) "
+       "seriam o mesmo arquivo: nenhuma análise foi feita.",
+       {}},
+      {".DC V1 0 1 0.5\n", "sub/../n.dc.tab",
+       "A tabela da varredura DC (n.dc.tab) e a tabela da análise no tempo (sub/../n.dc.tab) "
+       "seriam o mesmo arquivo: nenhuma análise foi feita.",
+       {}},
+      {".MEAS TRAN vmax MAX v(2)\n", "n.meas",
+       "A tabela da análise no tempo (n.meas) e as medidas (n.meas) seriam o mesmo arquivo: "
+       "nenhuma análise foi feita.",
+       {}},
+      {".FOUR 1k v(2)\n", "n.four",
+       "A tabela da análise no tempo (n.four) e os componentes de Fourier (n.four) seriam o "
+       "mesmo arquivo: nenhuma análise foi feita.",
+       {}},
+      // Each step's tables, named alike: n_p1.ac.tab for both.
+      {".AC V1 DEC 10 1 1k\n.STEP R1 LIST 1k 2k\n", "n.ac.tab",
+       "A tabela da análise no tempo do passo 1 (n_p1.ac.tab) e a tabela da resposta em "
+       "frequência do passo 1 (n_p1.ac.tab) seriam o mesmo arquivo: nenhuma análise foi feita.",
+       {}},
+      // Distinct names: every output written.
+      {".AC V1 DEC 10 1 1k\n.MEAS TRAN vmax MAX v(2)\n.FOUR 1k v(2)\n", "outra.tab", nullptr,
+       {"outra.tab", "n.ac.tab", "n.meas", "n.four"}},
+      {".AC V1 DEC 10 1 1k\n.STEP R1 LIST 1k 2k\n", "n.tab", nullptr,
+       {"n_p1.tab", "n_p2.tab", "n_p1.ac.tab", "n_p2.ac.tab"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commands);
+    HandRun r;
+    std::filesystem::create_directory("sub");
+    r.app->form1.CBignorar.SetChecked(true);
+    r.app->form2.Etempo.SetText("1e-3");
+    r.app->form2.Epasso.SetText("1e-5");
+    r.app->form2.Etabela.SetText(c.table);
+    r.Go("n.net", rc + c.commands, c.table);
+    if (c.message != nullptr) {
+      EXPECT_EQ(r.outcome, RunOutcome::kNotStarted);
+      EXPECT_EQ(r.app->log.Lines().back(), c.message);
+      EXPECT_FALSE(std::filesystem::exists(c.table));
+    } else {
+      EXPECT_EQ(r.outcome, RunOutcome::kSucceeded) << r.app->log.Lines().back();
+    }
+    for (const char* file : c.written) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  }
+}
+
 }  // namespace

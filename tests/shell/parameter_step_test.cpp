@@ -267,7 +267,8 @@ TEST(ParameterSteps, TheListTakesTheTwentyFirstStepsAndTheAnalysisOfTheDialogsTa
   PlotState& plot = run.app->plot;
   ASSERT_TRUE(FillStepCurves(plot, run.app->log));  // the last analysis: .AC
   ASSERT_EQ(plot.Memo1.Lines().size(), 21u);
-  EXPECT_EQ(plot.Memo1.Lines()[20], "rc_p20.ac.tab t 1 R1=20000");
+  // X is the frequency table's own first column, not the "t" it lacks.
+  EXPECT_EQ(plot.Memo1.Lines()[20], "rc_p20.ac.tab f 1 R1=20000");
   EXPECT_EQ(run.app->log.Lines().back(), "A lista tem as curvas dos 20 primeiros passos de 25.");
   plot.OpenDialog1.SetFileName("rc_p7.tab");  // "Procurar..." chose a transient table
   ASSERT_TRUE(FillStepCurves(plot, run.app->log));
