@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "circuit/circuit.h"
 #include "circuit/run_settings.h"
@@ -36,6 +37,12 @@ struct AnalysisResult {
   std::string table;
 };
 
+// A file a run writes besides its log, with what it holds ("a tabela da análise no tempo").
+struct RunOutput {
+  std::string what;
+  std::string file;
+};
+
 // The analyses of the last run, in the order they ran; `finished`, when set, is told of
 // each one as it ends (before the next starts).
 struct RunResults {
@@ -45,6 +52,10 @@ struct RunResults {
   // Every analysis succeeded and only measures (.MEAS, .FOUR) were not made: the run ends
   // as a failure, but its tables are whole.
   bool onlyMeasuresFailed = false;
+  // Every file the run was to write (each step's tables, NAME.meas, NAME.four), listed
+  // before its analyses started; empty for a run that stopped before that. Not cleared by
+  // Clear, which each step of a series calls.
+  std::vector<RunOutput> outputs;
 
   void Clear() {
     count = 0;

@@ -221,8 +221,12 @@ bool CrossingX(const CurveView& curve, const CrossingSpec& c, const std::string&
   Band band = WholeBand(curve);
   if (c.hasFrom) band.from = c.from;
   if (c.hasTo) band.to = c.to;
-  if (c.hasTd && c.td > band.from) band.from = c.td;
-  return FindCrossing(curve, c.hasValue ? c.value : 0, c.choice, band, what, x, reason);
+  // TD starts the search where it is later than FROM; a refusal of that start names TD.
+  const bool fromTd = c.hasTd && c.td > band.from;
+  if (fromTd) band.from = c.td;
+  if (FindCrossing(curve, c.hasValue ? c.value : 0, c.choice, band, what, x, reason)) return true;
+  if (fromTd && reason.starts_with("FROM=")) reason.replace(0, 4, "TD");
+  return false;
 }
 
 }  // namespace

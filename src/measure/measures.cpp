@@ -21,16 +21,27 @@ bool CheckCurve(const CurveView& curve, std::string& reason) {
 }
 
 // A band that reaches past the rows on either side is cut to them, as the peers do; one
-// that misses them wholly (or runs backwards) cannot be measured.
+// that misses them wholly (or runs backwards) cannot be measured. A line that gives one edge
+// takes the other from the rows, so an edge alone past them is named by itself: FROM=6m on a
+// run that ends at 5m lies outside it, whatever the end is.
 bool ClampToRows(const CurveView& curve, Band& band, std::string& reason) {
   const Band whole = WholeBand(curve);
-  if (band.from > band.to) {
-    reason = "FROM=" + Number(band.from) + " está depois de TO=" + Number(band.to);
+  const std::string run = " fica fora da análise, que vai de " + Number(whole.from) + " a " +
+                          Number(whole.to);
+  if (band.from <= band.to && (band.to < whole.from || band.from > whole.to)) {
+    reason = "o intervalo de " + Number(band.from) + " a " + Number(band.to) + run;
     return false;
   }
-  if (band.to < whole.from || band.from > whole.to) {
-    reason = "o intervalo de " + Number(band.from) + " a " + Number(band.to) +
-             " fica fora da análise, que vai de " + Number(whole.from) + " a " + Number(whole.to);
+  if (band.from > whole.to) {
+    reason = "FROM=" + Number(band.from) + run;
+    return false;
+  }
+  if (band.to < whole.from) {
+    reason = "TO=" + Number(band.to) + run;
+    return false;
+  }
+  if (band.from > band.to) {
+    reason = "FROM=" + Number(band.from) + " está depois de TO=" + Number(band.to);
     return false;
   }
   band = ClampBand(curve, band);

@@ -153,14 +153,12 @@ bool SameOutputFile(const std::filesystem::path& a, const std::filesystem::path&
 // Two files of one run with one name would leave only the later one, both reported as
 // saved: logs the two and returns true before anything is written. The outputs are the
 // tables of the analyses asked for (each step's, with ".STEP"), NAME.meas and NAME.four.
+// The list is kept in `outputs` (batch mode keeps --png's picture off every one of them).
 bool RefuseOutputsOnOneFile(const AnalysisCommand& command, const RunFileNames& names,
                             const std::string& transientTable, bool transient,
-                            const MeasureRun& measures, MessageLog& log) {
-  struct Output {
-    std::string what;
-    std::string name;
-  };
-  std::vector<Output> outputs;
+                            const MeasureRun& measures, std::vector<RunOutput>& outputs,
+                            MessageLog& log) {
+  outputs.clear();
   const auto add = [&outputs](const std::string& name, const char* what, int step) {
     std::string label = what;
     if (step > 0) label += " do passo " + std::to_string(step);
@@ -180,12 +178,12 @@ bool RefuseOutputsOnOneFile(const AnalysisCommand& command, const RunFileNames& 
   if (measures.WritesMeasures()) add(names.measures, "as medidas", 0);
   for (size_t i = 0; i < outputs.size(); ++i) {
     for (size_t j = i + 1; j < outputs.size(); ++j) {
-      if (!SameOutputFile(outputs[i].name, outputs[j].name)) continue;
+      if (!SameOutputFile(outputs[i].file, outputs[j].file)) continue;
       std::string first = outputs[i].what;
       first[0] = char(std::toupper(static_cast<unsigned char>(first[0])));
       log.log_message("%s (%s) e %s (%s) seriam o mesmo arquivo: nenhuma análise foi feita.",
-                      first.c_str(), outputs[i].name.c_str(), outputs[j].what.c_str(),
-                      outputs[j].name.c_str());
+                      first.c_str(), outputs[i].file.c_str(), outputs[j].what.c_str(),
+                      outputs[j].file.c_str());
       return true;
     }
   }
@@ -268,6 +266,7 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
                          app.form1.CBignorar.Checked();
   app.frequency.ran = false;
   app.results.Clear();
+  app.results.outputs.clear();
   if (transient) {
     if (!ResolveRunSettings(command, app.form1.CBignorar.Checked(), names.table, app.form2,
                             app.host, app.log, app.settings)) {
@@ -291,7 +290,7 @@ RunOutcome RunNetlist(App& app, MeasureRun& measures) {
     settings = &app.frequency.settings;
   }
   if (RefuseOutputsOnOneFile(command, names, app.settings.Etabela, transient, measures,
-                             app.log))
+                             app.results.outputs, app.log))
     return RunOutcome::kNotStarted;
   const RunContext run =
       MakeRunContext(app.circuit, app.engine, *settings, app.form2, app.log, app.host.Monitor());

@@ -103,17 +103,26 @@ class TerminalHost : public BatchHost {
   TerminalMonitor monitor_;
 };
 
-// A picture written over the netlist or over the table it is drawn from would replace the
+// A picture written over the netlist, over the table it is drawn from or over any other file
+// the run wrote (another analysis's table, a step's, NAME.meas, NAME.four) would replace the
 // very data the run read or wrote: logs why and returns true (nothing is written then).
 bool RefusePictureOverInputs(const std::string& picture, const std::string& netlist,
-                             const std::string& table, MessageLog& log) {
+                             const std::string& table, const std::vector<RunOutput>& outputs,
+                             MessageLog& log) {
   const bool overNetlist = SameExistingFile(picture, netlist);
-  if (!overNetlist && !SameExistingFile(picture, table)) return false;
+  const bool overTable = !overNetlist && SameExistingFile(picture, table);
+  const RunOutput* over = nullptr;
+  for (const RunOutput& o : outputs)
+    if (over == nullptr && !overNetlist && !overTable && SameExistingFile(picture, o.file))
+      over = &o;
+  if (!overNetlist && !overTable && over == nullptr) return false;
   log.log_message("Não foi possível gravar o gráfico em %s.", picture.c_str());
   if (overNetlist)
     log.log_message("(%s é o próprio netlist %s.)", picture.c_str(), netlist.c_str());
-  else
+  else if (overTable)
     log.log_message("(%s é a tabela de onde o gráfico é desenhado.)", picture.c_str());
+  else
+    log.log_message("(%s guarda %s.)", picture.c_str(), over->what.c_str());
   return true;
 }
 
@@ -182,7 +191,8 @@ int RunBatch(const CommandLine& cl, const AfterBatchRun& afterRun) {
     const std::string* table = app->results.LastTable();
     const std::string& drawn = table != nullptr ? *table : app->settings.Etabela;
     const bool drew =
-        !RefusePictureOverInputs(cl.png, DeriveFileNames(cl.netlist).netlist, drawn, app->log) &&
+        !RefusePictureOverInputs(cl.png, DeriveFileNames(cl.netlist).netlist, drawn,
+                                 app->results.outputs, app->log) &&
         afterRun(*app, drawn);
     ok = ok && drew;
   }

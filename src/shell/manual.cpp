@@ -310,7 +310,11 @@ linha da mesma forma quando o netlist é aberto no editor.
 Cada mensagem da barra de estado do editor fica enquanto é verdadeira: a de
 uma linha recusada sai quando a linha é corrigida ou o cursor a deixa, a
 de uma análise sobre a sua linha sai quando a linha é editada, e o
-andamento de uma análise dá lugar ao seu resultado quando ela termina. Uma
+andamento de uma análise dá lugar ao seu resultado quando ela termina.
+Depois de uma análise que não terminou com sucesso e não marcou linha, a
+barra de estado do editor diz o mesmo que a da janela principal (por
+exemplo "Análise .DC terminada sem sucesso após 0:00: ..." num netlist
+com .DC e .TRAN), e não a última mensagem do registro. Uma
 mensagem longa é cortada com "…" antes do nome do arquivo, que mostra o
 fim do caminho (o caminho inteiro fica na dica do mouse).
 As edições não salvas nunca se perdem: abrir outro netlist, fechar a janela
@@ -949,6 +953,9 @@ e AVG e RMS dividem por 4 ms), e uma linha diz de onde a onde foi medido
 ("Medida tarde: o intervalo de 0.001 a 0.007 passa da análise; foi medido
 de 0.001 a 0.005."); uma faixa toda fora da análise é recusada ("o
 intervalo de 0.006 a 0.009 fica fora da análise, que vai de 0 a 0.005").
+Quando a linha dá só um extremo e ele fica fora da análise, a recusa nomeia
+esse extremo como foi escrito ("FROM=0.006 fica fora da análise, que vai de
+0 a 0.005"; com TD, "TD=...").
   Números aceitam os sufixos T G MEG K M U N P F MIL (1m = 0,001; 1meg =
 1e6) e letras de unidade depois deles (10ms, 1kHz).
   .FOUR <fundamental> <coluna>... dá, para cada coluna, os componentes de
@@ -1054,6 +1061,12 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  análise espectral usa as primeiras 200000 linhas. Se a
                  tabela mudar depois de "Plotar", o zoom mostra só o resumo
                  e a barra de estado avisa; clique em "Plotar" de novo.
+                 Uma coluna que a tabela não tem é dita ("Coluna 1 não
+                 encontrada.", depois da linha "Colunas: ..." com as
+                 colunas da tabela); numa tabela de frequência (.ac.tab),
+                 em que um nó tem as colunas dB(nó) e fase(nó), uma linha
+                 a mais diz quais são: "Na tabela 1, de frequência, as
+                 colunas de 1 são dB(1) e fase(1)."
   "Replotar após a análise" repete "Plotar" depois de cada análise que
                  termina com sucesso (desmarcado, a análise só fecha o
                  gráfico).
@@ -1312,7 +1325,9 @@ número é uso incorreto. Os campos da janela continuam lendo só o número
 do começo (1m digitado na janela é 1 s); --ignore-command equivale a "Ignorar linha de comando";
 --png salva o gráfico das tensões dos nós num arquivo PNG (num netlist com
 .AC, os módulos em dB das tensões dos nós em escala logarítmica de
-frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
+frequência). As curvas são todas as tensões dos nós da tabela, separadas
+das correntes pela mesma regra das unidades do gráfico (veja "Gráficos"):
+um nó chamado jout ou j1 também é desenhado. Código de saída: 0 se a análise terminou com sucesso (com .TRAN
 e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
 controle desconhecido; para um nome de controle desconhecido a mensagem dá
 os nomes mais próximos). vorn --help lista todos os controles de --set, com
@@ -1370,8 +1385,11 @@ tabela ..." e o motivo, que diz qual processo a está gravando; a tabela da
 primeira análise não é tocada. Um caminho de tabela, paleta ou imagem que
 existe e não é um arquivo comum (uma pasta, um fifo, um dispositivo) é
 recusado. Uma tabela cujo nome é o do próprio netlist é recusada antes de
-qualquer gravação, e o gráfico de --png não é gravado por cima do netlist
-nem da tabela de onde é desenhado (o programa termina com código 1).
+qualquer gravação, e o gráfico de --png não é gravado por cima do netlist,
+da tabela de onde é desenhado nem de outro arquivo que a execução gravou (a
+tabela de outra análise ou de um passo, NOME.meas, NOME.four): "Não foi
+possível gravar o gráfico em rc.tab. (rc.tab guarda a tabela da análise no
+tempo.)", e o programa termina com código 1.
   Antes de cada análise, todo controle numérico da janela "Análise" que a
 análise usa é verificado: um valor que não é um número finito, ou fora da
 faixa que a análise precisa, é recusado com uma linha que dá o nome do

@@ -8,7 +8,8 @@
 #   process, and the first one's table is whole;
 # - a table that is the netlist itself is refused and the netlist stays;
 # - a picture that would replace the netlist or the table it is drawn from is refused and
-#   both stay.
+#   both stay; so is one that would replace any other file of the run (a table of another
+#   analysis, a step's table, NAME.meas, NAME.four), which stays as the run wrote it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${SRC}/examples/demo.net DESTINATION ${WORK})
@@ -47,7 +48,7 @@ endif()
 # The log on a standard output that takes nothing: no success, and standard error says why.
 execute_process(COMMAND sh -c "'${VORN}' --batch demo.net > /dev/full" WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "vorn: as mensagens não puderam ser escritas na saída padrão: não há espaço no dispositivo\.
+if(NOT rc EQUAL 1 OR NOT err MATCHES "vorn: as mensagens não puderam ser escritas na saída padrão: não há espaço no dispositivo\\.
 ")
   message(FATAL_ERROR "log on /dev/full: status ${rc}
 ${err}")
@@ -176,5 +177,45 @@ foreach(target demo.net link.png demo.tab)
   if(NOT rc EQUAL 1 OR NOT after STREQUAL netlist OR NOT count EQUAL 502
      OR NOT out MATCHES "\nNão foi possível gravar o gráfico em ${target}\\.\n\\(${why}\\.\\)\n$")
     message(FATAL_ERROR "--png ${target}: status ${rc}, ${count} lines in demo.tab\n${out}")
+  endif()
+endforeach()
+
+# The picture of the last analysis (.AC) over another file of the run: each is refused after
+# the run and the file keeps what the run wrote in it.
+file(MAKE_DIRECTORY ${WORK}/outputs)
+file(WRITE ${WORK}/outputs/n.net "Saídas de uma execução
+V1 1 0 DC 1 AC 1
+R1 1 2 1000
+C1 2 0 1e-6 IC=0
+.TRAN 2e-3 1e-5 TRAP 1 UIC
+.OP
+.AC V1 DEC 5 10 1k
+.MEAS TRAN tau WHEN v(2)=0.632
+.FOUR 1k v(2)
+")
+file(WRITE ${WORK}/outputs/p.net "Passos
+V1 1 0 DC 1 AC 1
+R1 1 2 1000
+C1 2 0 1e-6
+.AC V1 DEC 5 10 1k
+.STEP R1 LIST 500 1000
+")
+foreach(case "n.net n.tab a tabela da análise no tempo"
+             "n.net n.op.tab a tabela do ponto de operação"
+             "n.net n.meas as medidas"
+             "n.net n.four os componentes de Fourier"
+             "p.net p_p1.ac.tab a tabela da resposta em frequência do passo 1")
+  string(REGEX MATCH "^([^ ]+) ([^ ]+) (.*)$" parts "${case}")
+  set(netlist ${CMAKE_MATCH_1})
+  set(target ${CMAKE_MATCH_2})
+  set(what ${CMAKE_MATCH_3})
+  execute_process(COMMAND ${VORN} --batch ${netlist} --png ${target}
+    WORKING_DIRECTORY ${WORK}/outputs RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+    TIMEOUT 60)
+  file(READ ${WORK}/outputs/${target} head LIMIT 4 HEX)
+  string(REPLACE "." "\\." name "${target}")
+  if(NOT rc EQUAL 1 OR head STREQUAL "89504e47"
+     OR NOT out MATCHES "\nNão foi possível gravar o gráfico em ${name}\\.\n\\(${name} guarda ${what}\\.\\)\n$")
+    message(FATAL_ERROR "--png ${target} of ${netlist}: status ${rc}, starts ${head}\n${out}")
   endif()
 endforeach()

@@ -235,4 +235,32 @@ TEST(MeasureRun, BandPastTheRunIsMeasuredOverTheRun) {
                           "análise, que vai de 0 a 0.001 (linha 4)."));
 }
 
+// A band given by one edge that lies past the run (its other edge is the run's own) is
+// refused by the edge written, FROM, TO or TD, not by an edge the line never gave; an edge
+// written after the other inside the run keeps its message.
+TEST(MeasureRun, OneEdgePastTheRunIsNamedAsWritten) {
+  const ScratchFolder folder("vorn_measure");
+  WriteTable("c.tab");  // 0 to 1 ms; v(1) = 1000 t
+  const struct {
+    const char* line;
+    const char* why;
+  } cases[] = {
+      {" TRAN m AVG v(1) FROM=2m", "FROM=0.002 fica fora da análise, que vai de 0 a 0.001"},
+      {" TRAN m MAX v(1) TO=-1m", "TO=-0.001 fica fora da análise, que vai de 0 a 0.001"},
+      {" TRAN m WHEN v(1)=0.5 FROM=3m", "FROM=0.003 fica fora da análise, que vai de 0 a 0.001"},
+      {" TRAN m TRIG v(1) VAL=0.2 TARG v(1) VAL=0.5 TD=2m",
+       "TARG: TD=0.002 fica fora da análise, que vai de 0 a 0.001"},
+      {" TRAN m WHEN v(1)=0.5 TD=0.8m TO=0.6m", "TD=0.0008 está depois de TO=0.0006"},
+      {" TRAN m AVG v(1) FROM=0.8m TO=0.2m", "FROM=0.0008 está depois de TO=0.0002"},
+  };
+  for (const auto& k : cases) {
+    MessageLog log;
+    MeasureRun run(log, nullptr);
+    run.Prepare({{3, false, k.line}});
+    run.Make(MeasureAnalysis::kTran, "c.tab");
+    EXPECT_TRUE(Logged(log, std::string("Medida m não foi feita: ") + k.why + " (linha 3)."))
+        << k.line << "\n" << (log.Lines().empty() ? "" : log.Lines().back());
+  }
+}
+
 }  // namespace
