@@ -175,8 +175,10 @@ void NetlistEditorForm::ShowProgress(const RunProgress& progress) {
   if (!progress.Running()) {
     // The progress of a run that has ended is no longer true: its outcome replaces it (the
     // end of a run of this netlist then says more).
-    if (!progressText_.isEmpty() && StatusBar1->currentMessage() == progressText_)
-      StatusBar1->showMessage(QString::fromStdString(RunStatusText(progress)));
+    if (!progressText_.isEmpty() && StatusBar1->currentMessage() == progressText_) {
+      runEndText_ = QString::fromStdString(RunStatusText(progress));
+      StatusBar1->showMessage(runEndText_);
+    }
     progressText_.clear();
     return;
   }
@@ -544,6 +546,7 @@ void NetlistEditorForm::RunStarting() {
   runNetlist_ = Absolute(links_.currentNetlist());
   runMessages_.clear();
   lastMessage_ = {};
+  runEndText_.clear();
   recording_ = true;
 }
 
@@ -580,7 +583,10 @@ void NetlistEditorForm::RunEnded() {
   pending_ = PendingError{};
   Memo1->SetRunErrorLine(0);
   if (line <= 0) {
-    if (!log_.Lines().empty()) StatusBar1->showMessage(QString::fromStdString(log_.Lines().back()));
+    if (!log_.Lines().empty()) {
+      runEndText_ = QString::fromStdString(log_.Lines().back());
+      StatusBar1->showMessage(runEndText_);
+    }
     return;
   }
   if (HasUnsavedEdits()) {
@@ -588,6 +594,14 @@ void NetlistEditorForm::RunEnded() {
     return;
   }
   MarkRunError(line, message);
+}
+
+void NetlistEditorForm::ShowRunEnd(const QString& text) {
+  // Only in place of what the editor showed of the run's end (its last message, or the end
+  // of the progress it showed): a marked line, or anything shown since, says more.
+  if (runEndText_.isEmpty() || StatusBar1->currentMessage() != runEndText_) return;
+  runEndText_.clear();
+  StatusBar1->showMessage(text);
 }
 
 void NetlistEditorForm::ApplyPendingError() {

@@ -52,6 +52,10 @@ class NetlistEditorForm : public QMainWindow {
   // Told by every run.
   void RunStarting();
   void RunEnded();
+  // The main window's account of how a run that did not succeed ended (the text of its
+  // status bar): it takes the place of what the editor showed of that run's end, the run's
+  // last message (a run of this netlist that marked no line) or the end of its progress.
+  void ShowRunEnd(const QString& text);
 
   const QString& FilePath() const { return path_; }
 
@@ -97,6 +101,7 @@ class NetlistEditorForm : public QMainWindow {
   // The status bar's texts that last only while they are true: the verdict on the cursor's
   // line, the run's message on its line, the progress of a run.
   QString lineText_, runLineText_, progressText_;
+  QString runEndText_;  // what was shown of the run's end, until the account replaces it
   NetlistText file_;  // how the file writes its text (line ends, encoding)
   bool recording_ = false;
   QString runNetlist_;  // the netlist of the run in progress, absolute

@@ -291,7 +291,17 @@ bool FindNamedColumns(TableFile& file, int i, Curve& curve, MessageLog& log,
     return false;
   }
   if (!foundX || !foundY) {
-    log.log_message("Coluna %s não encontrada.", foundX ? curve.yName.c_str() : curve.xName.c_str());
+    const char* missing = foundX ? curve.yName.c_str() : curve.xName.c_str();
+    log.log_message("Coluna %s não encontrada.", missing);
+    // A frequency table holds an unknown as its magnitude and phase: the names to use.
+    const std::string magnitude = "dB(" + std::string(missing) + ")";
+    Words all(heading);
+    for (std::string_view word = all.Next(); !word.empty(); word = all.Next())
+      if (word == magnitude) {
+        log.log_message("Na tabela %d, de frequência, as colunas de %s são dB(%s) e fase(%s).",
+                        i, missing, missing, missing);
+        break;
+      }
     return false;
   }
   curve.xKind = KindOfColumn(whole, curve.xColumn, curve.fileName.View());

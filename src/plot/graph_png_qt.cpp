@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "foundation/message_log.h"
@@ -13,6 +14,7 @@
 #include "plot/plot_context.h"
 #include "plot/png_file_qt.h"
 #include "plot/qt_canvas_qt.h"
+#include "plot/text_format.h"
 
 namespace {
 
@@ -42,27 +44,40 @@ bool ReadHeading(const std::string& table, std::vector<std::string>& words) {
 
 bool SaveGraphPng(const PlotContext& app, const std::string& table, const std::string& png,
                   int sweepColumns) {
-  // Node voltages come first in a result table: "t", the nodes, then the extra currents,
-  // whose names start with "j". The curves are the columns between "t" and the first "j".
+  // The curves are the node voltages. A table lists its unknowns after its swept columns
+  // ("t", "f", a DC sweep's one or two): the nodes first, then the currents, told apart by
+  // the rule of the graph's units (FirstCurrent), so that a node named "jout" or "j1" is one.
   std::vector<std::string> heading;
   if (!ReadHeading(table, heading)) {
     app.log.log_message("Arquivo %s não encontrado.", table.c_str());
     return false;
   }
+  if (heading.empty()) {
+    app.log.log_message("Nenhuma tensão nodal na tabela %s.", table.c_str());
+    return false;
+  }
   // A frequency table ("f", then dB and phase of every unknown) gives its Bode plot: the
   // magnitudes in dB of the node voltages on the logarithmic axis.
   const bool bode = heading.size() > 1 && heading[0] == "f" && heading[1].rfind("dB(", 0) == 0;
+  std::vector<std::string> columns;   // the columns of the unknowns' values
+  std::vector<std::string_view> names;  // the unknowns of those columns
   if (bode) {
-    std::vector<std::string> magnitudes{heading[0]};
-    for (size_t k = 1; k < heading.size(); ++k)
-      if (heading[k].rfind("dB(", 0) == 0 && heading[k].rfind("dB(j", 0) != 0)
-        magnitudes.push_back(heading[k]);
-    heading = magnitudes;
+    for (size_t k = 1; k < heading.size(); ++k) {
+      const std::string& word = heading[k];
+      if (word.rfind("dB(", 0) != 0 || word.back() != ')') continue;
+      columns.push_back(word);
+      names.push_back(std::string_view(word).substr(3, word.size() - 4));
+    }
+  } else {
+    // A DC family's outer sweep (the second column) is the parameter of its curves, not one.
+    const size_t swept = sweepColumns == 2 ? 2 : 1;
+    for (size_t k = swept; k < heading.size(); ++k) columns.push_back(heading[k]);
+    for (const std::string& column : columns) names.push_back(column);
   }
-  // A DC family's outer sweep (the second column) is the parameter of its curves, not one.
-  if (sweepColumns == 2 && heading.size() > 1) heading.erase(heading.begin() + 1);
-  size_t end = 1;
-  while (end < heading.size() && heading[end][0] != 'j') ++end;
+  columns.resize(FirstCurrent(names));
+  columns.insert(columns.begin(), heading[0]);
+  heading = columns;
+  size_t end = heading.size();
   if (end <= 1) {
     app.log.log_message("Nenhuma tensão nodal na tabela %s.", table.c_str());
     return false;

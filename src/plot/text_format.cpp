@@ -133,9 +133,13 @@ ColumnKind KindOfColumn(std::string_view heading, int column, std::string_view f
   } else {
     return ColumnKind::kNone;
   }
-  for (size_t k = size_t(column) - 1; k < words.size(); ++k)
-    if (!CurrentName(words[k])) return ColumnKind::kVoltage;
-  return ColumnKind::kCurrent;
+  return size_t(column) - 1 >= FirstCurrent(words) ? ColumnKind::kCurrent : ColumnKind::kVoltage;
+}
+
+size_t FirstCurrent(const std::vector<std::string_view>& names) {
+  size_t first = names.size();
+  while (first > 0 && CurrentName(names[first - 1])) --first;
+  return first;
 }
 
 std::string ColumnUnit(const std::string& xName, const std::string& name, bool byName,

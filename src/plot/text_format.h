@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ enum class ColumnKind : unsigned char {
 // - a frequency table (first column "f"): "f", "dB(…)", "fase(…)".
 // kNone for anything else (another table, a column beyond the heading).
 ColumnKind KindOfColumn(std::string_view heading, int column, std::string_view file);
+
+// The rule behind KindOfColumn's nodes and currents, for a list of unknowns' names in the
+// order of a heading (the nodes, then the currents): the index of the first of the names at
+// the end that are all named like currents; names.size() when the last one is not.
+size_t FirstCurrent(const std::vector<std::string_view>& names);
 
 // The unit of a column: by its kind, or, for kNotTold, by the names of the curve's columns
 // (against "t" a current "j…" or a node, against "f" "f", "dB(…)", "fase(…)"). The loader

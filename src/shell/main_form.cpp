@@ -272,6 +272,7 @@ RunOutcome TForm1::Run() {
   const QString text = QString::fromStdString(DisplayUtf8(account->StatusText(outcome)));
   StatusText1->setText(text);
   StatusText1->setToolTip(text);
+  if (editor_ != nullptr) editor_->ShowRunEnd(text);  // the same account in the editor
   // The progress bar, too, is of that analysis, not of one that succeeded before it.
   if (const int share = account->UnsuccessfulShare(); share >= 0) ProgressBar1->setValue(share);
   Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());

@@ -310,7 +310,11 @@ linha da mesma forma quando o netlist é aberto no editor.
 Cada mensagem da barra de estado do editor fica enquanto é verdadeira: a de
 uma linha recusada sai quando a linha é corrigida ou o cursor a deixa, a
 de uma análise sobre a sua linha sai quando a linha é editada, e o
-andamento de uma análise dá lugar ao seu resultado quando ela termina. Uma
+andamento de uma análise dá lugar ao seu resultado quando ela termina.
+Depois de uma análise que não terminou com sucesso e não marcou linha, a
+barra de estado do editor diz o mesmo que a da janela principal (por
+exemplo "Análise .DC terminada sem sucesso após 0:00: ..." num netlist
+com .DC e .TRAN), e não a última mensagem do registro. Uma
 mensagem longa é cortada com "…" antes do nome do arquivo, que mostra o
 fim do caminho (o caminho inteiro fica na dica do mouse).
 As edições não salvas nunca se perdem: abrir outro netlist, fechar a janela
@@ -1057,6 +1061,12 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  análise espectral usa as primeiras 200000 linhas. Se a
                  tabela mudar depois de "Plotar", o zoom mostra só o resumo
                  e a barra de estado avisa; clique em "Plotar" de novo.
+                 Uma coluna que a tabela não tem é dita ("Coluna 1 não
+                 encontrada.", depois da linha "Colunas: ..." com as
+                 colunas da tabela); numa tabela de frequência (.ac.tab),
+                 em que um nó tem as colunas dB(nó) e fase(nó), uma linha
+                 a mais diz quais são: "Na tabela 1, de frequência, as
+                 colunas de 1 são dB(1) e fase(1)."
   "Replotar após a análise" repete "Plotar" depois de cada análise que
                  termina com sucesso (desmarcado, a análise só fecha o
                  gráfico).
@@ -1315,7 +1325,9 @@ número é uso incorreto. Os campos da janela continuam lendo só o número
 do começo (1m digitado na janela é 1 s); --ignore-command equivale a "Ignorar linha de comando";
 --png salva o gráfico das tensões dos nós num arquivo PNG (num netlist com
 .AC, os módulos em dB das tensões dos nós em escala logarítmica de
-frequência). Código de saída: 0 se a análise terminou com sucesso (com .TRAN
+frequência). As curvas são todas as tensões dos nós da tabela, separadas
+das correntes pela mesma regra das unidades do gráfico (veja "Gráficos"):
+um nó chamado jout ou j1 também é desenhado. Código de saída: 0 se a análise terminou com sucesso (com .TRAN
 e .AC, se as duas terminaram), 1 se não, 2 para uso incorreto (opção ou
 controle desconhecido; para um nome de controle desconhecido a mensagem dá
 os nomes mais próximos). vorn --help lista todos os controles de --set, com
