@@ -1,5 +1,6 @@
 #include "frequency/sparse_lu.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <immintrin.h>
@@ -369,11 +370,12 @@ int SparseComplexLu::Solve(double omega, std::span<const double> following, cons
   aheadNext_ = aheadEnd_ = 0;
   if (factored_) {
     // This frequency and the next ones, the last repeated in the lanes left over.
-    const int count = 1 + int(following.size() < std::size_t(kLanes - 1) ? following.size()
-                                                                           : std::size_t(kLanes - 1));
+    const std::size_t ahead = std::min(following.size(), std::size_t(kLanes - 1));
+    const int count = 1 + int(ahead);
     double omegas[kLanes];
     omegas[0] = omega;
-    for (int q = 1; q < kLanes; ++q) omegas[q] = q < count ? following[std::size_t(q - 1)] : omegas[q - 1];
+    for (int q = 1; q < kLanes; ++q)
+      omegas[q] = q < count ? following[std::size_t(q - 1)] : omegas[q - 1];
     const unsigned unfit = wide_ ? RefactorWith<AvxVectors>(omegas, pivotThreshold, b)
                                  : RefactorWith<Sse2Vectors>(omegas, pivotThreshold, b);
     if ((unfit & 1u) == 0) {

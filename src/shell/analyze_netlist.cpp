@@ -1,5 +1,7 @@
 #include "shell/analyze_netlist.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -136,21 +138,39 @@ bool MeasuredAs(AnalysisKind kind, MeasureAnalysis& analysis) {
   }
 }
 
-// Whether two output names reach one file: the same path once made absolute and normal
-// (links in the folders followed), or two names of one existing file.
-bool SameOutputFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+// What tells two output names apart: the path made absolute and normal (links in the
+// folders followed), and for an existing file its device and inode (two names of one file).
+// Found once a name, so that a run of many steps compares its outputs without asking the
+// file system again for each pair.
+struct OutputIdentity {
+  std::filesystem::path full;
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+OutputIdentity IdentityOf(const std::string& name) {
   namespace fs = std::filesystem;
-  if (a == b) return true;
-  const auto full = [](const fs::path& p) {
-    std::error_code error;
-    fs::path whole = fs::absolute(p, error);
-    if (error) return p.lexically_normal();
-    fs::path canonical = fs::weakly_canonical(whole, error);
-    return error ? whole.lexically_normal() : canonical;
-  };
-  if (full(a) == full(b)) return true;
+  OutputIdentity id;
   std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
+  const fs::path whole = fs::absolute(name, error);
+  if (error) {
+    id.full = fs::path(name).lexically_normal();
+  } else {
+    fs::path canonical = fs::weakly_canonical(whole, error);
+    id.full = error ? whole.lexically_normal() : std::move(canonical);
+  }
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+  }
+  return id;
+}
+
+bool SameOutputFile(const OutputIdentity& a, const OutputIdentity& b) {
+  return a.full == b.full || (a.exists && b.exists && a.device == b.device && a.inode == b.inode);
 }
 
 // Two files of one run with one name would leave only the later one, both reported as
@@ -179,9 +199,12 @@ bool RefuseOutputsOnOneFile(const AnalysisCommand& command, const RunFileNames& 
     if (measures.WritesFourier()) add(n.fourier, "os componentes de Fourier", step);
   }
   if (measures.WritesMeasures()) add(names.measures, "as medidas", 0);
+  std::vector<OutputIdentity> ids;
+  ids.reserve(outputs.size());
+  for (const RunOutput& o : outputs) ids.push_back(IdentityOf(o.file));
   for (size_t i = 0; i < outputs.size(); ++i) {
     for (size_t j = i + 1; j < outputs.size(); ++j) {
-      if (!SameOutputFile(outputs[i].file, outputs[j].file)) continue;
+      if (!SameOutputFile(ids[i], ids[j])) continue;
       std::string first = outputs[i].what;
       first[0] = char(std::toupper(static_cast<unsigned char>(first[0])));
       log.log_message("%s (%s) e %s (%s) seriam o mesmo arquivo: nenhuma análise foi feita.",

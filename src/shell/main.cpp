@@ -4,8 +4,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,32 @@
 #include "shell/window_module.h"
 
 namespace {
+
+// Memory running out ends the program at once with the line and status of an unexpected
+// error, wherever it runs out: in one of Qt's threads, inside a window's handler or while the
+// windows are being made, an exception would end in an abort or a crash (a window half made)
+// before the catch in main saw it. A failed operator new comes here before it throws; other
+// exceptions that nothing catches (Qt's own std::bad_alloc) come through the terminate handler.
+[[noreturn]] void EndUnexpectedly(const char* what) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "vorn: erro inesperado: %s\n", what);
+  std::_Exit(kExitRunFailed);
+}
+
+[[noreturn]] void EndOnExhaustedMemory() { EndUnexpectedly("std::bad_alloc"); }
+
+[[noreturn]] void EndOnUncaughtException() {
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      EndUnexpectedly(e.what());
+    } catch (...) {
+    }
+    EndUnexpectedly("exceção desconhecida");
+  }
+  std::abort();
+}
 
 // Threads made by Qt take a small stack instead of the default 8 MiB of address space, and
 // share the allocator's arenas instead of reserving 64 MiB of address space each, so that a
@@ -79,6 +107,8 @@ int main(int argc, char** argv) {
   // instead of the signal ending the program in the middle of a row.
   std::signal(SIGXFSZ, SIG_IGN);
   UseSmallThreadStacks();
+  std::set_new_handler(EndOnExhaustedMemory);
+  std::set_terminate(EndOnUncaughtException);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
   if (cl.help) {

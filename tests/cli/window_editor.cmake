@@ -20,35 +20,35 @@ R2 saida 0
 
 execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
     '${VORN}' filtro.net > out.txt 2> err.txt & pid=$!
-    n=0
-    until window=$('${XDOTOOL}' search --onlyvisible --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
-      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
+    # The run stops at line 6 before its table; the title is \"VORN\" once the window shows.
+    wait_for 120 shown VORN && window=$found && step \"main window $window\"
+    # Ctrl+E in the main window, again every few seconds until the editor shows (a key that
+    # comes before the window knows it has the focus opens nothing).
+    opened() { shown Netlist && editor=$found; }
+    tries=0
+    until opened; do
+      tries=$((tries + 1)); [ $tries -gt 40 ] && break; kill -0 $pid 2> /dev/null || break
+      '${XDOTOOL}' windowfocus --sync $window
+      '${XDOTOOL}' key ctrl+e
+      wait_for 3 opened && break
     done
-    sleep 0.5
-    '${XDOTOOL}' windowfocus --sync $window
-    '${XDOTOOL}' key ctrl+e
-    n=0
-    until editor=$('${XDOTOOL}' search --onlyvisible --name '^Netlist$' 2>/dev/null | head -1) && [ -n \"$editor\" ]; do
-      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
-    done
+    step \"editor $editor after $tries Ctrl+E\"
     '${XDOTOOL}' windowfocus --sync $editor
-    sleep 0.3
     # The cursor is on the marked line 6.
     '${XDOTOOL}' key End
     '${XDOTOOL}' type --delay 20 ' 1000'
     '${XDOTOOL}' key F5
-    n=0
-    until [ -s filtro.tab ] && [ $(wc -l < filtro.tab) -ge 502 ]; do
-      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
-    done
-    sleep 0.3
+    wait_for 120 lines_at_least 502 filtro.tab && step 'F5 ran the netlist to its whole table'
+    # The run ends after its last row; then the window's title is \"VORN\" again.
+    wait_for 120 shown VORN && step 'the run ended'
     kill $pid
     wait $pid
-    kill $xvfb"
-  WORKING_DIRECTORY ${WORK} TIMEOUT 150)
+    end_display"
+  WORKING_DIRECTORY ${WORK} TIMEOUT 900)
 file(READ ${WORK}/filtro.net net)
 file(READ ${WORK}/out.txt out)
-file(READ ${WORK}/err.txt err)
+set(err "")
+virtual_display_report(err ${WORK})
 if(NOT net MATCHES "\nR2 saida 0 1000\n\\.TRAN 5e-3 1e-5 TRAP\n$")
   message(FATAL_ERROR "the edit of line 6 was not saved:\n${net}\n${out}${err}")
 endif()
@@ -59,6 +59,6 @@ file(STRINGS ${WORK}/filtro.tab rows)
 list(LENGTH rows count)
 # The header and one row per point, 0 to 5e-3 by 1e-5.
 if(NOT count EQUAL 502)
-  message(FATAL_ERROR "the table has ${count} lines, expected 502")
+  message(FATAL_ERROR "the table has ${count} lines, expected 502${err}")
 endif()
 message(STATUS "line 6 completed in the editor, saved and run to ${count} lines")

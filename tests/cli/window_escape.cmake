@@ -12,34 +12,39 @@ include(${CMAKE_CURRENT_LIST_DIR}/diode_ladder.cmake)
 write_diode_ladder(${WORK}/long.net 2)
 
 execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
+    : > rc.txt; : > ms.txt
     '${VORN}' long t > out.txt 2> err.txt & pid=$!
-    n=0
-    until grep -q '^Calculando' out.txt 2>/dev/null; do
-      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
-    done
-    sleep 0.5
-    window=$('${XDOTOOL}' search --name '^VORN' | head -1)
+    calculating() { grep -q '^Calculando' out.txt; }
+    # In its time loop the main window's title shows the share done: \"VORN - n%\".
+    wait_for 120 calculating && wait_for 120 shown 'VORN - [0-9]+%' && window=$found &&
+      step \"running, main window $window\"
     '${XDOTOOL}' windowfocus --sync $window
     start=$(date +%s%N)
     '${XDOTOOL}' key Escape
     wait $pid
     echo $? > rc.txt
     echo $(( ($(date +%s%N) - start) / 1000000 )) > ms.txt
-    kill $xvfb"
-  WORKING_DIRECTORY ${WORK} TIMEOUT 120)
+    end_display"
+  WORKING_DIRECTORY ${WORK} TIMEOUT 900)
 file(READ ${WORK}/rc.txt rc)
 string(STRIP "${rc}" rc)
 file(READ ${WORK}/ms.txt ms)
 string(STRIP "${ms}" ms)
 file(READ ${WORK}/out.txt out)
+set(report "")
+virtual_display_report(report ${WORK})
 if(NOT rc EQUAL 1)
-  message(FATAL_ERROR "status ${rc}, expected 1\n${out}")
+  message(FATAL_ERROR "status ${rc}, expected 1\n${out}${report}")
 endif()
 if(NOT out MATCHES "\nAnálise interrompida pelo usuário em t=[^ ]+ \\(#[0-9]+\\)\\. Resultados parciais salvos em long\\.tab\\.\n$")
-  message(FATAL_ERROR "interruption line missing at the end:\n${out}")
+  message(FATAL_ERROR "interruption line missing at the end:\n${out}${report}")
 endif()
-# A guard against a run that went on to its end (about half a minute), not a measurement.
-if(ms GREATER 10000)
-  message(FATAL_ERROR "the program ended ${ms} ms after Esc")
+# Esc stopped the run early, not near its end at 2 s (a run that went on to its end would
+# take about half a minute): a guard by the simulated time, which a loaded machine does not
+# change.
+string(REGEX MATCH "interrompida pelo usuário em t=([^ ]+) " stop "${out}")
+set(t "${CMAKE_MATCH_1}")
+if(NOT t LESS 1)
+  message(FATAL_ERROR "the run stopped at t=${t}, not in its first second\n${out}")
 endif()
-message(STATUS "ended ${ms} ms after Esc")
+message(STATUS "stopped at t=${t} s, ${ms} ms after Esc")

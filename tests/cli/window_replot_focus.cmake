@@ -19,78 +19,63 @@ C1 2 0 1e-7 IC=0
 ")
 
 execute_process(COMMAND sh -c "${VIRTUAL_DISPLAY_START}
+    : > graph_before.txt; : > graph_after.txt; : > focus.txt; : > save_graph.txt
     '${VORN}' rc.net > out.txt 2> err.txt & pid=$!
-    n=0
-    until window=$('${XDOTOOL}' search --onlyvisible --name '^VORN$' 2>/dev/null | head -1) && [ -n \"$window\" ]; do
-      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
-    done
-    until [ -s rc.tab ] && [ $(wc -l < rc.tab) -ge 502 ] || [ $n -gt 600 ]; do
-      n=$((n + 1)); sleep 0.05
-    done
-    sleep 0.5
+    # The run of the command line writes its whole table; the title is \"VORN\" again (not
+    # \"VORN - n%\") once it has ended.
+    wait_for 120 lines_at_least 502 rc.tab && wait_for 120 shown VORN && window=$found &&
+      step \"run ended, main window $window\"
     # Gráficos; in \"Seleção de tabelas\": Copiar, Replotar após a análise, Plotar.
-    '${XDOTOOL}' mousemove --window $window 172 8 click 1
-    n=0
-    until form3=$('${XDOTOOL}' search --onlyvisible --name '^Seleção de tabelas$' 2>/dev/null | head -1) && [ -n \"$form3\" ]; do
-      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
+    tries=0
+    until shown 'Seleção de tabelas'; do
+      tries=$((tries + 1)); [ $tries -gt 40 ] && break; kill -0 $pid 2> /dev/null || break
+      '${XDOTOOL}' mousemove --window $window 172 8 click 1
+      wait_for 3 shown 'Seleção de tabelas' && break
     done
-    sleep 0.3
+    form3=$found
+    step \"table selection $form3 after $tries clicks\"
     '${XDOTOOL}' mousemove --window $form3 136 211 click 1
-    sleep 0.2
     '${XDOTOOL}' mousemove --window $form3 270 458 click 1
-    sleep 0.2
     '${XDOTOOL}' mousemove --window $form3 425 431 click 1
-    n=0
-    until '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > graph_before.txt 2>/dev/null; do
-      n=$((n + 1)); [ $n -gt 200 ] && break; sleep 0.05
+    wait_for 120 shown 'Gráfico' && echo $found > graph_before.txt && step 'graph shown'
+    # Ctrl+E in the main window, again every few seconds until the editor shows (a key that
+    # comes before the window knows it has the focus opens nothing).
+    opened() { shown Netlist && editor=$found; }
+    tries=0
+    until opened; do
+      tries=$((tries + 1)); [ $tries -gt 40 ] && break; kill -0 $pid 2> /dev/null || break
+      '${XDOTOOL}' windowfocus --sync $window
+      '${XDOTOOL}' key ctrl+e
+      wait_for 3 opened && break
     done
-    sleep 0.3
-    # Ctrl+E in the main window, again until the editor shows (a slow build may take the
-    # first key before the window knows it has the focus).
-    n=0
-    until editor=$('${XDOTOOL}' search --onlyvisible --name '^Netlist$' 2>/dev/null | head -1) && [ -n \"$editor\" ]; do
-      if [ $((n % 40)) -eq 0 ]; then
-        '${XDOTOOL}' windowfocus --sync $window
-        sleep 0.3
-        '${XDOTOOL}' key ctrl+e
-      fi
-      n=$((n + 1)); [ $n -gt 600 ] && break; sleep 0.05
-    done
+    step \"editor $editor after $tries Ctrl+E\"
     '${XDOTOOL}' windowmove $editor 300 250
     '${XDOTOOL}' windowfocus --sync $editor
-    sleep 0.3
+    table=$(stat -c %i.%y rc.tab)
     '${XDOTOOL}' key ctrl+End
     '${XDOTOOL}' type --delay 20 '* nota'
     '${XDOTOOL}' key F5
-    n=0
-    until grep -q '^\\* nota$' rc.net 2>/dev/null || [ $n -gt 600 ]; do
-      n=$((n + 1)); sleep 0.05
-    done
-    # The run hides the graph and the re-plot shows it again.
-    n=0
-    until ! '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > /dev/null 2>&1 || [ $n -gt 40 ]; do
-      n=$((n + 1)); sleep 0.05
-    done
-    n=0
-    until '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > /dev/null 2>&1 || [ $n -gt 400 ]; do
-      n=$((n + 1)); sleep 0.05
-    done
+    saved() { grep -q '^\\* nota$' rc.net; }
+    wait_for 120 saved && step 'F5 saved the netlist'
+    # The run writes the table anew and hides the graph; once it has ended, the re-plot shows
+    # the graph again. Nothing may take the focus from the editor then, nor in the moment after.
+    new_table() { [ \"$(stat -c %i.%y rc.tab)\" != \"$table\" ] && lines_at_least 502 rc.tab; }
+    wait_for 120 new_table && wait_for 120 shown VORN && wait_for 120 shown 'Gráfico' &&
+      step 'the run ended and the graph is shown'
     sleep 0.8
     '${XDOTOOL}' getwindowname $('${XDOTOOL}' getwindowfocus) > focus.txt
     '${XDOTOOL}' search --onlyvisible --name '^Gráfico$' > graph_after.txt
     '${XDOTOOL}' type --delay 20 '000'
     '${XDOTOOL}' key ctrl+s
-    n=0
-    until grep -q '000$' rc.net 2>/dev/null || [ $n -gt 200 ]; do
-      n=$((n + 1)); sleep 0.05
-    done
-    sleep 0.5
-    '${XDOTOOL}' search --onlyvisible --name '^Salvar gráfico$' > save_graph.txt
+    saved_or_asked() { grep -q 'nota000$' rc.net || shown 'Salvar gráfico'; }
+    wait_for 120 saved_or_asked && step 'Ctrl+S saved the netlist or asked for a picture'
+    shown 'Salvar gráfico' && echo $found > save_graph.txt
     kill $pid
     wait $pid
-    kill $xvfb"
-  WORKING_DIRECTORY ${WORK} TIMEOUT 150)
+    end_display"
+  WORKING_DIRECTORY ${WORK} TIMEOUT 900)
 file(READ ${WORK}/out.txt out)
+virtual_display_report(out ${WORK})
 file(READ ${WORK}/graph_before.txt before)
 if(before STREQUAL "")
   message(FATAL_ERROR "the clicks in \"Seleção de tabelas\" plotted nothing\n${out}")
@@ -102,14 +87,14 @@ endif()
 file(READ ${WORK}/focus.txt focus)
 string(STRIP "${focus}" focus)
 if(NOT focus STREQUAL "Netlist")
-  message(FATAL_ERROR "after F5 the keyboard focus is in \"${focus}\", not in the editor")
+  message(FATAL_ERROR "after F5 the keyboard focus is in \"${focus}\", not in the editor\n${out}")
 endif()
 file(READ ${WORK}/rc.net net)
 if(NOT net MATCHES "\\* nota000$")
-  message(FATAL_ERROR "the keys typed after F5 did not reach the netlist:\n${net}")
+  message(FATAL_ERROR "the keys typed after F5 did not reach the netlist:\n${net}\n${out}")
 endif()
 file(READ ${WORK}/save_graph.txt saveGraph)
 if(NOT saveGraph STREQUAL "")
-  message(FATAL_ERROR "Ctrl+S after F5 opened \"Salvar gráfico\"")
+  message(FATAL_ERROR "Ctrl+S after F5 opened \"Salvar gráfico\"\n${out}")
 endif()
 message(STATUS "the graph was plotted again and the editor kept the keyboard focus")

@@ -1,7 +1,9 @@
 # Under a tight limit of virtual memory (ulimit -v) the window mode's run never hangs: Qt's
 # painting threads either start (the run ends with its success line, status 0) or their
 # refusal ends the program with a line that says why and status 1. Several limits around the
-# one where the threads stop fitting, each with a timeout that a hang would reach.
+# one where the threads stop fitting, each with a timeout that a hang would reach. Lower
+# limits run out of memory while the windows are being made: that too ends with a line and
+# status 1, also where it runs out in one of Qt's threads or inside a window's handler.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${SRC}/examples/demo.net DESTINATION ${WORK})
@@ -16,7 +18,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(threadsRefused 0)
-foreach(limit 204800 190000 180000 175000 170000 165000)
+foreach(limit 204800 190000 180000 175000 170000 165000 150000 120000)
   file(REMOVE ${WORK}/demo.tab)
   execute_process(COMMAND sh -c "ulimit -v ${limit}; exec '${VORN}' demo.net t"
     WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err

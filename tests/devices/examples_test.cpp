@@ -27,12 +27,15 @@ struct ExampleRun {
   std::vector<std::string> header;
   std::vector<std::vector<double>> rows;
 
-  // The scratch folder is the prefix followed by the example's name and the process id, so that
-  // several builds may run these tests at once.
+  // The scratch folder is new, made by mkdtemp from the prefix and the example's name, so that
+  // several builds (and a folder left by a test that crashed) never share it.
   explicit ExampleRun(const std::string& name, const std::string& prefix = "vorn_example_") {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      (prefix + name + "_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    std::string pattern = ::testing::TempDir() + prefix + name + "_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp " << pattern;
+      return;
+    }
+    const std::filesystem::path dir = pattern;
     const std::filesystem::path netlist = dir / (name + ".net");
     std::filesystem::copy_file(std::filesystem::path(VORN_EXAMPLES_DIR) / (name + ".net"), netlist,
                                std::filesystem::copy_options::overwrite_existing);

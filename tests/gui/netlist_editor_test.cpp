@@ -45,6 +45,7 @@
 #include "shell/main_form.h"
 #include "shell/manual.h"
 #include "shell/window_host_qt.h"
+#include "support/scratch_folder.h"
 #include "support/small_disk.h"
 
 namespace {
@@ -70,7 +71,27 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
+// Calls `during` once, from the run's first servicing of the window messages at which the run
+// has solved at least `points` points. The monitor's notice posts it, so that it comes however
+// short the run is and however late the timers of a loaded machine fire.
+void WhileTheRunRuns(RunMonitor& monitor, QObject* owner, std::function<void()> during,
+                     long points = 0) {
+  auto handle = std::make_shared<int>(-1);
+  *handle = monitor.AddListener([&monitor, owner, during, points, handle](const RunProgress& p) {
+    if (*handle < 0 || !p.Running() || p.done < points) return;
+    const int mine = *handle;
+    *handle = -1;
+    QTimer::singleShot(0, owner, [&monitor, mine, during] {
+      monitor.RemoveListener(mine);
+      during();
+    });
+  });
+}
+
 struct EditorWindow : ::testing::Test {
+  // The current folder while the test runs: a table named without a folder (the window's
+  // "teste.tab") is written there, not beside other tests running at the same time.
+  std::unique_ptr<ScratchFolder> scratch;
   fs::path folder;
   QtWindowHost host;
   std::unique_ptr<App> app = MakeApp(host);
@@ -85,9 +106,8 @@ struct EditorWindow : ::testing::Test {
     // loop clears that.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
-    char pattern[] = "/tmp/vorn_editor_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    scratch = std::make_unique<ScratchFolder>("vorn_editor");
+    folder = scratch->path();
     ASSERT_NE(editor, nullptr);
     form1->show();
     // A question or file dialog that no test answers would wait for ever: after a while it
@@ -107,7 +127,7 @@ struct EditorWindow : ::testing::Test {
   }
   void TearDown() override {
     editor->Memo1->document()->setModified(false);  // no question when the windows go
-    fs::remove_all(folder);
+    scratch.reset();
   }
 
   QAction* Item(QObject* owner, const char* name) {
@@ -129,14 +149,14 @@ struct EditorWindow : ::testing::Test {
     QTest::keyClick(form1.get(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(editor->isVisible());
     editor->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == editor; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == editor; }, 10000));
     editor->Memo1->setFocus();
   }
   // A key of the editor's menu, pressed in the editor as the active window (a run hides the
   // graph window, and the window that gets the focus then is the window manager's choice).
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     editor->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == editor; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == editor; }, 10000));
     QTest::keyClick(editor->Memo1, key, modifiers);
   }
   int Count(const std::string& prefix) const {
@@ -496,16 +516,12 @@ TEST_F(EditorWindow, CancelarKeepsTheProgramOnEveryRouteThatWouldEndIt) {
   app->form2.Etempo.SetText("0.05");
   app->form2.Epasso.SetText("1e-6");
   int asked = 0;
-  auto* during = new QTimer(form1.get());
-  QObject::connect(during, &QTimer::timeout, [&] {
-    if (!host.Monitor().Running()) return;
-    during->stop();
+  WhileTheRunRuns(host.Monitor(), form1.get(), [&] {
     QStringList answered;
     Answer("Cancelar", &answered);
     Item(form1.get(), "Sair1")->trigger();
     asked = int(answered.size());
   });
-  during->start(1);
   QTimer::singleShot(0, [&] { app->form2.Button1Click(); });
   Item(form1.get(), "Reanalisar2")->trigger();
   EXPECT_GT(asked, 0);
@@ -571,17 +587,13 @@ TEST(EditorAndCommandLine, CancelarOnSairDuringTheRunDropsTheEndOfT) {
   editor->Memo1->moveCursor(QTextCursor::End);
   editor->Memo1->insertPlainText("* nota\n");
   int asked = 0;
-  auto* during = new QTimer(form1.get());
-  QObject::connect(during, &QTimer::timeout, [&] {
-    if (!host.Monitor().Running()) return;
-    during->stop();
+  WhileTheRunRuns(host.Monitor(), form1.get(), [&] {
     QStringList answered;
     Answer("Cancelar", &answered);
     form1->findChild<QAction*>("Sair1")->trigger();
     asked = int(answered.size());
     EXPECT_TRUE(editor->Save());  // no edits left to ask about when the run ends
   });
-  during->start(1);
   form1->SetStartupCommand(net, true);
   form1->show();
   QElapsedTimer clock;
@@ -640,19 +652,17 @@ TEST_F(EditorWindow, EachStatusMessageLastsWhileItIsTrueAndNothingOverlaps) {
   // Another netlist's run: its progress does not stay once it has ended.
   Netlist("rc.net", kRc);
   std::string shownDuring;
-  auto* poll = new QTimer(editor);
-  QObject::connect(poll, &QTimer::timeout, [&, poll] {
-    if (!host.Monitor().Running()) return;
-    poll->stop();
+  WhileTheRunRuns(host.Monitor(), editor, [&] {
     shownDuring = message();
-    // While a run goes on the progress text has its room left of the progress bar.
+    // While a run goes on the progress text has its room left of the progress bar (placed
+    // once the status bar has laid out the bar it shows).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int room = editor->ProgressBar1->x() - 12;
     EXPECT_LE(editor->StatusBar1->fontMetrics().horizontalAdvance(
                   QString::fromStdString(RunStatusText(host.Monitor().Progress()))),
               room);
     EXPECT_GT(editor->FileLabel->x(), editor->ProgressBar1->x());
-  });
-  poll->start(1);
+  }, 1);
   app->form2.Etempo.SetText("0.2");
   app->form1.CBignorar.SetChecked(true);
   QTimer::singleShot(0, [&] { app->form2.Button1Click(); });

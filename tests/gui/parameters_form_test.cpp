@@ -53,7 +53,9 @@ TEST(ParametersWindow, HoldsEveryControlWithItsDefault) {
   TForm2 form(app->form2);
   EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Análise"));
   form.show();
-  EXPECT_EQ(form.size(), QSize(632, 609));
+  EXPECT_EQ(form.size(), QSize(632, 609))
+      << "the layout needs " << form.minimumSizeHint().width() << "x"
+      << form.minimumSizeHint().height() << " in " << form.font().family().toStdString();
 
   const std::pair<const char*, const char*> edits[] = {
       {"Etempo", "100e-6"},     {"Epasso", "1e-7"},      {"Einterno", "1"},

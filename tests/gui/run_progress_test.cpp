@@ -201,21 +201,31 @@ TEST_F(LongRunFixture, AFailedRunSaysWhyInOneLineAndTheLogShowsItsEnd) {
   std::ofstream("ruim.net") << "Ruim\nZ1 1 0 5\n";
   for (int i = 0; i < 300; ++i) app->log.log_message("linha %d", i);
   QScrollBar* scroll = form1->Memo1->verticalScrollBar();
+  // A run that failed gives its outcome with the time it took ("após 0:00"), as the monitor
+  // measured it (a loaded machine may make it a second more), then why.
   struct Case {
     const char* netlist;
+    bool ran;
     const char* status;
   };
   const Case cases[] = {
-      {"curto.net",
-       "Análise terminada sem sucesso após 0:00: Análise interrompida. Verifique se o circuito "
-       "está correto. (variáveis envolvidas: jV2, jV1)"},
-      {"ruim.net", "Análise não realizada: Elemento desconhecido: Z1 1 0 5"},
+      {"curto.net", true,
+       ": Análise interrompida. Verifique se o circuito está correto. (variáveis envolvidas: "
+       "jV2, jV1)"},
+      {"ruim.net", false, "Análise não realizada: Elemento desconhecido: Z1 1 0 5"},
   };
   for (const Case& c : cases) {
     scroll->setValue(0);
     app->form1.OpenDialog1.SetFileName(c.netlist);
     Item("Reanalisar2")->trigger();
-    EXPECT_EQ(form1->StatusText1->text().toStdString(), c.status);
+    std::string status = c.status;
+    if (c.ran) {
+      std::string outcome = RunStatusText(host.Monitor().Progress());
+      EXPECT_TRUE(outcome.starts_with("Análise terminada sem sucesso após ")) << outcome;
+      if (outcome.ends_with('.')) outcome.pop_back();  // its full stop gives way to the reason
+      status = outcome + status;
+    }
+    EXPECT_EQ(form1->StatusText1->text().toStdString(), status);
     EXPECT_FALSE(form1->StatusText1->wordWrap());
     EXPECT_EQ(scroll->value(), scroll->maximum()) << c.netlist;
     EXPECT_GT(scroll->maximum(), 0);

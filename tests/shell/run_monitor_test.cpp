@@ -80,21 +80,28 @@ TEST(RunProgressTexts, ShowTheShareTheTimesAndHowTheRunEnded) {
   EXPECT_EQ(FormatDuration(-1), "0:00");
 }
 
-// Asks for a stop at its n-th service (Begin's is the first) and records what it saw.
+// Asks for one stop, at its n-th service (Begin's is the first) or at the first one after it
+// that sees `points` points solved, and records what it saw. The services come by the wall
+// clock: on a loaded machine the second one may come before the first point is solved.
 class StoppingMonitor : public RunMonitor {
  public:
-  explicit StoppingMonitor(int stopAt) : stopAt_(stopAt) {}
+  explicit StoppingMonitor(int stopAt, long points = 0) : stopAt_(stopAt), points_(points) {}
   int services = 0;
   std::vector<RunState> states;
 
  protected:
   void Service() override {
     states.push_back(Progress().state);
-    if (++services == stopAt_) RequestStop(StopReason::kUser);
+    if (++services >= stopAt_ && !asked_ && Running() && Progress().done >= points_) {
+      asked_ = true;
+      RequestStop(StopReason::kUser);
+    }
   }
 
  private:
   int stopAt_;
+  long points_;
+  bool asked_ = false;
 };
 
 // A linear RC with a source: about a microsecond a point, so a service comes every few
@@ -111,7 +118,7 @@ TEST(RunInterruption, EndsAfterAWholePointWithTheLastListedRowInTheMessage) {
     EngineFixture f;
     BuildRc(f);
     f.SetTiming(2.0, 1e-6 * double(every), every);  // 2,000,000 points
-    StoppingMonitor monitor(2);
+    StoppingMonitor monitor(2, 1);
     ASSERT_EQ(RunTransient(f.Ctx(&monitor)),
               RunOutcome::kInterrupted);
     const std::string& last = f.log.Lines().back();
