@@ -429,5 +429,5 @@ void FrequencyTable::WriteRow(double frequency, const double* re, const double* 
   out += frequencyColumn_.Write(frequency, out);
   out += frequency_row::WriteNumbers(re, im, n, out);
   *out++ = '\n';
-  writer_.EndRow(out, {row_.data(), std::size_t(2 * n)});
+  writer_.EndLine(out);
 }
