@@ -24,7 +24,7 @@ void ResultTable::WriteRow(double time, const UnknownVector& values, int n) {
   out += timeColumn_.Write(time, out);
   out += FormatRow(values.data() + 1, n, out);
   *out++ = '\n';
-  writer_.EndLine(out);
+  writer_.EndRow(out, {values.data() + 1, std::size_t(n)});
 }
 
 void ResultTable::WriteRow(std::span<const double> first, const UnknownVector& values, int n) {
@@ -46,5 +46,5 @@ void ResultTable::WriteRow(std::span<const double> first, const UnknownVector& v
   }
   out += FormatRow(rest, n, out);
   *out++ = '\n';
-  writer_.EndLine(out);
+  writer_.EndRow(out, first.empty() ? first : first.subspan(1), {rest, std::size_t(n)});
 }

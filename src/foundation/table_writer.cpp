@@ -12,6 +12,7 @@
 
 #include "foundation/checked_file.h"
 #include "foundation/message_log.h"
+#include "foundation/table_summary.h"
 
 namespace {
 
@@ -61,10 +62,35 @@ std::string LockHolder(const struct stat& file) {
 }  // namespace
 
 TableWriter::~TableWriter() {
+  EndSummary(false);
   if (fd_ >= 0) ::close(fd_);
 }
 
+void TableWriter::Summarise(const char* end) {
+  const char* line = buffer_.data() + used_;
+  summaries_->Line(summarySlot_, line, end, written_ + std::int64_t(used_));
+}
+
+void TableWriter::SummariseRow(const char* end, std::span<const double> a,
+                               std::span<const double> b) {
+  const char* line = buffer_.data() + used_;
+  summaries_->Row(summarySlot_, line, end, written_ + std::int64_t(used_), a, b);
+}
+
+// The summary of the table open now ends: whole when everything was written, and the file's
+// identity is the one it has now.
+void TableWriter::EndSummary(bool written) {
+  if (summarySlot_ < 0) return;
+  struct stat status;
+  FileIdentity identity;
+  const bool known = written && fd_ >= 0 && ::fstat(fd_, &status) == 0;
+  if (known) identity = IdentityOf(status);
+  summaries_->Finish(summarySlot_, known ? &identity : nullptr);
+  summarySlot_ = -1;
+}
+
 bool TableWriter::Open(const std::string& fileName) {
+  EndSummary(false);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   used_ = 0;
@@ -106,6 +132,8 @@ bool TableWriter::Open(const std::string& fileName) {
     return false;
   }
   fd_ = fd;
+  if (summaries_ != nullptr)
+    summarySlot_ = summaries_->Begin(std::uint64_t(status.st_dev), std::uint64_t(status.st_ino));
   return true;
 }
 
@@ -143,7 +171,13 @@ bool TableWriter::Close() {
   if (fd_ < 0) return good_;
   Flush();
   if (good_ && ::fsync(fd_) != 0 && errno != EINVAL) good_ = false;
-  if (::close(fd_) != 0) good_ = false;
+  // The identity is taken after the last write and flush; a failed close drops the summary.
+  const int slot = summarySlot_;
+  EndSummary(good_);
+  if (::close(fd_) != 0) {
+    good_ = false;
+    if (slot >= 0) summaries_->Finish(slot, nullptr);
+  }
   fd_ = -1;
   return good_;
 }

@@ -10,12 +10,17 @@
 // in this or another process, that would write the same table is refused at once, and the
 // table it found is left as it was. A path that exists and is not a regular file (a fifo,
 // a device, a folder) is refused.
+//
+// Given the program's TableSummaries, the writer hands them every line it writes, and at a
+// close without error the file's identity after the last flush (see table_summary.h).
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 
 class MessageLog;
+class TableSummaries;
 
 class TableWriter {
  public:
@@ -38,7 +43,18 @@ class TableWriter {
     return buffer_.data() + used_;
   }
   // The line handed out by Line ends at `end`.
-  void EndLine(const char* end) { used_ = std::size_t(end - buffer_.data()); }
+  void EndLine(const char* end) {
+    if (summarySlot_ >= 0) Summarise(end);
+    used_ = std::size_t(end - buffer_.data());
+  }
+  // A row handed out by Line ends at `end`: its first word is the first column's text, and
+  // its other columns are the FormatG texts of a and then b (the summary takes the numbers).
+  void EndRow(const char* end, std::span<const double> a, std::span<const double> b = {}) {
+    if (summarySlot_ >= 0) SummariseRow(end, a, b);
+    used_ = std::size_t(end - buffer_.data());
+  }
+  // The summaries the tables opened from now on go into (nullptr: none).
+  void SetSummaries(TableSummaries* summaries) { summaries_ = summaries; }
 
   // False once a write has failed.
   bool Good() const { return good_; }
@@ -50,8 +66,13 @@ class TableWriter {
 
  private:
   void Flush();
+  void Summarise(const char* end);
+  void SummariseRow(const char* end, std::span<const double> a, std::span<const double> b);
+  void EndSummary(bool written);
 
   int fd_ = -1;
+  TableSummaries* summaries_ = nullptr;
+  int summarySlot_ = -1;  // of the table open now
   bool good_ = true;
   std::size_t used_ = 0;
   long long written_ = 0;  // bytes of whole lines in the file

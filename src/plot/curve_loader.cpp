@@ -175,58 +175,6 @@ const char* ReadLine(TableFile& file, char (&buffer)[kLineBufferSize]) {
   return buffer;
 }
 
-// The leading real number of a word, or false when it has none: what strtod reads. A plain
-// decimal of at most 19 digits whose power of ten is exact (|exponent| ≤ 22) and whose
-// digits fit 53 bits is one correctly rounded product or quotient, which is strtod's
-// result; every other text (hexadecimal, inf, nan, more digits, far exponents) goes to
-// strtod itself.
-bool LeadingNumber(std::string_view word, double& value) {
-  if (word.empty()) return false;
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = word.data();
-  const char* const end = p + word.size();
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  std::uint64_t digits = 0;
-  int count = 0, scale = 0;
-  bool any = false;
-  for (; p < end && unsigned(*p - '0') < 10; ++p, any = true)
-    if (++count <= 19) digits = digits * 10 + unsigned(*p - '0');
-  if (p < end && *p == '.') {
-    for (++p; p < end && unsigned(*p - '0') < 10; ++p, any = true)
-      if (++count <= 19) {
-        digits = digits * 10 + unsigned(*p - '0');
-        --scale;
-      }
-  }
-  const bool hexOrWord = p < end && (*p == 'x' || *p == 'X' || *p == 'i' || *p == 'I' ||
-                                     *p == 'n' || *p == 'N');
-  if (any && !hexOrWord && count <= 19) {
-    if (p < end && (*p == 'e' || *p == 'E')) {
-      const char* q = p + 1;
-      const bool down = q < end && *q == '-';
-      if (q < end && (*q == '-' || *q == '+')) ++q;
-      if (q < end && unsigned(*q - '0') < 10) {
-        int exponent = 0;
-        for (; q < end && unsigned(*q - '0') < 10; ++q)
-          if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
-        scale += down ? -exponent : exponent;
-      }
-    }
-    if (digits < (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
-      const double d = double(digits);
-      const double v = scale >= 0 ? d * kPowers[scale] : d / kPowers[-scale];
-      value = negative ? -v : v;
-      return true;
-    }
-  }
-  char* stop = nullptr;
-  value = std::strtod(word.data(), &stop);
-  return stop != word.data();
-}
-
 // A table that opens but cannot be read (a folder, say) is as good as missing.
 bool NotFound(int i, const Curve& curve, MessageLog& log) {
   log.log_message("Arquivo %d não encontrado: %s.", i, curve.fileName.c_str());
@@ -370,6 +318,46 @@ ParsedRow ParseRow(const char* line, int xColumn, int yColumn) {
   return r;
 }
 
+// Run r followed by run b (the rows after r's) as one run.
+void MergeRuns(EnvelopeRun& r, const EnvelopeRun& b) {
+  r.lastX = b.lastX;
+  r.lastY = b.lastY;
+  if (b.lowRow != 0 && (r.lowRow == 0 || b.lowY < r.lowY))
+    r.lowX = b.lowX, r.lowY = b.lowY, r.lowRow = b.lowRow;
+  if (b.highRow != 0 && (r.highRow == 0 || b.highY > r.highY))
+    r.highX = b.highX, r.highY = b.highY, r.highRow = b.highRow;
+  r.xLo = std::min(r.xLo, b.xLo);
+  r.xHi = std::max(r.xHi, b.xHi);
+  r.gap = r.gap || b.gap;
+}
+
+// A run of the summary as an envelope run of x (cell a: of the first column) and y (cell b);
+// valid only when neither has a gap.
+// `raw`: b's values are numbers before their text (what the text reads as is taken).
+void RunFromCells(const SummaryCell& a, const SummaryCell& b, bool raw, std::int64_t offset,
+                  EnvelopeRun& r) {
+  const auto y = [raw](double v) { return raw ? Printed(v) : v; };
+  r.firstX = a.first, r.firstY = y(b.first), r.lastX = a.last, r.lastY = y(b.last);
+  r.lowX = b.lowFirst, r.lowY = y(b.low), r.lowRow = b.lowRow;
+  r.highX = b.highFirst, r.highY = y(b.high), r.highRow = b.highRow;
+  r.xLo = a.low, r.xHi = a.high;
+  r.offset = offset;
+  r.gap = false;
+}
+
+// The current multiplier on one run; a negative one swaps lowest and highest.
+void ScaleRun(EnvelopeRun& r, double xFactor, double yFactor) {
+  r.firstX *= xFactor, r.lastX *= xFactor, r.lowX *= xFactor, r.highX *= xFactor;
+  r.xLo *= xFactor, r.xHi *= xFactor;
+  r.firstY *= yFactor, r.lastY *= yFactor, r.lowY *= yFactor, r.highY *= yFactor;
+  if (xFactor < 0) std::swap(r.xLo, r.xHi);
+  if (yFactor < 0) {
+    std::swap(r.lowX, r.highX);
+    std::swap(r.lowY, r.highY);
+    std::swap(r.lowRow, r.highRow);
+  }
+}
+
 // Builds a curve's envelope row by row: runs of rowsPerRun rows; when every run is in use,
 // neighbouring runs are merged and runs become twice as long.
 class EnvelopeBuilder {
@@ -381,19 +369,24 @@ class EnvelopeBuilder {
   void Add(std::int64_t row, double x, double y, std::int64_t offset) {
     if (e_.runCount == 0 || inRun_ == e_.rowsPerRun) {
       if (e_.runCount == kEnvelopeRuns) Halve();
-      EnvelopeRun& r = e_.runs[size_t(e_.runCount++)];
-      r.firstX = r.lastX = x;
-      r.firstY = r.lastY = y;
-      r.lowRow = r.highRow = 0;
-      r.lowX = r.lowY = r.highX = r.highY = kNotDrawn;
-      r.xLo = HUGE_VAL;
-      r.xHi = -HUGE_VAL;
-      r.offset = offset;
-      r.gap = false;
+      StartRun(e_.runs[size_t(e_.runCount++)], x, y, offset);
       inRun_ = 0;
     }
     ++inRun_;
-    EnvelopeRun& r = e_.runs[size_t(e_.runCount - 1)];
+    AddPoint(e_.runs[size_t(e_.runCount - 1)], row, x, y);
+  }
+  // A run that begins with the point (x, y) at `offset`, and the points after it.
+  static void StartRun(EnvelopeRun& r, double x, double y, std::int64_t offset) {
+    r.firstX = r.lastX = x;
+    r.firstY = r.lastY = y;
+    r.lowRow = r.highRow = 0;
+    r.lowX = r.lowY = r.highX = r.highY = kNotDrawn;
+    r.xLo = HUGE_VAL;
+    r.xHi = -HUGE_VAL;
+    r.offset = offset;
+    r.gap = false;
+  }
+  static void AddPoint(EnvelopeRun& r, std::int64_t row, double x, double y) {
     r.lastX = x;
     r.lastY = y;
     if (!std::isfinite(x) || !std::isfinite(y)) {
@@ -409,18 +402,9 @@ class EnvelopeBuilder {
  private:
   void Halve() {
     for (int k = 0; k < kEnvelopeRuns / 2; ++k) {
-      const EnvelopeRun a = e_.runs[size_t(2 * k)], &b = e_.runs[size_t(2 * k + 1)];
-      EnvelopeRun& r = e_.runs[size_t(k)];
-      r = a;
-      r.lastX = b.lastX;
-      r.lastY = b.lastY;
-      if (b.lowRow != 0 && (a.lowRow == 0 || b.lowY < a.lowY))
-        r.lowX = b.lowX, r.lowY = b.lowY, r.lowRow = b.lowRow;
-      if (b.highRow != 0 && (a.highRow == 0 || b.highY > a.highY))
-        r.highX = b.highX, r.highY = b.highY, r.highRow = b.highRow;
-      r.xLo = std::min(a.xLo, b.xLo);
-      r.xHi = std::max(a.xHi, b.xHi);
-      r.gap = a.gap || b.gap;
+      const EnvelopeRun a = e_.runs[size_t(2 * k)];
+      e_.runs[size_t(k)] = a;
+      MergeRuns(e_.runs[size_t(k)], e_.runs[size_t(2 * k + 1)]);
     }
     e_.runCount = kEnvelopeRuns / 2;
     e_.rowsPerRun *= 2;
@@ -431,7 +415,7 @@ class EnvelopeBuilder {
 
 // The identity of an open table: its size and modification time, or -1 for what cannot be
 // read again (a pipe).
-void FileIdentity(const struct stat& info, std::int64_t& size, std::int64_t& time) {
+void SizeAndTime(const struct stat& info, std::int64_t& size, std::int64_t& time) {
   size = time = -1;
   if (!S_ISREG(info.st_mode)) return;
   size = std::int64_t(info.st_size);
@@ -465,7 +449,9 @@ std::FILE* OpenTable(PlotState& plot, int i, MessageLog& log) {
     NotFound(i, curve, log);
     return nullptr;
   }
-  FileIdentity(info, envelope.fileSize, envelope.fileTime);
+  SizeAndTime(info, envelope.fileSize, envelope.fileTime);
+  envelope.file = IdentityOf(info);
+  envelope.summarised = false;
   envelope.xFactor = envelope.yFactor = 1;
   return file;
 }
@@ -573,12 +559,56 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
   return true;
 }
 
+// The envelope of curve c (x the first column, y among the summarised columns) from the
+// summary of its table; a run with a gap in either column is read again from the table
+// (whose file is open at some offset). False when that read fails or finds no such rows.
+bool EnvelopeFromSummary(const TableSummaries& store, const TableSummary& s, const Curve& c,
+                         CurveEnvelope& e, std::FILE* file, TableFile& table,
+                         char (&buffer)[kLineBufferSize]) {
+  // Each run of the envelope is `group` consecutive runs of the summary.
+  const int group = int(s.envelopeRowsPerRun / s.rowsPerRun);
+  const std::int64_t rowsPerRun = s.envelopeRowsPerRun;
+  e.runCount = s.envelopeRuns;
+  e.rowsPerRun = rowsPerRun;
+  const int y = c.yColumn - 1;
+  for (int k = 0; k < s.envelopeRuns; ++k) {
+    EnvelopeRun& r = e.runs[size_t(k)];
+    const int from = k * group;
+    const SummaryCell& a = store.EnvelopeCell(s, k, 0);
+    const SummaryCell& b = store.EnvelopeCell(s, k, y);
+    if (!a.gap && !b.gap) {
+      RunFromCells(a, b, s.Raw(y), store.Offset(s, from), r);
+      continue;
+    }
+    // Values that are no numbers: the run's rows are read again.
+    const std::int64_t offset = store.Offset(s, from);
+    if (std::fseek(file, long(offset), SEEK_SET) != 0) return false;
+    table.Restart(offset, size_t(1) << 16);
+    const std::int64_t begin = k * rowsPerRun + 1;
+    const std::int64_t end = std::min(begin + rowsPerRun - 1, s.rows);
+    for (std::int64_t row = begin; row <= end; ++row) {
+      const char* line = ReadLine(table, buffer);
+      if (line == nullptr) return false;
+      const ParsedRow p = ParseRow(line, c.xColumn, c.yColumn);
+      if (p.kind != ParsedRow::kRow) return false;
+      if (row == begin) EnvelopeBuilder::StartRun(r, p.x, p.y, offset);
+      EnvelopeBuilder::AddPoint(r, row, p.x, p.y);
+    }
+  }
+  return true;
+}
+
 // Several curves of one table in one pass over it: what ReadTable does for each of them,
 // with each one's messages in logs[curve], when nothing goes wrong. False (the slots and the
 // messages to be thrown away) at anything else: a line that is not a row, a row without a
 // column, a read error, a file that changed in between. ReadTable then reads each curve.
+//
+// A table longer than kMaxCurvePoints rows that this process wrote, still the file it wrote
+// (TableSummaries::Find), is read only up to its kMaxCurvePoints-th row when every curve's x
+// is its first column and every y among its summarised columns: the envelopes come from the
+// summary. `onlySummarised`: false at once for any other table.
 bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
-                     std::vector<MessageLog>& logs, RunMonitor& monitor) {
+                     std::vector<MessageLog>& logs, RunMonitor& monitor, bool onlySummarised) {
   CurveTable& t = *plot.table;
   char buffer[kLineBufferSize];
   int linesRead = 0, lastColumn = 0;
@@ -600,7 +630,7 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
   if (file == nullptr) return false;
   struct stat info {};
   std::int64_t size = -1, time = -1;
-  if (fstat(fileno(file), &info) == 0) FileIdentity(info, size, time);
+  if (fstat(fileno(file), &info) == 0) SizeAndTime(info, size, time);
   const auto table = std::make_unique<TableFile>(file);
   // The heading is taken as the first curve's read takes it, without its messages.
   MessageLog unused;
@@ -609,6 +639,23 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
     std::fclose(file);
     return false;
   }
+  const TableSummary* summary = nullptr;
+  if (plot.CBnomes.Checked()) {
+    summary = t.summaries.Find(IdentityOf(info));
+    if (summary != nullptr && (summary->rows <= kMaxCurvePoints || summary->rows >= kMostRows ||
+                               summary->envelopeRuns == 0))
+      summary = nullptr;
+    for (const int i : curves) {
+      const Curve& c = t.curves[size_t(i)];
+      if (summary != nullptr && (c.xColumn != 1 || c.yColumn > summary->fewestWords))
+        summary = nullptr;
+    }
+  }
+  if (onlySummarised && summary == nullptr) {
+    std::fclose(file);
+    return false;
+  }
+  const int rowsRead = summary != nullptr ? kMaxCurvePoints : kMostRows;
 
   std::vector<EnvelopeBuilder> runs;
   std::vector<int> badValues(curves.size()), firstBadRow(curves.size());
@@ -620,7 +667,7 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
   int rows = 0;
   bool ok = true;
   const char* line;
-  for (std::int64_t at = table->Tell(); rows < kMostRows && (line = ReadLine(*table, buffer)) != nullptr;
+  for (std::int64_t at = table->Tell(); rows < rowsRead && (line = ReadLine(*table, buffer)) != nullptr;
        at = table->Tell()) {
     monitor.Tick(0, 0);
     Words words(line);
@@ -648,10 +695,32 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
         c.xData[size_t(row)] = x;
         c.yData[size_t(row)] = y;
       }
-      runs[m].Add(row, x, y, at);
+      if (summary == nullptr) runs[m].Add(row, x, y, at);
     }
   }
   if (table->Failed()) ok = false;
+  if (ok && summary != nullptr) {
+    ok = rows == kMaxCurvePoints;
+    for (size_t m = 0; ok && m < curves.size(); ++m) {
+      const int i = curves[m];
+      const Curve& c = t.curves[size_t(i)];
+      ok = EnvelopeFromSummary(t.summaries, *summary, c, t.envelopes[size_t(i)], file, *table, buffer);
+      t.envelopes[size_t(i)].summarised = ok;
+      // The values that are not numbers, in the order the rows give them.
+      std::int64_t bad = 0, firstBad = 0;
+      for (const int column : {c.xColumn, c.yColumn}) {
+        if (column == c.yColumn && column == c.xColumn && bad > 0) break;
+        const std::int64_t n = summary->gaps[size_t(column - 1)];
+        if (n == 0) continue;
+        const std::int64_t at = summary->firstGapRow[size_t(column - 1)];
+        if (bad == 0 || at < firstBad) firstBad = at;
+        bad += n;
+      }
+      badValues[m] = int(std::min<std::int64_t>(bad, std::numeric_limits<int>::max()));
+      firstBadRow[m] = int(firstBad);
+    }
+    rows = int(summary->rows);
+  }
   std::fclose(file);
   if (!ok) return false;
   for (size_t m = 0; m < curves.size(); ++m) {
@@ -666,22 +735,11 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
   return true;
 }
 
-// The current multiplier on a curve's envelope; a negative one swaps lowest and highest.
+// The current multiplier on a curve's envelope.
 void ScaleEnvelope(CurveEnvelope& e, double xFactor, double yFactor) {
   e.xFactor = xFactor;
   e.yFactor = yFactor;
-  for (int k = 0; k < e.runCount; ++k) {
-    EnvelopeRun& r = e.runs[size_t(k)];
-    r.firstX *= xFactor, r.lastX *= xFactor, r.lowX *= xFactor, r.highX *= xFactor;
-    r.xLo *= xFactor, r.xHi *= xFactor;
-    r.firstY *= yFactor, r.lastY *= yFactor, r.lowY *= yFactor, r.highY *= yFactor;
-    if (xFactor < 0) std::swap(r.xLo, r.xHi);
-    if (yFactor < 0) {
-      std::swap(r.lowX, r.highX);
-      std::swap(r.lowY, r.highY);
-      std::swap(r.lowRow, r.highRow);
-    }
-  }
+  for (int k = 0; k < e.runCount; ++k) ScaleRun(e.runs[size_t(k)], xFactor, yFactor);
 }
 
 void Scale(double* values, int count, double factor) {
@@ -697,6 +755,47 @@ void Widen(double v, double& lo, double& hi) {
 }
 
 }  // namespace
+
+const TableSummary* CurveSummary(const CurveTable& table, int i) {
+  const CurveEnvelope& e = table.envelopes[size_t(i)];
+  if (!e.summarised) return nullptr;
+  return table.summaries.Find(e.file);
+}
+
+bool SummaryRun(const CurveTable& table, const TableSummary& s, int i, int j, EnvelopeRun& r) {
+  const Curve& c = table.curves[size_t(i)];
+  const CurveEnvelope& e = table.envelopes[size_t(i)];
+  const SummaryCell& a = table.summaries.Cell(s, j, 0);
+  const SummaryCell& b = table.summaries.Cell(s, j, c.yColumn - 1);
+  if (a.gap || b.gap) return false;
+  RunFromCells(a, b, s.Raw(c.yColumn - 1), table.summaries.Offset(s, j), r);
+  ScaleRun(r, e.xFactor, e.yFactor);
+  return true;
+}
+
+bool SummarisedEnvelope(const CurveTable& table, int i, CurveEnvelope& out) {
+  const Curve& c = table.curves[size_t(i)];
+  const CurveEnvelope& e = table.envelopes[size_t(i)];
+  std::FILE* file = std::fopen(c.fileName.c_str(), "r");
+  if (file == nullptr) return false;
+  struct stat info {};
+  const TableSummary* s =
+      fstat(fileno(file), &info) == 0 ? table.summaries.Find(IdentityOf(info)) : nullptr;
+  bool ok = s != nullptr && s->envelopeRuns > 0 && c.xColumn == 1 && c.yColumn <= s->fewestWords;
+  if (ok) {
+    char buffer[kLineBufferSize];
+    const auto reader = std::make_unique<TableFile>(file);
+    ok = EnvelopeFromSummary(table.summaries, *s, c, out, file, *reader, buffer);
+  }
+  std::fclose(file);
+  if (!ok) return false;
+  out.fileSize = e.fileSize;
+  out.fileTime = e.fileTime;
+  out.file = e.file;
+  out.summarised = true;
+  ScaleEnvelope(out, e.xFactor, e.yFactor);
+  return true;
+}
 
 void ReadScaleBox(const EditModel& box, double& value) {
   char* end = nullptr;
@@ -737,10 +836,14 @@ TableWindow::TableWindow(const Curve& curve, const CurveEnvelope& envelope)
   if (envelope.fileSize < 0) return;
   file_ = std::fopen(curve.fileName.c_str(), "r");
   if (file_ == nullptr) return;
+  // Reads go to the file as they are asked for (TableFile has its own block): a few rows
+  // read here and there take no more than they need.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  // The same file (its device, inode, size and times), unchanged since it was read.
   struct stat info {};
   std::int64_t size = -1, time = -1;
-  if (fstat(fileno(file_), &info) == 0) FileIdentity(info, size, time);
-  if (size != envelope.fileSize || time != envelope.fileTime) {
+  if (fstat(fileno(file_), &info) == 0) SizeAndTime(info, size, time);
+  if (size != envelope.fileSize || time != envelope.fileTime || !(IdentityOf(info) == envelope.file)) {
     std::fclose(file_);
     file_ = nullptr;
   }
@@ -751,17 +854,28 @@ TableWindow::~TableWindow() {
 }
 
 int TableWindow::Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys,
-                      int capacity) {
+                      int capacity, std::int64_t offset) {
   if (file_ == nullptr || firstRow < 1 || lastRow < firstRow) return -1;
   const std::int64_t run = (firstRow - 1) / envelope_.rowsPerRun;
   if (run >= envelope_.runCount) return -1;
-  // Rows that follow the last read go on from where it stopped; others from their run.
+  if (lastRow <= curve_.rowCount && lastRow - firstRow < capacity) {
+    // Rows among the points kept: as they were read (with the multiplier on them).
+    const int n = int(lastRow - firstRow + 1);
+    std::copy_n(curve_.xData.data() + firstRow, n, xs);
+    std::copy_n(curve_.yData.data() + firstRow, n, ys);
+    return n;
+  }
+  // Rows that follow the last read go on from where it stopped; others from their run, or
+  // from the offset of the first row when it is given.
   if (reader_ == nullptr || firstRow < nextRow_ || (firstRow - nextRow_) > envelope_.rowsPerRun) {
-    const std::int64_t offset = envelope_.runs[size_t(run)].offset;
+    const bool atRow = offset >= 0;
+    if (!atRow) offset = envelope_.runs[size_t(run)].offset;
     if (std::fseek(file_, long(offset), SEEK_SET) != 0) return -1;
     if (reader_ == nullptr) reader_ = std::make_unique<Reader>(file_, offset);
-    reader_->table.Restart(offset, kWindowReadSize);
-    nextRow_ = run * envelope_.rowsPerRun + 1;
+    // A few rows need no large read.
+    reader_->table.Restart(offset, atRow ? std::min(kWindowReadSize, size_t(lastRow - firstRow + 1) * 64)
+                                         : kWindowReadSize);
+    nextRow_ = atRow ? firstRow : run * envelope_.rowsPerRun + 1;
   }
   int n = 0;
   const char* line;
@@ -818,7 +932,8 @@ bool ReadCurveTables(PlotState& plot, MessageLog& log, WindowHost& host) {
       for (int k = i + 1; k <= table.curveCount; ++k)
         if (table.curves[size_t(k)].fileName.View() == table.curves[size_t(i)].fileName.View()) same.push_back(k);
       for (const int k : same) tried[size_t(k)] = true;
-      if (same.size() > 1 && ReadSharedTable(plot, same, kept, host.Monitor())) {
+      // (One curve alone is read here only from its table's summary.)
+      if (ReadSharedTable(plot, same, kept, host.Monitor(), same.size() == 1)) {
         for (const int k : same) read[size_t(k)] = true;
       } else {
         for (const int k : same) kept[size_t(k)] = MessageLog();

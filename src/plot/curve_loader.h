@@ -15,6 +15,7 @@
 
 #include "foundation/message_log.h"
 #include "foundation/window_host.h"
+#include "plot/curve_table.h"
 #include "plot/plot_state.h"
 
 // The whole command. Returns true when the curves were loaded and the graph window shown.
@@ -35,8 +36,22 @@ void ReadScaleBox(const EditModel& box, double& value);
 // goes down), a curve without points keeps 1e50 and -1e50.
 void ComputeExtents(Curve& curve, const CurveEnvelope* rest = nullptr);
 
+// The summary curve i's envelope came from, while it is kept for the file "Plotar" read (a
+// later table may have taken its place); nullptr otherwise.
+const TableSummary* CurveSummary(const CurveTable& table, int i);
+// Run j of that summary as a run of curve i's points, with the current multiplier; false when
+// a value of either column in it is not a number (its rows must be read).
+bool SummaryRun(const CurveTable& table, const TableSummary& s, int i, int j, EnvelopeRun& r);
+
+// Curve i's envelope (after "Plotar") as the summary of its table gives it, whatever the
+// table's length: what "Plotar" takes for a table longer than kMaxCurvePoints rows. False
+// when the table has no whole summary or is no longer the file written, x is not its first
+// column or y not among its summarised columns, or the rows of a run cannot be read.
+bool SummarisedEnvelope(const CurveTable& table, int i, CurveEnvelope& out);
+
 // A curve's table opened again to read some of its rows, while it is still the file that
-// "Plotar" read (its size and modification time; a pipe never is).
+// "Plotar" read (its device, inode, size, modification and status-change times; a pipe
+// never is).
 class TableWindow {
  public:
   TableWindow(const Curve& curve, const CurveEnvelope& envelope);
@@ -49,7 +64,9 @@ class TableWindow {
   // and ys[0..], at most capacity. Rows after the last read go on without a seek; others
   // start at the offset of their envelope run. Returns how many, or -1 when the file is not
   // the one read or cannot be read.
-  int Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys, int capacity);
+  // `offset`, when not -1: the file offset of firstRow (from the table's summary).
+  int Read(std::int64_t firstRow, std::int64_t lastRow, double* xs, double* ys, int capacity,
+           std::int64_t offset = -1);
 
  private:
   struct Reader;

@@ -14,10 +14,13 @@
 
 #include "circuit/circuit.h"  // FixedText
 #include "foundation/limits.h"
+#include "foundation/table_summary.h"
 #include "plot/text_format.h"  // ColumnKind
 
 // Runs in the envelope of one curve. A table of up to 2000000 rows has runs of at most 128.
 inline constexpr int kEnvelopeRuns = 16384;
+// A summary's runs are an envelope's runs of the same table (table_summary.h).
+static_assert(kSummaryRuns == kEnvelopeRuns);
 // The most rows a zoomed view reads again from the file to draw them all.
 inline constexpr int kWindowRows = 100000;
 
@@ -39,6 +42,8 @@ struct CurveEnvelope {
   // The table file as it was read: a window is read again only from the same file.
   std::int64_t fileSize = -1, fileTime = -1;
   double xFactor = 1, yFactor = 1;  // the current multiplier, applied to what is read again
+  FileIdentity file;        // of the table as it was read
+  bool summarised = false;  // the runs came from the summary of the table as it was written
 };
 
 struct Curve {
@@ -64,6 +69,9 @@ struct PlotScalesT {
 struct CurveTable {
   std::array<Curve, kMaxCurves + 1> curves;  // [0] is never used
   std::array<CurveEnvelope, kMaxCurves + 1> envelopes;  // of the same slots
+  // The summaries of the tables this process wrote: a long table's envelope comes from its
+  // summary while the file is the one written.
+  TableSummaries summaries;
   int curveCount = 0;
   bool curvesLoaded = false;
   PlotScalesT PlotScales;

@@ -428,25 +428,8 @@ bool PrepareDrawnCurve(PlotState& plot, int i, PlotEdges e) {
   }
   ColumnThinner out(d, m);
   bool sameFile = file.Ok();
-  for (int k = 0; k < env.runCount; ++k) {
-    const EnvelopeRun& r = env.runs[size_t(k)];
-    const std::int64_t begin = k * env.rowsPerRun + 1;
-    const std::int64_t end = std::min(begin + env.rowsPerRun - 1, c.tableRows);
-    const int a = columnOf(r.xLo), b = columnOf(r.xHi);
-    const bool shown = r.xHi >= r.xLo && std::max(a, b) >= e.L && std::min(a, b) <= e.R;
-    const bool spans = r.gap || a != b || (m.logX && !(r.xLo > 0));
-    // A run read again may leave up to one point per row; the runs after it keep room for
-    // their own four points (a loop of an x-y curve spans columns in every run).
-    const int laterRuns = env.runCount - 1 - k;
-    if (shown && spans && sameFile && end - begin + 1 <= kWindowRows &&
-        out.Room() > 4 * (end - begin + 1) + 4 * laterRuns) {
-      const int n = file.Read(begin, end, g.scratchX.data(), g.scratchY.data(), kWindowRows);
-      if (n == end - begin + 1) {
-        for (int j = 0; j < n; ++j) out.Row(g.scratchX[size_t(j)], g.scratchY[size_t(j)]);
-        continue;
-      }
-      sameFile = false;
-    }
+  // A run's first, lowest, highest and last point, in row order, each row once.
+  const auto putRun = [&out](const EnvelopeRun& r, std::int64_t begin, std::int64_t end) {
     out.Flush();
     out.Put(r.firstX, r.firstY);
     const bool lowFirst = r.lowRow <= r.highRow;
@@ -459,6 +442,57 @@ bool PrepareDrawnCurve(PlotState& plot, int i, PlotEdges e) {
       previous = row;
     }
     if (end != begin) out.Put(r.lastX, r.lastY);
+  };
+  // A table written by this process has a summary of shorter runs: of a run that spans
+  // columns only its shorter runs that span columns (or are broken) are read again.
+  const TableSummary* summary = sameFile ? CurveSummary(*plot.table, i) : nullptr;
+  const int group = summary != nullptr ? int(env.rowsPerRun / summary->rowsPerRun) : 1;
+  // Rows begin..end of run j of the summary: its four points, or its rows read again.
+  const auto putShorterRun = [&](int j) {
+    const std::int64_t begin = j * summary->rowsPerRun + 1;
+    const std::int64_t end = std::min(begin + summary->rowsPerRun - 1, c.tableRows);
+    EnvelopeRun r;
+    if (SummaryRun(*plot.table, *summary, i, j, r) && columnOf(r.xLo) == columnOf(r.xHi) &&
+        !(m.logX && !(r.xLo > 0))) {
+      putRun(r, begin, end);
+      return true;
+    }
+    const int n = file.Read(begin, end, g.scratchX.data(), g.scratchY.data(), kWindowRows,
+                            plot.table->summaries.Offset(*summary, j));
+    if (n != end - begin + 1) return false;
+    for (int q = 0; q < n; ++q) out.Row(g.scratchX[size_t(q)], g.scratchY[size_t(q)]);
+    return true;
+  };
+  for (int k = 0; k < env.runCount; ++k) {
+    const EnvelopeRun& r = env.runs[size_t(k)];
+    const std::int64_t begin = k * env.rowsPerRun + 1;
+    const std::int64_t end = std::min(begin + env.rowsPerRun - 1, c.tableRows);
+    const int a = columnOf(r.xLo), b = columnOf(r.xHi);
+    const bool shown = r.xHi >= r.xLo && std::max(a, b) >= e.L && std::min(a, b) <= e.R;
+    const bool spans = r.gap || a != b || (m.logX && !(r.xLo > 0));
+    // A run read again may leave up to one point per row; the runs after it keep room for
+    // their own four points (a loop of an x-y curve spans columns in every run).
+    const int laterRuns = env.runCount - 1 - k;
+    if (shown && spans && sameFile && end - begin + 1 <= kWindowRows &&
+        out.Room() > 4 * (end - begin + 1) + 4 * laterRuns) {
+      if (group > 1) {
+        bool read = true;
+        for (int j = k * group; read && j < std::min((k + 1) * group, summary->runCount); ++j)
+          read = putShorterRun(j);
+        if (read) continue;
+        sameFile = false;
+      }
+    }
+    if (shown && spans && sameFile && end - begin + 1 <= kWindowRows &&
+        out.Room() > 4 * (end - begin + 1) + 4 * laterRuns) {
+      const int n = file.Read(begin, end, g.scratchX.data(), g.scratchY.data(), kWindowRows);
+      if (n == end - begin + 1) {
+        for (int j = 0; j < n; ++j) out.Row(g.scratchX[size_t(j)], g.scratchY[size_t(j)]);
+        continue;
+      }
+      sameFile = false;
+    }
+    putRun(r, begin, end);
   }
   out.Flush();
   d.count = out.Count();

@@ -27,6 +27,9 @@
 std::unique_ptr<App> MakeApp(WindowHost& host) {
   auto app = std::make_unique<App>(host);
   InstallCircuitEigenvalues(*app);
+  // The tables the runs write are summarised for "Plotar" (src/foundation/table_summary.h).
+  app->engine.table.Writer().SetSummaries(&app->plot.table->summaries);
+  app->frequency.table.Writer().SetSummaries(&app->plot.table->summaries);
   return app;
 }
 

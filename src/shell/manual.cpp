@@ -1052,9 +1052,8 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  Desmarcada, o gráfico só tem os rótulos dos extremos dos
                  eixos, como antes.
   "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de
-                 qualquer comprimento são lidas inteiras (as de 2000001
-                 linhas, o máximo de uma análise, em cerca de 0,1 s por
-                 curva): o gráfico mostra todos os pontos, reduzidos em cada
+                 qualquer comprimento são mostradas inteiras: o gráfico
+                 mostra todos os pontos, reduzidos em cada
                  coluna de pixels ao menor e ao maior valor, de modo que
                  nenhum pico se perde; com zoom em até 100000 linhas, as
                  linhas são lidas de novo do arquivo e desenhadas uma a uma.
@@ -1063,6 +1062,19 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  análise espectral usa as primeiras 200000 linhas. Se a
                  tabela mudar depois de "Plotar", o zoom mostra só o resumo
                  e a barra de estado avisa; clique em "Plotar" de novo.
+                 Rápido: enquanto grava uma tabela, o VORN faz dela um
+                 resumo; "Plotar" de uma tabela de mais de 200000 linhas
+                 que o próprio programa gravou nesta sessão lê só as
+                 primeiras 200000 linhas e tira o resto do resumo (2000001
+                 linhas no tempo de 200000). Lê a tabela inteira (cerca de
+                 0,1 s por curva para 2000001 linhas) quando o arquivo não
+                 é mais o gravado (outro programa o escreveu ou mudou,
+                 mesmo que o tamanho e a data fiquem), quando o x da curva
+                 não é a primeira coluna ou o y está além da 64ª coluna,
+                 com "Usar os nomes (e não as colunas)" desmarcado, ou se a
+                 tabela é de uma sessão anterior ou mais antiga que as
+                 últimas que o programa guarda resumidas (até 8; menos,
+                 se tiverem muitas colunas).
                  Uma coluna que a tabela não tem é dita ("Coluna 1 não
                  encontrada.", depois da linha "Colunas: ..." com as
                  colunas da tabela); numa tabela de frequência (.ac.tab),
