@@ -350,7 +350,7 @@ void TableSummaries::Add(TableSummary& s, std::size_t slot, const double* values
 void TableSummaries::Merge(TableSummary& s, std::size_t slot) {
   const std::size_t columns = std::size_t(s.columns);
   const std::size_t half = std::size_t(s.mostRuns) / 2;
-  if (2 * s.rowsPerRun > kSummaryBoundary) {  // (only past 2^31 rows, which are refused)
+  if (kSummaryBoundary % (2 * s.rowsPerRun) != 0) {  // (only past 2^30 rows)
     s.readable = false;
     return;
   }
@@ -380,11 +380,12 @@ void TableSummaries::Finish(int slot, const FileIdentity* written) {
   s.envelopeRowsPerRun = 1;
   while ((s.rows + s.envelopeRowsPerRun - 1) / s.envelopeRowsPerRun > kSummaryRuns)
     s.envelopeRowsPerRun *= 2;
-  if (s.envelopeRowsPerRun < s.rowsPerRun) {
+  if (s.envelopeRowsPerRun < s.rowsPerRun || kSummaryBoundary % s.envelopeRowsPerRun != 0) {
     s.envelopeRuns = 0;
     return;
   }
   s.envelopeRuns = int((s.rows + s.envelopeRowsPerRun - 1) / s.envelopeRowsPerRun);
+  if (s.cellCount == 0) return;  // no row past the boundary: every run is the reader's
   if (s.envelopeBase == s.cellBase && s.envelopeRowsPerRun == s.rowsPerRun) return;
   if (s.envelopeBase == s.cellBase) {
     // (Equal only when there are at most kSummaryRuns runs, so that the envelope's are the

@@ -41,10 +41,11 @@ bool LeadingNumber(std::string_view word, double& value);
 inline constexpr int kSummaryRuns = 16384;
 // Rows up to this one are not summarised: "Plotar" reads the first 200000 rows of any table
 // and makes their envelope itself, so the writer keeps of them only their count (the runs
-// they fill are there, empty: no cell or offset of them is ever written or read). Every run
-// length of the summary and of an envelope (up to 2^17 rows, which a table of 2^31 rows
-// needs) divides it, so that a run is wholly before it or wholly after it.
-inline constexpr std::int64_t kSummaryBoundary = std::int64_t(1) << 17;
+// they fill are there, empty: no cell or offset of them is ever written or read). It is
+// 3 · 2^16, the most below 200000 that every run length of the summary and of an envelope up
+// to 2^16 rows divides (a table of up to 2^30 rows), so that a run is wholly before it or
+// wholly after it; a longer table gives no envelope from its summary (it is read whole).
+inline constexpr std::int64_t kSummaryBoundary = std::int64_t(3) << 16;
 // The rows of a run at first: a table shorter than kSummaryRuns · 8 rows gives no envelope
 // of shorter runs than these (it is read whole anyway), and a longer one never merges its
 // first rows one by one.

@@ -235,19 +235,24 @@ void WriteTable(TableSummaries& summaries, const std::string& name, int columns,
   ASSERT_TRUE(writer.Close());
 }
 
-// The writer leaves the rows up to the boundary (2^17) to the reader, which makes their runs
+// The writer leaves the rows up to the boundary (3 · 2^16) to the reader, which makes their runs
 // from its own read: tables that end just before, at and just after it, with extremes, equal
 // prints and values that are no numbers on the rows about it, give the envelope of every row.
 TEST_F(LongTableSummary, RowsAboutTheBoundaryGiveTheEnvelopeEveryRowGives) {
-  const int boundary = 1 << 17;
+  const int boundary = 3 << 16;
   for (const int rows : {boundary - 1, boundary, boundary + 1, boundary + 9, boundary + 200}) {
     SCOPED_TRACE(rows);
-    WriteTable(app->plot.table->summaries, "borda.tab", 3, rows, [&](int row, int c) {
+    WriteTable(app->plot.table->summaries, "borda.tab", 5, rows, [&](int row, int c) {
       const int d = row - boundary;
       if (c == 1) return d == 1 ? 5.0 : d == 0 ? -5.0 : d == 3 ? std::nan("") : std::sin(row * 1e-2);
-      return 2 + (d >= -2 && d <= 4 ? 1e-9 * d : 0.0);  // "2" on every row, differing by a hair
+      if (c == 2) return 2 + (d >= -2 && d <= 4 ? 1e-9 * d : 0.0);  // "2" on every row, by a hair
+      // Creeping across powers of ten (where the sixth digit's step changes) by less than it:
+      // down through 1e-05 and up through 1, back and forth every 64 rows.
+      const int w = (d & 64) != 0 ? 64 - (d & 63) : (d & 63);
+      if (c == 3) return 1.00000004e-5 - (w - 32) * 1.3e-13;
+      return 1 + (w - 32) * 2.1e-8;
     });
-    ExpectAsReadWhole("borda.tab", {"t v1", "t v2"}, false);
+    ExpectAsReadWhole("borda.tab", {"t v1", "t v2", "t v3", "t v4"}, false);
   }
 }
 
@@ -256,9 +261,10 @@ TEST_F(LongTableSummary, RowsAboutTheBoundaryGiveTheEnvelopeEveryRowGives) {
 TEST_F(LongTableSummary, TablesUpToTheBoundaryTakeNoCells) {
   WriteTable(app->plot.table->summaries, "longa.tab", 2, 250000,
              [](int row, int) { return std::sin(row * 1e-3); });
-  for (int k = 0; k < 6; ++k)
-    WriteTable(app->plot.table->summaries, "larga" + std::to_string(k) + ".tab", 64, 1 << 17,
+  for (int k = 0; k < 5; ++k)
+    WriteTable(app->plot.table->summaries, "larga" + std::to_string(k) + ".tab", 64, 1000,
                [](int row, int c) { return row * 1e-3 + c; });
+  WriteTable(app->plot.table->summaries, "borda.tab", 2, 3 << 16, [](int row, int) { return row; });
   ASSERT_TRUE(Plot({"longa.tab t v1"}));
   EXPECT_TRUE(Table().envelopes[1].summarised);
   // A seventh table past the boundary takes cells again (and the ring holds what it can).
