@@ -157,20 +157,24 @@ void TableSummaries::Heading(TableSummary& s, const char* line, const char* end)
   while (s.mostRuns > kSummaryRuns &&
          std::size_t(s.mostRuns) * std::size_t(words) > kSummaryTableCells)
     s.mostRuns /= 2;
+  s.columns = s.fewestWords = words;
+}
+
+void TableSummaries::Place(TableSummary& s) {
   // The cells of this table: the next free stretch of the ring, after the newest table's;
   // with more runs than an envelope's, the envelope's runs after them.
-  const std::size_t fine = std::size_t(s.mostRuns) * std::size_t(words);
-  const std::size_t need = fine + (s.mostRuns > kSummaryRuns ? std::size_t(kSummaryRuns) * std::size_t(words) : 0);
+  const std::size_t words = std::size_t(s.columns);
+  const std::size_t fine = std::size_t(s.mostRuns) * words;
+  const std::size_t need = fine + (s.mostRuns > kSummaryRuns ? std::size_t(kSummaryRuns) * words : 0);
   if (cursor_ + need > kSummaryCells) cursor_ = 0;
   for (TableSummary& other : slots_) {
-    if (&other == &s || other.columns == 0) continue;
+    if (&other == &s || other.cellCount == 0) continue;
     const std::size_t begin = other.cellBase, stop = begin + other.cellCount;
     if (begin < cursor_ + need && cursor_ < stop) {
       other.whole = other.readable = false;
-      other.columns = 0;
+      other.cellCount = 0;
     }
   }
-  s.columns = s.fewestWords = words;
   s.cellBase = cursor_;
   s.envelopeBase = s.mostRuns > kSummaryRuns ? cursor_ + fine : cursor_;
   s.cellCount = need;
@@ -192,6 +196,10 @@ void TableSummaries::TextRow(TableSummary& s, std::size_t slot, const char* line
   if (s.rowsKind == TableSummary::Rows::kNumbers) s.readable = false;
   s.rowsKind = TableSummary::Rows::kText;
   if (!RowStart(s, line, end)) return;
+  if (s.rows < kSummaryBoundary) {
+    Count(s, slot, offset);
+    return;
+  }
   double values[kSummaryColumns];
   bool gaps[kSummaryColumns];
   int words = 0;
@@ -221,6 +229,10 @@ void TableSummaries::Row(int slot, const char* line, const char* end, std::int64
   if (s.rowsKind == TableSummary::Rows::kText) s.readable = false;
   s.rowsKind = TableSummary::Rows::kNumbers;
   if (!RowStart(s, line, end)) return;
+  if (s.rows < kSummaryBoundary) {
+    Count(s, std::size_t(slot), offset);
+    return;
+  }
   // The first column as its text reads (it may have more digits than six); the others are
   // compared by their numbers, and by their texts only where those may read alike.
   const char* p = line;
@@ -274,12 +286,27 @@ bool BelowKnown(double v, double m, TableSummary::Text& mText) {
 
 }  // namespace
 
+// A row up to the boundary: only counted, in the runs as a reader of every row makes them.
+// (Whether it is a row "Plotar" takes, with a number first and enough words, its own read
+// of the first rows tells.)
+void TableSummaries::Count(TableSummary& s, std::size_t slot, std::int64_t) {
+  ++s.rows;
+  if (s.runCount == 0 || s.inRun == s.rowsPerRun) {
+    if (s.runCount == s.mostRuns) Merge(s, slot);
+    ++s.runCount;
+    s.inRun = 0;
+  }
+  ++s.inRun;
+}
+
 void TableSummaries::Add(TableSummary& s, std::size_t slot, const double* values,
                          const bool* gapIn, int words, std::int64_t offset) {
   if (words < s.fewestWords) s.fewestWords = words;
   const std::int32_t row = std::int32_t(++s.rows);
   if (s.runCount == 0 || s.inRun == s.rowsPerRun) {
     if (s.runCount == s.mostRuns) Merge(s, slot);
+    if (!s.readable) return;
+    if (s.cellCount == 0) Place(s);
     const int run = s.runCount++;
     offsets_[slot * kSummaryMostRuns + std::size_t(run)] = offset;
     SummaryCell* cells = &cells_[s.cellBase + std::size_t(run) * std::size_t(s.columns)];
@@ -323,7 +350,12 @@ void TableSummaries::Add(TableSummary& s, std::size_t slot, const double* values
 void TableSummaries::Merge(TableSummary& s, std::size_t slot) {
   const std::size_t columns = std::size_t(s.columns);
   const std::size_t half = std::size_t(s.mostRuns) / 2;
-  for (std::size_t k = 0; k < half; ++k) {
+  if (2 * s.rowsPerRun > kSummaryBoundary) {  // (only past 2^31 rows, which are refused)
+    s.readable = false;
+    return;
+  }
+  // The runs before the boundary stay empty.
+  for (std::size_t k = std::size_t(kSummaryBoundary / (2 * s.rowsPerRun)); k < half; ++k) {
     SummaryCell* to = &cells_[s.cellBase + k * columns];
     const SummaryCell* a = &cells_[s.cellBase + 2 * k * columns];
     const SummaryCell* b = a + columns;
@@ -362,7 +394,7 @@ void TableSummaries::Finish(int slot, const FileIdentity* written) {
   }
   const std::size_t columns = std::size_t(s.columns);
   const int group = int(s.envelopeRowsPerRun / s.rowsPerRun);
-  for (int k = 0; k < s.envelopeRuns; ++k) {
+  for (int k = s.FirstEnvelopeRun(); k < s.envelopeRuns; ++k) {
     SummaryCell* to = &cells_[s.envelopeBase + std::size_t(k) * columns];
     const int from = k * group, end = std::min(from + group, s.runCount);
     for (std::size_t c = 0; c < columns; ++c) {

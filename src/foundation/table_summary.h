@@ -39,6 +39,12 @@
 bool LeadingNumber(std::string_view word, double& value);
 
 inline constexpr int kSummaryRuns = 16384;
+// Rows up to this one are not summarised: "Plotar" reads the first 200000 rows of any table
+// and makes their envelope itself, so the writer keeps of them only their count (the runs
+// they fill are there, empty: no cell or offset of them is ever written or read). Every run
+// length of the summary and of an envelope (up to 2^17 rows, which a table of 2^31 rows
+// needs) divides it, so that a run is wholly before it or wholly after it.
+inline constexpr std::int64_t kSummaryBoundary = std::int64_t(1) << 17;
 // The rows of a run at first: a table shorter than kSummaryRuns · 8 rows gives no envelope
 // of shorter runs than these (it is read whole anyway), and a longer one never merges its
 // first rows one by one.
@@ -114,7 +120,11 @@ struct TableSummary {
   int envelopeRuns = 0;
   std::int64_t envelopeRowsPerRun = 1;
   std::size_t envelopeBase = 0;
-  std::size_t cellCount = 0;  // of the pool, from cellBase
+  std::size_t cellCount = 0;  // of the pool, from cellBase (0 until a row past the boundary)
+  // The first run of the summary, and of the envelope, past kSummaryBoundary (runs before it
+  // are empty).
+  int FirstRun() const { return int(kSummaryBoundary / rowsPerRun); }
+  int FirstEnvelopeRun() const { return int(kSummaryBoundary / envelopeRowsPerRun); }
   // The texts of the last run's lowest and highest value of each column, while known.
   struct Text {
     char chars[32];
@@ -160,10 +170,13 @@ class TableSummaries {
 
  private:
   void Heading(TableSummary& s, const char* line, const char* end);
+  // Takes the table's cells from the ring (at its first row past the boundary).
+  void Place(TableSummary& s);
   void TextRow(TableSummary& s, std::size_t slot, const char* line, const char* end,
                std::int64_t offset);
   // Whether the line can be a row of the table (otherwise the summary is not whole).
   static bool RowStart(TableSummary& s, const char* line, const char* end);
+  void Count(TableSummary& s, std::size_t slot, std::int64_t offset);
   void Add(TableSummary& s, std::size_t slot, const double* values, const bool* gaps,
            int words, std::int64_t offset);
   void Merge(TableSummary& s, std::size_t slot);

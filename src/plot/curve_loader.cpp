@@ -562,16 +562,30 @@ bool ReadTable(PlotState& plot, int i, MessageLog& log, RunMonitor& monitor) {
 // The envelope of curve c (x the first column, y among the summarised columns) from the
 // summary of its table; a run with a gap in either column is read again from the table
 // (whose file is open at some offset). False when that read fails or finds no such rows.
+// The rows up to kSummaryBoundary (which the summary leaves to the reader) are in e already,
+// as an EnvelopeBuilder made them of the rows read: their runs are merged to the envelope's.
 bool EnvelopeFromSummary(const TableSummaries& store, const TableSummary& s, const Curve& c,
                          CurveEnvelope& e, std::FILE* file, TableFile& table,
                          char (&buffer)[kLineBufferSize]) {
   // Each run of the envelope is `group` consecutive runs of the summary.
   const int group = int(s.envelopeRowsPerRun / s.rowsPerRun);
   const std::int64_t rowsPerRun = s.envelopeRowsPerRun;
+  const std::int64_t readRows = std::min(s.rows, kSummaryBoundary);
+  const int before = int((readRows + rowsPerRun - 1) / rowsPerRun);
+  if (e.rowsPerRun > rowsPerRun || rowsPerRun % e.rowsPerRun != 0 ||
+      std::int64_t(e.runCount) != (readRows + e.rowsPerRun - 1) / e.rowsPerRun)
+    return false;
+  const int fold = int(rowsPerRun / e.rowsPerRun);
+  for (int k = 0; k < before; ++k) {
+    EnvelopeRun r = e.runs[size_t(k * fold)];
+    for (int j = k * fold + 1; j < std::min((k + 1) * fold, e.runCount); ++j)
+      MergeRuns(r, e.runs[size_t(j)]);
+    e.runs[size_t(k)] = r;
+  }
   e.runCount = s.envelopeRuns;
   e.rowsPerRun = rowsPerRun;
   const int y = c.yColumn - 1;
-  for (int k = 0; k < s.envelopeRuns; ++k) {
+  for (int k = before; k < s.envelopeRuns; ++k) {
     EnvelopeRun& r = e.runs[size_t(k)];
     const int from = k * group;
     const SummaryCell& a = store.EnvelopeCell(s, k, 0);
@@ -659,6 +673,7 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
 
   std::vector<EnvelopeBuilder> runs;
   std::vector<int> badValues(curves.size()), firstBadRow(curves.size());
+  std::vector<int> badBefore(curves.size()), firstBadBefore(curves.size());  // up to the boundary
   for (const int i : curves) runs.emplace_back(t.envelopes[size_t(i)]);
   std::vector<char> wanted(size_t(lastColumn) + 1, 0);
   for (const int i : curves) wanted[size_t(t.curves[size_t(i)].xColumn)] = wanted[size_t(t.curves[size_t(i)].yColumn)] = 1;
@@ -690,12 +705,13 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
       const int nonFinite = bad[size_t(c.xColumn)] + (c.yColumn != c.xColumn && bad[size_t(c.yColumn)]);
       if (nonFinite > 0 && badValues[m] == 0) firstBadRow[m] = row;
       badValues[m] += nonFinite;
+      if (row == kSummaryBoundary) badBefore[m] = badValues[m], firstBadBefore[m] = firstBadRow[m];
       const double x = values[size_t(c.xColumn)], y = values[size_t(c.yColumn)];
       if (row <= kMaxCurvePoints) {
         c.xData[size_t(row)] = x;
         c.yData[size_t(row)] = y;
       }
-      if (summary == nullptr) runs[m].Add(row, x, y, at);
+      if (summary == nullptr || row <= kSummaryBoundary) runs[m].Add(row, x, y, at);
     }
   }
   if (table->Failed()) ok = false;
@@ -706,8 +722,9 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
       const Curve& c = t.curves[size_t(i)];
       ok = EnvelopeFromSummary(t.summaries, *summary, c, t.envelopes[size_t(i)], file, *table, buffer);
       t.envelopes[size_t(i)].summarised = ok;
-      // The values that are not numbers, in the order the rows give them.
-      std::int64_t bad = 0, firstBad = 0;
+      // The values that are not numbers, in the order the rows give them: of the rows up to
+      // the boundary as read, of the rest from the summary.
+      std::int64_t bad = badBefore[m], firstBad = firstBadBefore[m];
       for (const int column : {c.xColumn, c.yColumn}) {
         if (column == c.yColumn && column == c.xColumn && bad > 0) break;
         const std::int64_t n = summary->gaps[size_t(column - 1)];
@@ -765,6 +782,16 @@ const TableSummary* CurveSummary(const CurveTable& table, int i) {
 bool SummaryRun(const CurveTable& table, const TableSummary& s, int i, int j, EnvelopeRun& r) {
   const Curve& c = table.curves[size_t(i)];
   const CurveEnvelope& e = table.envelopes[size_t(i)];
+  if (j < s.FirstRun()) {
+    // Rows the summary leaves to the reader: from the points kept (the multiplier on them).
+    const std::int64_t begin = std::int64_t(j) * s.rowsPerRun + 1;
+    const std::int64_t end = std::min(begin + s.rowsPerRun - 1, s.rows);
+    if (end > c.rowCount) return false;
+    EnvelopeBuilder::StartRun(r, c.xData[size_t(begin)], c.yData[size_t(begin)], -1);
+    for (std::int64_t row = begin; row <= end; ++row)
+      EnvelopeBuilder::AddPoint(r, row, c.xData[size_t(row)], c.yData[size_t(row)]);
+    return !r.gap;
+  }
   const SummaryCell& a = table.summaries.Cell(s, j, 0);
   const SummaryCell& b = table.summaries.Cell(s, j, c.yColumn - 1);
   if (a.gap || b.gap) return false;
@@ -785,7 +812,20 @@ bool SummarisedEnvelope(const CurveTable& table, int i, CurveEnvelope& out) {
   if (ok) {
     char buffer[kLineBufferSize];
     const auto reader = std::make_unique<TableFile>(file);
-    ok = EnvelopeFromSummary(table.summaries, *s, c, out, file, *reader, buffer);
+    // The rows before the boundary as "Plotar" reads them (the heading is no row).
+    EnvelopeBuilder first(out);
+    const std::int64_t rows = std::min(s->rows, kSummaryBoundary);
+    std::int64_t row = 0;
+    for (std::int64_t at = reader->Tell(); ok && row < rows; at = reader->Tell()) {
+      const char* line = ReadLine(*reader, buffer);
+      if (line == nullptr) break;
+      const ParsedRow p = ParseRow(line, c.xColumn, c.yColumn);
+      if (p.kind == ParsedRow::kNotARow && row == 0) continue;
+      ok = p.kind == ParsedRow::kRow;
+      if (ok) first.Add(++row, p.x, p.y, at);
+    }
+    ok = ok && row == rows && !reader->Failed() &&
+         EnvelopeFromSummary(table.summaries, *s, c, out, file, *reader, buffer);
   }
   std::fclose(file);
   if (!ok) return false;

@@ -268,7 +268,11 @@ RunOutcome TForm1::Run() {
   const RunOutcome outcome = AnalyzeNetlist(app_);
   if (host != nullptr && !refused) host->KeepFocus(nullptr);
   if (refused) return outcome;
-  if (outcome == RunOutcome::kSucceeded) return outcome;
+  if (outcome == RunOutcome::kSucceeded) {
+    // The monitor's line is the last analysis's: a run of several took the time of all.
+    StatusText1->setText(QString::fromStdString(DisplayUtf8(account->StatusText(outcome))));
+    return outcome;
+  }
   const QString text = QString::fromStdString(DisplayUtf8(account->StatusText(outcome)));
   StatusText1->setText(text);
   StatusText1->setToolTip(text);

@@ -210,7 +210,9 @@ do comando .DC não encontrado." ou "Passo 2 de 3, análise .OP terminada
 sem sucesso após 0:00: ..."; as outras que também falharam vêm depois
 ("Também sem sucesso: .AC."). Quando todas as análises terminaram bem e
 uma medida (.MEAS) não pôde ser feita, ela diz "Análise terminada com
-sucesso em ...; Medidas não feitas: ...". A janela em que a análise foi iniciada (a principal ou o
+sucesso em ...; Medidas não feitas: ...". O tempo de "Análise terminada
+com sucesso em ..." de várias análises ou de uma série de passos é o de
+todas elas juntas. A janela em que a análise foi iniciada (a principal ou o
 editor) continua com o teclado: o gráfico de "Replotar após a análise"
 aparece na frente sem tomar o foco.
 Durante a análise, comandos que iniciariam outra análise (Abrir,

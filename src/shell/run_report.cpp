@@ -71,6 +71,16 @@ const char* AnalysisLabel(AnalysisKind kind) {
 
 std::string RunEndStatusText(RunOutcome outcome, const RunProgress& progress,
                              const std::string& reason, const std::vector<AnalysisEnd>& ends) {
+  // The monitor's progress is the last analysis's: a run of several that succeeded took
+  // the time of them all.
+  const auto together = [&ends](RunProgress p) {
+    p.elapsed = 0;
+    for (const AnalysisEnd& e : ends) p.elapsed += e.progress.elapsed;
+    return p;
+  };
+  const bool several = ends.size() > 1 || (!ends.empty() && ends.back().progress.steps > 0);
+  if (outcome == RunOutcome::kSucceeded && several)
+    return RunEndStatusText(outcome, together(progress), reason);
   if (outcome == RunOutcome::kSucceeded || ends.empty())
     return RunEndStatusText(outcome, progress, reason);
   size_t first = 0;
@@ -78,13 +88,12 @@ std::string RunEndStatusText(RunOutcome outcome, const RunProgress& progress,
   if (first == ends.size()) {
     // Every analysis succeeded: what ended the run came after them.
     if (outcome == RunOutcome::kInterrupted) return WithReason("Análise interrompida", reason);
-    std::string text = RunStatusText(ends.back().progress);
+    std::string text = RunStatusText(together(ends.back().progress));
     if (!text.empty() && text.back() == '.') text.pop_back();
     if (reason.empty()) return text + ".";
     return text + "; " + OneLine(reason);
   }
   const AnalysisEnd& failed = ends[first];
-  const bool several = ends.size() > 1 || failed.progress.steps > 0;
   if (!several) return RunEndStatusText(outcome, failed.progress, failed.reason);
   std::string text = NamedEnd(failed);
   std::string others;

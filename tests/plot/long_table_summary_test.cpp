@@ -210,6 +210,62 @@ TEST_F(LongTableSummary, ValuesThatAreNoNumbersAndEqualPrintsKeepTheirRows) {
   }
 }
 
+// A table through the table writer: heading "t a b", then `rows` rows of value(row, column).
+template <class Value>
+void WriteTable(TableSummaries& summaries, const std::string& name, int columns, int rows,
+                Value value) {
+  TableWriter writer;
+  writer.SetSummaries(&summaries);
+  ASSERT_TRUE(writer.Open(name));
+  std::string heading = "t ";
+  for (int c = 1; c < columns; ++c) heading += "v" + std::to_string(c) + " ";
+  heading += "\n";
+  char* out = writer.Line(heading.size());
+  std::memcpy(out, heading.data(), heading.size());
+  writer.EndLine(out + heading.size());
+  std::vector<double> values(size_t(columns - 1));
+  for (int row = 1; row <= rows; ++row) {
+    for (int c = 1; c < columns; ++c) values[size_t(c - 1)] = value(row, c);
+    out = writer.Line(40 * size_t(columns));
+    out += FormatG(row * 1e-3, out);
+    out += FormatRow(values.data(), columns - 1, out);
+    *out++ = '\n';
+    writer.EndRow(out, values);
+  }
+  ASSERT_TRUE(writer.Close());
+}
+
+// The writer leaves the rows up to the boundary (2^17) to the reader, which makes their runs
+// from its own read: tables that end just before, at and just after it, with extremes, equal
+// prints and values that are no numbers on the rows about it, give the envelope of every row.
+TEST_F(LongTableSummary, RowsAboutTheBoundaryGiveTheEnvelopeEveryRowGives) {
+  const int boundary = 1 << 17;
+  for (const int rows : {boundary - 1, boundary, boundary + 1, boundary + 9, boundary + 200}) {
+    SCOPED_TRACE(rows);
+    WriteTable(app->plot.table->summaries, "borda.tab", 3, rows, [&](int row, int c) {
+      const int d = row - boundary;
+      if (c == 1) return d == 1 ? 5.0 : d == 0 ? -5.0 : d == 3 ? std::nan("") : std::sin(row * 1e-2);
+      return 2 + (d >= -2 && d <= 4 ? 1e-9 * d : 0.0);  // "2" on every row, differing by a hair
+    });
+    ExpectAsReadWhole("borda.tab", {"t v1", "t v2"}, false);
+  }
+}
+
+// Tables no longer than the boundary take no cells: however many of them, and however wide,
+// they leave the summary of a long table that came before them (up to the 8 newest tables).
+TEST_F(LongTableSummary, TablesUpToTheBoundaryTakeNoCells) {
+  WriteTable(app->plot.table->summaries, "longa.tab", 2, 250000,
+             [](int row, int) { return std::sin(row * 1e-3); });
+  for (int k = 0; k < 6; ++k)
+    WriteTable(app->plot.table->summaries, "larga" + std::to_string(k) + ".tab", 64, 1 << 17,
+               [](int row, int c) { return row * 1e-3 + c; });
+  ASSERT_TRUE(Plot({"longa.tab t v1"}));
+  EXPECT_TRUE(Table().envelopes[1].summarised);
+  // A seventh table past the boundary takes cells again (and the ring holds what it can).
+  WriteTable(app->plot.table->summaries, "larga.tab", 64, 250000, [](int row, int c) { return row * 1e-3 + c; });
+  ExpectAsReadWhole("larga.tab", {"t v1", "t v63"}, true);
+}
+
 // A run stopped part of the way (past its 250000th row): the table it leaves is summarised
 // as far as it goes.
 TEST_F(LongTableSummary, AStoppedRunsPartialTableIsSummarisedAsFarAsItGoes) {
