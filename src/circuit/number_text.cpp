@@ -87,6 +87,15 @@ NumberText ReadNumberText(const char* text) {
   const int savedErrno = errno;
   n.value = std::strtod(text, &end);
   errno = savedErrno;
+  // strtod also reads hexadecimal ("0x10" as 16), which no netlist number is: as the peers
+  // read it, the number is the 0 and the rest is stray text.
+  const char* digits = text;
+  while (*digits == ' ' || *digits == '\t') ++digits;
+  if (*digits == '+' || *digits == '-') ++digits;
+  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    end = const_cast<char*>(digits + 1);
+    n.value = digits > text && digits[-1] == '-' ? -0.0 : 0.0;
+  }
   if (end == text) {
     n.value = 0;
     n.end = text;

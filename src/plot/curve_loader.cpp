@@ -413,6 +413,22 @@ class EnvelopeBuilder {
   std::int64_t inRun_ = 0;
 };
 
+// The runs of `rowsPerRun` rows of curve c's points kept, rows 1..rows (at most its points),
+// run k's first row at offsets[k]: what an EnvelopeBuilder makes of those rows, in one pass
+// over the points (faster than building the runs as the rows are read, curve by curve).
+void RunsOfPoints(const Curve& c, std::int64_t rows, std::int64_t rowsPerRun,
+                  const std::int64_t* offsets, CurveEnvelope& e) {
+  e.rowsPerRun = rowsPerRun;
+  e.runCount = int((rows + rowsPerRun - 1) / rowsPerRun);
+  for (int k = 0; k < e.runCount; ++k) {
+    const std::int64_t begin = k * rowsPerRun + 1, end = std::min(begin + rowsPerRun - 1, rows);
+    EnvelopeRun& r = e.runs[size_t(k)];
+    EnvelopeBuilder::StartRun(r, c.xData[size_t(begin)], c.yData[size_t(begin)], offsets[k]);
+    for (std::int64_t row = begin; row <= end; ++row)
+      EnvelopeBuilder::AddPoint(r, row, c.xData[size_t(row)], c.yData[size_t(row)]);
+  }
+}
+
 // The identity of an open table: its size and modification time, or -1 for what cannot be
 // read again (a pipe).
 void SizeAndTime(const struct stat& info, std::int64_t& size, std::int64_t& time) {
@@ -674,6 +690,11 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
   std::vector<EnvelopeBuilder> runs;
   std::vector<int> badValues(curves.size()), firstBadRow(curves.size());
   std::vector<int> badBefore(curves.size()), firstBadBefore(curves.size());  // up to the boundary
+  // With a summary: the file offsets of the envelope's runs up to the boundary, whose runs
+  // are made of the points read.
+  const std::int64_t firstRowsPerRun = summary != nullptr ? summary->envelopeRowsPerRun : 1;
+  std::vector<std::int64_t> firstOffsets(
+      summary != nullptr ? size_t(kSummaryBoundary / firstRowsPerRun) : 0);
   for (const int i : curves) runs.emplace_back(t.envelopes[size_t(i)]);
   std::vector<char> wanted(size_t(lastColumn) + 1, 0);
   for (const int i : curves) wanted[size_t(t.curves[size_t(i)].xColumn)] = wanted[size_t(t.curves[size_t(i)].yColumn)] = 1;
@@ -700,6 +721,8 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
       break;
     }
     const int row = ++rows;
+    if (summary != nullptr && row <= kSummaryBoundary && (row - 1) % firstRowsPerRun == 0)
+      firstOffsets[size_t((row - 1) / firstRowsPerRun)] = at;
     for (size_t m = 0; m < curves.size(); ++m) {
       Curve& c = t.curves[size_t(curves[m])];
       const int nonFinite = bad[size_t(c.xColumn)] + (c.yColumn != c.xColumn && bad[size_t(c.yColumn)]);
@@ -711,7 +734,7 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
         c.xData[size_t(row)] = x;
         c.yData[size_t(row)] = y;
       }
-      if (summary == nullptr || row <= kSummaryBoundary) runs[m].Add(row, x, y, at);
+      if (summary == nullptr) runs[m].Add(row, x, y, at);
     }
   }
   if (table->Failed()) ok = false;
@@ -720,6 +743,8 @@ bool ReadSharedTable(PlotState& plot, const std::vector<int>& curves,
     for (size_t m = 0; ok && m < curves.size(); ++m) {
       const int i = curves[m];
       const Curve& c = t.curves[size_t(i)];
+      RunsOfPoints(c, std::min<std::int64_t>(summary->rows, kSummaryBoundary), firstRowsPerRun,
+                   firstOffsets.data(), t.envelopes[size_t(i)]);
       ok = EnvelopeFromSummary(t.summaries, *summary, c, t.envelopes[size_t(i)], file, *table, buffer);
       t.envelopes[size_t(i)].summarised = ok;
       // The values that are not numbers, in the order the rows give them: of the rows up to

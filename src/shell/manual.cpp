@@ -500,7 +500,8 @@ como 10000, 10000, 4.7e-6, 5 e 50. Outro texto logo depois do número não é
 lido: vale o número (10x é lido como 10) e a janela mostra um aviso, uma
 vez por campo: Aviso: "10x" em R1 lido como 10. O mesmo vale para algarismos
 depois de um sufixo: em 1k5 o campo vale 1000 e o 5 é lido como o campo
-seguinte, com o aviso (escreva 1.5k).
+seguinte, com o aviso (escreva 1.5k). Não há números hexadecimais: 0x10
+vale 0, com o aviso.
 Valores em unidades SI (ohm, farad, henry, volt, ampère, segundo, hertz).
 - R: com um valor é a resistência (obrigatória; 0 não é aceito). Com 2 a 8
   valores é um resistor não linear com corrente j = c0+c1*v+...+c7*v^7,

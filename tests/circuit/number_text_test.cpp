@@ -38,6 +38,9 @@ TEST(ReadNumberText, TakesScaleSuffixesAndUnitsInAnyCase) {
       // Digits or signs after a suffix or a unit are no part of it ("1k5" is not 1.5k).
       {"1k5", 1e3, "5", true},         {"4u7", 4e-6, "7", true},
       {"10kOhm-3", 10e3, "-3", true},  {"5V.", 5, ".", true},
+      // No hexadecimal: "0x10" is the 0 and a stray text, as the peers read it.
+      {"0x10", 0, "x10", true},        {"-0X1p3", 0, "X1p3", true},
+      {"0.5x", 0.5, "x", true},
   };
   for (const Case& c : cases) {
     const NumberText n = ReadNumberText(c.text);
