@@ -504,8 +504,77 @@ bool PrepareDrawnCurve(PlotState& plot, int i, PlotEdges e) {
 
 namespace {
 
-// The legend of the labelled graph, in a box at the top left of the plot area: each curve's
-// columns and table, and with own scales its range of y (and of x when the curves' differ).
+// The corners the legend's box may take, in their order of preference on a tie: top left,
+// top right, bottom left, bottom right of the plot area, 6 pixels in from its sides and 4
+// from its top and bottom (inside the frame, so never over the tick labels around it).
+constexpr int kLegendCorners = 4;
+
+struct PixelBox {
+  double x0, y0, x1, y1;
+};
+
+// The length of the piece p..q inside box b (Liang-Barsky clipping), 0 when it misses it.
+double LengthInside(double px, double py, double qx, double qy, const PixelBox& b) {
+  const double dx = qx - px, dy = qy - py;
+  double t0 = 0, t1 = 1;
+  const double ps[4] = {-dx, dx, -dy, dy};
+  const double qs[4] = {px - b.x0, b.x1 - px, py - b.y0, b.y1 - py};
+  for (int k = 0; k < 4; ++k) {
+    if (ps[k] == 0) {
+      if (qs[k] < 0) return 0;
+      continue;
+    }
+    const double t = qs[k] / ps[k];
+    if (ps[k] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return 0;
+  }
+  return (t1 - t0) * std::sqrt(dx * dx + dy * dy) + (t1 > t0 || (dx == 0 && dy == 0) ? 1 : 0);
+}
+
+// How much of the curves as they are drawn each box covers: for every piece of polyline the
+// pixels of it inside the box (and inside the frame that clips the curves), and with
+// "Marcar pontos" every point mark that reaches into the box. The same points, breaks and
+// pieces as PaintCurve.
+void CoveredByBoxes(const PlotState& plot, PlotEdges e, const PixelBox* boxes, double* covered) {
+  const GraphState& g = plot.graph;
+  const CurveTable& table = *plot.table;
+  const bool marks = plot.CBmarcar.Checked();
+  PixelBox clipped[kLegendCorners];
+  for (int k = 0; k < kLegendCorners; ++k) {
+    covered[k] = 0;
+    clipped[k] = {std::max(boxes[k].x0, double(e.L)), std::max(boxes[k].y0, double(e.T)),
+                  std::min(boxes[k].x1, double(e.R)), std::min(boxes[k].y1, double(e.B))};
+  }
+  for (int i = 1; i <= table.curveCount; ++i) {
+    const CurvePointsView curve = DrawnPoints(plot, i);
+    const CurveMapEntry& m = g.CurveMap[size_t(i)];
+    CurvePieces pieces(table.curves[size_t(i)]);
+    bool joined = false;  // the point before this one is drawn and in the same piece
+    Point before{};
+    for (int j = 0; j < curve.count; ++j) {
+      const double x = curve.xs[j], y = curve.ys[j];
+      if (pieces.StartsAnew(x)) joined = false;
+      if (!Drawn(m, x, y)) {
+        joined = false;
+        continue;
+      }
+      const Point p = Pixel(m, x, y);
+      for (int k = 0; k < kLegendCorners; ++k) {
+        if (joined) covered[k] += LengthInside(before.x, before.y, p.x, p.y, clipped[k]);
+        const PixelBox& b = boxes[k];
+        if (marks && p.x + 2 >= b.x0 && p.x - 2 <= b.x1 && p.y + 2 >= b.y0 && p.y - 2 <= b.y1)
+          covered[k] += 5;
+      }
+      before = p;
+      joined = true;
+    }
+  }
+}
+
+// The legend of the labelled graph, in a box in the corner of the plot area that covers the
+// least of the curves: each curve's columns and table, and with own scales its range of y
+// (and of x when the curves' differ).
 void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, bool ownScales, bool sharedX) {
   const GraphState& g = plot.graph;
   const CurveTable& table = *plot.table;
@@ -537,10 +606,25 @@ void PaintLegendBox(PlotState& plot, Canvas& c, PlotEdges e, bool ownScales, boo
     lines[i] = text;
     widest = std::max(widest, c.TextWidth(text));
   }
-  const int left = e.L + 6, top = e.T + 4;
+  const int width = widest + 10, height = 15 * table.curveCount + 6;
+  // A box wider or taller than the plot area keeps to its left or top side.
+  const int leftSide = e.L + 6, rightSide = std::max(leftSide, e.R - 6 - width);
+  const int topSide = e.T + 4, bottomSide = std::max(topSide, e.B - 4 - height);
+  const Point corners[kLegendCorners] = {
+      {leftSide, topSide}, {rightSide, topSide}, {leftSide, bottomSide}, {rightSide, bottomSide}};
+  PixelBox boxes[kLegendCorners];
+  for (int k = 0; k < kLegendCorners; ++k)
+    boxes[k] = {double(corners[k].x), double(corners[k].y), double(corners[k].x + width),
+                double(corners[k].y + height)};
+  double covered[kLegendCorners];
+  CoveredByBoxes(plot, e, boxes, covered);
+  int best = 0;
+  for (int k = 1; k < kLegendCorners; ++k)
+    if (covered[k] < covered[best]) best = k;
+  const int left = corners[best].x, top = corners[best].y;
   c.SetPen(g.PlotColors.gridColor);
   c.SetBrush(g.PlotColors.background);
-  c.Rectangle({left, top}, {left + widest + 10, top + 15 * table.curveCount + 6});
+  c.Rectangle({left, top}, {left + width, top + height});
   for (int i = 1; i <= table.curveCount; ++i) {
     c.SetFontColor(CurveInk(g.PlotColors.curveColor[size_t(i)], g.PlotColors.background));
     TextInside(c, {left + 5, top + 3 + 15 * (i - 1)}, lines[i]);

@@ -1049,7 +1049,11 @@ antes do "."); linhas começadas por * são comentários. Até 20 curvas.
                  diz a tabela de cada curva: o nome do arquivo, ou, quando
                  duas tabelas de pastas diferentes têm o mesmo nome, o
                  menor final do caminho que as distingue (rc/demo.tab e
-                 rl/demo.tab).
+                 rl/demo.tab). O quadro vai para o canto da área do
+                 gráfico que cobre menos das curvas como são desenhadas
+                 (superior esquerdo, superior direito, inferior esquerdo,
+                 inferior direito, nessa ordem quando empatam), sempre
+                 dentro dos eixos, longe dos rótulos.
                  Desmarcada, o gráfico só tem os rótulos dos extremos dos
                  eixos, como antes.
   "Plotar"       lê as tabelas e abre a janela "Gráfico". Tabelas de

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +368,65 @@ TEST_F(GridLabels, TheLegendTellsTablesOfOneNameApart) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[texts.size() - 2], "1: t x 2 (rc/demo.tab)");
   EXPECT_EQ(texts.back(), "2: t x 2 (rl/demo.tab)");
+}
+
+}  // namespace
+
+namespace {
+
+// The legend's box takes the corner of the plot area that covers the least of the curves as
+// they are drawn (their lines, not only their points), top left first on a tie.
+TEST_F(GridLabels, TheLegendBoxTakesTheCornerThatHidesTheLeastOfTheCurves) {
+  // One entry "1: t x 2 (a.tab)": a box of 122 x 21 pixels, 6 in from the sides of the plot
+  // area (75..686) and 4 from its top and bottom (10..440).
+  const Point topLeft{81, 14}, topRight{558, 14}, bottomLeft{81, 415};
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, double>> points;
+    Point corner;
+  } cases[] = {
+      {"every corner empty", {{0, 0.5}, {1, 0.5}}, topLeft},
+      {"top left and bottom right", {{0, 0.95}, {0.3, 0.95}, {0.35, 0.05}, {1, 0.05}}, topRight},
+      {"a line across the top left, its points outside",
+       {{0, 0.96}, {0.5, 0.96}, {0.55, 0.5}, {1, 0.5}}, topRight},
+      {"along the top", {{0, 0.95}, {1, 0.95}}, bottomLeft},
+  };
+  for (const auto& c : cases) {
+    SetCurve(1, "a.tab", "t", "2", c.points);
+    plot->table->PlotScales = {0, 1, 0, 1};
+    const RecordingCanvas canvas = Paint();
+    const std::vector<const CanvasCall*> boxes = canvas.Of(CanvasCall::kRectangle);
+    ASSERT_FALSE(boxes.empty());
+    const CanvasCall& box = *boxes.back();
+    EXPECT_EQ(box.points[0], c.corner) << c.what;
+    EXPECT_EQ(box.points[1], (Point{c.corner.x + 122, c.corner.y + 21})) << c.what;
+    const CanvasCall* entry = canvas.Of(CanvasCall::kText).back();
+    EXPECT_EQ(entry->text, "1: t x 2 (a.tab)");
+    EXPECT_EQ(entry->points[0], (Point{c.corner.x + 5, c.corner.y + 3})) << c.what;
+  }
+}
+
+// A table longer than the points kept of it: the box is placed by what the graph draws (the
+// envelope of the whole table), not by the first rows alone, which leave the top right empty.
+TEST_F(GridLabels, TheLegendBoxIsPlacedByTheEnvelopeOfALongTable) {
+  constexpr int kRows = 300001;
+  const std::string path = (dir / "legenda.tab").string();
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("t v\n", f);
+  for (int row = 1; row <= kRows; ++row) {
+    const double t = (row - 1) / double(kRows - 1);
+    const double v = row == kRows / 2 ? 1 : row == kRows / 2 + 1 ? 0 : t < 0.2 || t > 0.8 ? 0.95 : 0.5;
+    std::fprintf(f, "%.10g %.10g\n", t, v);
+  }
+  ASSERT_EQ(std::fclose(f), 0);
+  List({path + " t v"});
+  ASSERT_TRUE(LoadCurves(*plot, log, host));
+  ASSERT_TRUE(CurveAt(1).Thinned());
+  const RecordingCanvas canvas = Paint();
+  EXPECT_EQ(canvas.Of(CanvasCall::kText).back()->text, "1: t x v (legenda.tab)");
+  // Top left and top right hold the curve; the box goes to the bottom left.
+  EXPECT_EQ(canvas.Of(CanvasCall::kRectangle).back()->points[0], (Point{81, 415}));
 }
 
 }  // namespace
