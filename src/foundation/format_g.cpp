@@ -11,7 +11,9 @@
 // GCC 12 reports the intrinsics' deliberately undefined lanes (_mm512_undefined_*) as
 // uninitialised once they are inlined (its bug 105593).
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop

@@ -7,7 +7,14 @@
 #include <string_view>
 
 #include "foundation/format_g.h"
-#if defined(__x86_64__)
+// The vector paths are written for GCC, which inlines the generic vector parts into the
+// functions of their instruction sets (flatten); clang refuses vectors passed between
+// functions compiled without those sets, so a clang build (the fuzz targets) takes the
+// scalar functions, whose text the vector paths give anyway.
+#if defined(__x86_64__) && !defined(__clang__)
+#define VORN_ROW_VECTORS 1
+#endif
+#if defined(VORN_ROW_VECTORS)
 // GCC 12 reports the intrinsics' deliberately undefined lanes (_mm512_undefined_*) as
 // uninitialised once they are inlined (its bug 105593).
 #pragma GCC diagnostic push
@@ -77,7 +84,7 @@ std::size_t WriteScalar(const double* re, const double* im, int n, char* out) {
   return FormatRow(row.data(), 2 * n, out);
 }
 
-#if defined(__x86_64__)
+#if defined(VORN_ROW_VECTORS)
 
 // In units of the sixth significant digit.
 constexpr double kMargin = 0x1p-14;
@@ -379,7 +386,7 @@ inline void ApproximateWith(const double* re, const double* im, int n, double* r
 
 bool frequency_row::Approximate(const double* re, const double* im, int n, double* row,
                                 std::uint64_t* unsure, Method method) {
-#if defined(__x86_64__)
+#if defined(VORN_ROW_VECTORS)
   if (method == Method::kFastest && __builtin_cpu_supports("avx512f") &&
       __builtin_cpu_supports("avx512dq")) {
     ApproximateAvx512(re, im, n, row, unsure);

@@ -546,6 +546,15 @@ void CoveredByBoxes(const PlotState& plot, PlotEdges e, const PixelBox* boxes, d
     clipped[k] = {std::max(boxes[k].x0, double(e.L)), std::max(boxes[k].y0, double(e.T)),
                   std::min(boxes[k].x1, double(e.R)), std::min(boxes[k].y1, double(e.B))};
   }
+  // The band between the top boxes and the bottom ones, and the one between the left boxes
+  // and the right ones: a piece that runs inside either misses every box.
+  const double topEdge = std::max(clipped[0].y1, clipped[1].y1);
+  const double bottomEdge = std::min(clipped[2].y0, clipped[3].y0);
+  const double leftEdge = std::max(clipped[0].x1, clipped[2].x1);
+  const double rightEdge = std::min(clipped[1].x0, clipped[3].x0);
+  const auto between = [](double a, double b, double lo, double hi) {
+    return std::min(a, b) > lo && std::max(a, b) < hi;
+  };
   for (int i = 1; i <= table.curveCount; ++i) {
     const CurvePointsView curve = DrawnPoints(plot, i);
     const CurveMapEntry& m = g.CurveMap[size_t(i)];
@@ -560,8 +569,15 @@ void CoveredByBoxes(const PlotState& plot, PlotEdges e, const PixelBox* boxes, d
         continue;
       }
       const Point p = Pixel(m, x, y);
-      for (int k = 0; k < kLegendCorners; ++k) {
-        if (joined) covered[k] += LengthInside(before.x, before.y, p.x, p.y, clipped[k]);
+      const bool pieceMayCover = joined && !between(before.y, p.y, topEdge, bottomEdge) &&
+                                 !between(before.x, p.x, leftEdge, rightEdge);
+      for (int k = 0; k < kLegendCorners && (pieceMayCover || marks); ++k) {
+        // A piece wholly to one side of the box misses it: most pieces, at no division.
+        const PixelBox& in = clipped[k];
+        if (pieceMayCover &&
+            !(std::max(before.x, p.x) < in.x0 || std::min(before.x, p.x) > in.x1 ||
+              std::max(before.y, p.y) < in.y0 || std::min(before.y, p.y) > in.y1))
+          covered[k] += LengthInside(before.x, before.y, p.x, p.y, in);
         const PixelBox& b = boxes[k];
         if (marks && p.x + 2 >= b.x0 && p.x - 2 <= b.x1 && p.y + 2 >= b.y0 && p.y - 2 <= b.y1)
           covered[k] += 5;
