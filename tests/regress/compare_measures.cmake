@@ -8,21 +8,7 @@ if(NOT NGSPICE)
   message("ngspice não encontrado: comparação pulada")
   return()
 endif()
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(COPY_FILE ${NETLIST} ${WORK}/${NAME}.net)
-set(ENV{QT_QPA_PLATFORM} offscreen)
-set(args --batch ${NAME}.net)
-foreach(s IN LISTS SETS)
-  list(APPEND args --set ${s})
-endforeach()
-execute_process(COMMAND ${VORN} ${args}
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-  TIMEOUT 300)
-file(WRITE ${WORK}/${NAME}.log "${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${NAME}: status ${rc}\n${out}${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/run_in_scratch.cmake)
 execute_process(COMMAND ${NGSPICE} -b ${DECK}
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE nrc OUTPUT_VARIABLE ref ERROR_VARIABLE nerr
   TIMEOUT 300)

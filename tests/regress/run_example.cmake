@@ -1,20 +1,7 @@
 # Runs one example in batch mode from a fresh scratch folder: status 0, the success line,
 # and its table there. -DVORN -DSRC -DWORK -DNAME [-DSETS=CONTROL=VALUE;...]
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(COPY ${SRC}/examples/${NAME}.net DESTINATION ${WORK})
-set(ENV{QT_QPA_PLATFORM} offscreen)
-set(args --batch ${NAME}.net)
-foreach(s IN LISTS SETS)
-  list(APPEND args --set ${s})
-endforeach()
-execute_process(COMMAND ${VORN} ${args}
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-  TIMEOUT 300)
-file(WRITE ${WORK}/${NAME}.log "${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${NAME}: status ${rc}\n${out}${err}")
-endif()
+set(NETLIST ${SRC}/examples/${NAME}.net)
+include(${CMAKE_CURRENT_LIST_DIR}/run_in_scratch.cmake)
 if(NOT out MATCHES "Terminado com sucesso em [0-9]+ s\\. Resultados salvos em ${NAME}\\.tab\\.")
   message(FATAL_ERROR "${NAME}: no success line\n${out}")
 endif()

@@ -1,17 +1,8 @@
 # Runs one stepped example in batch mode from a fresh scratch folder: status 0, the success
 # line of every step, the closing count and a table per step.
 # -DVORN -DSRC -DWORK -DNAME -DSTEPS -DSUFFIX (.tab or .ac.tab)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(COPY ${SRC}/examples/${NAME}.net DESTINATION ${WORK})
-set(ENV{QT_QPA_PLATFORM} offscreen)
-execute_process(COMMAND ${VORN} --batch ${NAME}.net
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-  TIMEOUT 300)
-file(WRITE ${WORK}/${NAME}.log "${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${NAME}: status ${rc}\n${out}${err}")
-endif()
+set(NETLIST ${SRC}/examples/${NAME}.net)
+include(${CMAKE_CURRENT_LIST_DIR}/run_in_scratch.cmake)
 if(NOT out MATCHES "Passos terminados com sucesso: ${STEPS} de ${STEPS}\\.")
   message(FATAL_ERROR "${NAME}: not every step succeeded\n${out}")
 endif()
